@@ -1,0 +1,3 @@
+#pragma once
+// A component: behaviour attached to a game object. Defined in SceneObjects.h.
+#include "engine/core/SceneObjects.h"

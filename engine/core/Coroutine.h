@@ -1,0 +1,147 @@
+#pragma once
+// Timed routines: C++20 coroutines owned by a component and resumed by the world's frame loop.
+//
+//   engine::Coroutine Blink() {
+//       co_await engine::WaitForSeconds(1.0f);      // scaled game time (stops at time scale 0)
+//       co_await engine::WaitForSecondsRealtime(1); // unscaled time
+//       co_await engine::NextFrame();               // the next frame
+//       co_await engine::WaitForEndOfFrame();       // after this frame's rendering
+//       co_await engine::WaitUntil([&] { return ready; });
+//       co_await OtherRoutine();                    // runs it now, continues when it ends
+//   }
+//   StartCoroutine(Blink());
+//
+// A routine that throws is logged with its owner and ends; a routine stops with its owner.
+#include <functional>
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace engine::co {
+using std::coroutine_handle;
+using std::suspend_always;
+using std::suspend_never;
+using std::noop_coroutine;
+} // namespace engine::co
+#else
+#include <experimental/coroutine>
+namespace engine::co {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+using std::experimental::noop_coroutine;
+} // namespace engine::co
+#endif
+
+namespace engine {
+
+class Component;
+
+struct WaitForSeconds {
+    explicit WaitForSeconds(float s) : seconds(s) {}
+    float seconds;
+};
+struct WaitForSecondsRealtime {
+    explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+    float seconds;
+};
+struct NextFrame {};
+struct WaitForEndOfFrame {};
+struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    std::function<bool()> predicate;
+};
+struct WaitWhile {
+    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+    std::function<bool()> predicate;
+};
+
+namespace detail {
+enum class WaitKind { None, Scaled, Unscaled, NextFrame, EndOfFrame, Until, While, Child };
+struct WaitState {
+    WaitKind kind = WaitKind::None;
+    double until = 0;     // scaled or unscaled clock value to reach
+    long long frame = 0;  // frame in which the wait began
+    std::function<bool()> predicate;
+};
+} // namespace detail
+
+struct ChildAwaiter;
+
+class [[nodiscard]] Coroutine {
+public:
+    struct promise_type;
+    using Handle = co::coroutine_handle<promise_type>;
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        co::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_resume() noexcept {}
+    };
+
+    struct promise_type {
+        detail::WaitState wait;
+        Handle child;                        // routine this one is waiting on
+        co::coroutine_handle<promise_type> parent;  // routine waiting on this one
+        Component* owner = nullptr;
+        bool failed = false;
+
+        Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+
+        co::suspend_always await_transform(WaitForSeconds w);
+        co::suspend_always await_transform(WaitForSecondsRealtime w);
+        co::suspend_always await_transform(NextFrame);
+        co::suspend_always await_transform(WaitForEndOfFrame);
+        co::suspend_always await_transform(WaitUntil w);
+        co::suspend_always await_transform(WaitWhile w);
+        ChildAwaiter await_transform(Coroutine&& c);
+    };
+
+    Coroutine() = default;
+    Coroutine(Coroutine&& o) noexcept : handle(o.handle) { o.handle = {}; }
+    Coroutine& operator=(Coroutine&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            handle = o.handle;
+            o.handle = {};
+        }
+        return *this;
+    }
+    Coroutine(const Coroutine&) = delete;
+    Coroutine& operator=(const Coroutine&) = delete;
+    ~Coroutine() { Reset(); }
+
+    Handle Get() const { return handle; }
+    Handle Release() {
+        Handle h = handle;
+        handle = {};
+        return h;
+    }
+    bool Valid() const { return static_cast<bool>(handle); }
+
+private:
+    explicit Coroutine(Handle h) : handle(h) {}
+    void Reset() {
+        if (handle) handle.destroy();
+        handle = {};
+    }
+    Handle handle;
+};
+
+// Awaiting a routine from another: the child runs at once; the parent continues when it ends.
+struct ChildAwaiter {
+    Coroutine child;
+    bool await_ready() noexcept { return !child.Valid(); }
+    co::coroutine_handle<> await_suspend(Coroutine::Handle parent) noexcept;
+    void await_resume() noexcept {}
+};
+
+inline ChildAwaiter Coroutine::promise_type::await_transform(Coroutine&& c) { return ChildAwaiter{std::move(c)}; }
+
+// Identifies a started routine for StopCoroutine; 0 is "none".
+using CoroutineId = unsigned long long;
+
+} // namespace engine

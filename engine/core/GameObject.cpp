@@ -1,0 +1,45 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(World& w, std::string n) : name(std::move(n)), ownerWorld(&w) {
+    auto t = std::unique_ptr<Transform>(new Transform());
+    t->owner = this;
+    t->awoken = true;
+    transformComponent = t.get();
+    components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    c->owner = this;
+    Component* raw = c.get();
+    components.push_back(std::move(c));
+    ownerWorld->OnComponentAttached(raw);
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf == value) return;
+    activeSelf = value;
+    Transform* p = transformComponent->Parent();
+    bool parentActive = !p || p->gameObject()->ActiveInHierarchy();
+    RefreshActive(parentActive);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    bool now = activeSelf && parentActive;
+    if (now == activeInHierarchy) return;
+    activeInHierarchy = now;
+    if (now) {
+        ownerWorld->Activate(this);
+        for (Transform* child : transformComponent->Children()) child->gameObject()->RefreshActive(true);
+    } else {
+        for (Transform* child : transformComponent->Children()) child->gameObject()->RefreshActive(false);
+        ownerWorld->Deactivate(this);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,521 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/StaticRegistry.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+World* gCurrent = nullptr;
+
+void ResetClock() {
+    Time::SetTimeScale(1);
+    Time::SetFixedDeltaTime(0.02f);
+}
+StaticReset gTimeReset([] { ResetClock(); });
+
+template <class F> void GuardCall(Component* c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(c->TypeName() + "." + hook + " on '" + c->gameObject()->name + "' threw: " + e.what());
+    } catch (...) {
+        Log::Error(c->TypeName() + "." + hook + " on '" + c->gameObject()->name + "' threw an unknown exception");
+    }
+}
+
+} // namespace
+
+// ---- construction --------------------------------------------------------------------------
+
+World::World() : previousCurrent(gCurrent) {
+    gCurrent = this;
+    Time::deltaTime = 0;
+    Time::unscaledDeltaTime = 0;
+    Time::time = 0;
+    Time::unscaledTime = 0;
+    Time::frameCount = 0;
+    behaviours.reserve(1024);
+    routines.reserve(256);
+}
+
+World::~World() {
+    // Tear down every object, calling their hooks, while the world is still current.
+    for (auto& r : routines)
+        if (r.handle) r.handle.destroy();
+    routines.clear();
+    while (!objects.empty()) {
+        GameObject* root = nullptr;
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            if (!(*it)->transform()->Parent()) {
+                root = it->get();
+                break;
+            }
+        if (!root) root = objects.back().get();
+        DestroyTree(root);
+    }
+    for (auto& r : routines)
+        if (r.handle) r.handle.destroy();
+    routines.clear();
+    if (gCurrent == this) gCurrent = previousCurrent;
+}
+
+World* World::Current() { return gCurrent; }
+
+long long World::FrameCount() const { return Time::FrameCount(); }
+
+void World::Guard(Component* c, const char* hook, const std::function<void()>& fn) { GuardCall(c, hook, fn); }
+
+// ---- objects -------------------------------------------------------------------------------
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+    auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* raw = go.get();
+    objects.push_back(std::move(go));
+    behaviours.push_back(raw->transform());
+    if (parent) {
+        raw->transform()->SetParent(parent, false);
+    }
+    return raw;
+}
+
+World::BuildScope::BuildScope(World& w) : world(w) { ++world.buildDepth; }
+World::BuildScope::~BuildScope() {
+    if (--world.buildDepth == 0) world.FlushBuilt();
+}
+
+void World::FlushBuilt() {
+    // Components created by Awake of others land in builtQueue again only inside a nested build;
+    // outside one they are handled at once, so one pass suffices.
+    std::vector<Component*> pending;
+    pending.swap(builtQueue);
+    for (Component* c : pending) {
+        if (!c) continue;
+        c->building = false;
+    }
+    for (Component* c : pending) {
+        if (!c) continue;
+        if (c->destroyed || !c->owner || c->owner->destroying) continue;
+        if (c->owner->ActiveInHierarchy()) AwakeAndEnable(c);
+    }
+}
+
+GameObject* World::Instantiate(const Prefab& prefab, Transform* parent) {
+    GameObject* root;
+    {
+        BuildScope scope(*this);
+        root = CreateGameObject(prefab.name, parent);
+        if (prefab.build) prefab.build(*root);
+    }
+    return root;
+}
+
+GameObject* World::Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
+    GameObject* root;
+    {
+        BuildScope scope(*this);
+        root = CreateGameObject(prefab.name, parent);
+        if (prefab.build) prefab.build(*root);
+        root->transform()->SetPosition(position);
+        root->transform()->SetRotation(rotation);
+    }
+    return root;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& go : objects)
+        if (!go->destroying && go->ActiveInHierarchy() && go->name == name) return go.get();
+    return nullptr;
+}
+
+void World::OnComponentAttached(Component* c) {
+    behaviours.push_back(c);
+    if (buildDepth > 0) {
+        c->building = true;
+        builtQueue.push_back(c);
+        return;
+    }
+    if (c->owner->ActiveInHierarchy()) AwakeAndEnable(c);
+}
+
+void World::AwakeAndEnable(Component* c) {
+    if (c->destroyed) return;
+    if (!c->awoken) {
+        c->awoken = true;
+        GuardCall(c, "Awake", [c] { c->Awake(); });
+        if (c->destroyed || !c->owner->ActiveInHierarchy()) return;
+    }
+    if (c->enabled && !c->enabledCalled) {
+        c->enabledCalled = true;
+        GuardCall(c, "OnEnable", [c] { c->OnEnable(); });
+    }
+    if (c->enabled && !c->started && !c->pendingStart) {
+        c->pendingStart = true;
+        startQueue.push_back(c);
+    }
+}
+
+void World::DisableComponent(Component* c) {
+    if (!c->enabledCalled) return;
+    c->enabledCalled = false;
+    GuardCall(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void World::Activate(GameObject* go) {
+    // Index loop: Awake may add components to this very object.
+    for (size_t i = 0; i < go->components.size(); ++i) {
+        Component* c = go->components[i].get();
+        if (!go->ActiveInHierarchy()) break;
+        if (c->building) continue; // the build's flush wakes it
+        AwakeAndEnable(c);
+    }
+}
+
+void World::Deactivate(GameObject* go) {
+    for (size_t i = 0; i < go->components.size(); ++i) {
+        Component* c = go->components[i].get();
+        if (c->enabledCalled) DisableComponent(c);
+        StopAllCoroutines(c);
+    }
+}
+
+void World::Destroy(GameObject* go, float delaySeconds) {
+    if (!go || go->destroying) return;
+    if (delaySeconds <= 0) go->destroying = true;
+    destroyQueue.push_back({Ref<GameObject>(go), {}, Time::TimeSinceStart() + std::max(0.0f, delaySeconds)});
+}
+
+void World::Destroy(Component* c, float delaySeconds) {
+    if (!c || c->destroyed) return;
+    if (c == c->owner->transform()) {
+        Log::Error("a Transform cannot be destroyed on its own; destroy its game object");
+        return;
+    }
+    destroyQueue.push_back({{}, Ref<Component>(c), Time::TimeSinceStart() + std::max(0.0f, delaySeconds)});
+}
+
+void World::DestroyImmediate(GameObject* go) {
+    if (go) DestroyTree(go);
+}
+
+void World::DestroyImmediate(Component* c) {
+    if (c && c != c->owner->transform()) DestroyComponentNow(c);
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    Transform* root = go->transform()->Root();
+    root->gameObject()->persistent = true;
+}
+
+void World::DestroyComponentNow(Component* c) {
+    if (c->destroyed) return;
+    if (c->enabledCalled) DisableComponent(c);
+    StopAllCoroutines(c);
+    c->destroyed = true;
+    if (c->awoken && c != c->owner->transform()) GuardCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+    StopAllCoroutines(c); // OnDestroy may have started one
+    for (auto& b : behaviours)
+        if (b == c) {
+            b = nullptr;
+            behavioursDirty = true;
+        }
+    for (auto& s : startQueue)
+        if (s == c) s = nullptr;
+    for (auto& s : builtQueue)
+        if (s == c) s = nullptr;
+    auto& list = c->owner->components;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) {
+        std::unique_ptr<Component> keep = std::move(*it);
+        list.erase(it);
+    }
+}
+
+void World::DestroyTree(GameObject* go) {
+    // Children first (copy: hooks may re-parent).
+    std::vector<Transform*> kids = go->transform()->Children();
+    for (Transform* k : kids) DestroyTree(k->gameObject());
+    go->destroying = true;
+    for (size_t i = go->components.size(); i-- > 0;) {
+        Component* c = go->components[i].get();
+        if (c->enabledCalled) DisableComponent(c);
+        StopAllCoroutines(c);
+    }
+    for (size_t i = go->components.size(); i-- > 0;) {
+        if (i >= go->components.size()) continue;
+        Component* c = go->components[i].get();
+        if (c->destroyed) continue;
+        c->destroyed = true;
+        if (c->awoken && c != go->transform()) GuardCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+        StopAllCoroutines(c);
+    }
+    for (const auto& c : go->components) {
+        for (auto& b : behaviours)
+            if (b == c.get()) {
+                b = nullptr;
+                behavioursDirty = true;
+            }
+        for (auto& s : startQueue)
+            if (s == c.get()) s = nullptr;
+        for (auto& s : builtQueue)
+            if (s == c.get()) s = nullptr;
+    }
+    // Any children added by OnDestroy hooks go too.
+    std::vector<Transform*> late = go->transform()->Children();
+    for (Transform* k : late) DestroyTree(k->gameObject());
+    go->transform()->Detach();
+    auto it = std::find_if(objects.begin(), objects.end(), [go](const auto& p) { return p.get() == go; });
+    if (it != objects.end()) {
+        std::unique_ptr<GameObject> keep = std::move(*it);
+        objects.erase(it);
+        // destroyed here, components in reverse order of creation
+        auto& comps = keep->components;
+        while (!comps.empty()) comps.pop_back();
+    }
+}
+
+void World::LoadScene(const std::function<void(World&)>& build) {
+    std::vector<GameObject*> doomed;
+    for (const auto& go : objects)
+        if (!go->transform()->Parent() && !go->persistent) doomed.push_back(go.get());
+    for (GameObject* go : doomed) DestroyTree(go);
+    BuildScope scope(*this);
+    if (build) build(*this);
+}
+
+// ---- frame ---------------------------------------------------------------------------------
+
+void World::AddFrameHook(FramePhase phase, HookFn fn, void* context) { hooks.push_back({phase, fn, context}); }
+
+void World::RemoveFrameHook(HookFn fn, void* context) {
+    hooks.erase(std::remove_if(hooks.begin(), hooks.end(),
+                               [&](const Hook& h) { return h.fn == fn && h.context == context; }),
+                hooks.end());
+}
+
+void World::RunHooks(FramePhase phase) {
+    for (size_t i = 0; i < hooks.size(); ++i)
+        if (hooks[i].phase == phase) {
+            try {
+                hooks[i].fn(hooks[i].context);
+            } catch (const std::exception& e) {
+                Log::Error(std::string("frame hook threw: ") + e.what());
+            }
+        }
+}
+
+void World::Step(float realDeltaSeconds) {
+    if (realDeltaSeconds < 0) realDeltaSeconds = 0;
+    ++Time::frameCount;
+    Time::unscaledDeltaTime = realDeltaSeconds;
+    Time::unscaledTime += realDeltaSeconds;
+    float clamped = std::min(realDeltaSeconds, Time::MAXIMUM_DELTA_TIME);
+    Time::deltaTime = clamped * Time::timeScale;
+    Time::time += Time::deltaTime;
+
+    RunHooks(FramePhase::Input);
+    RunHooks(FramePhase::Dispatch);
+
+    if (!startQueue.empty()) {
+        std::vector<Component*> starting;
+        starting.swap(startQueue);
+        for (Component* c : starting) {
+            if (!c) continue;
+            c->pendingStart = false;
+            if (c->destroyed || c->started) continue;
+            if (!c->IsActiveAndEnabled()) continue; // starts when it is enabled again
+            c->started = true;
+            GuardCall(c, "Start", [c] { c->Start(); });
+        }
+    }
+
+    size_t count = behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = behaviours[i];
+        if (c && c->started && !c->destroyed && c->enabled && c->owner->activeInHierarchy)
+            GuardCall(c, "Update", [c] { c->Update(); });
+    }
+
+    ResumeRoutines(false);
+    RunHooks(FramePhase::Tweens);
+
+    count = behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = behaviours[i];
+        if (c && c->started && !c->destroyed && c->enabled && c->owner->activeInHierarchy)
+            GuardCall(c, "LateUpdate", [c] { c->LateUpdate(); });
+    }
+
+    RunHooks(FramePhase::Render);
+    ResumeRoutines(true);
+    RunHooks(FramePhase::Audio);
+
+    // Deferred destroys whose time has come.
+    if (!destroyQueue.empty()) {
+        double now = Time::TimeSinceStart();
+        std::vector<PendingDestroy> due;
+        for (size_t i = 0; i < destroyQueue.size();) {
+            if (destroyQueue[i].at <= now) {
+                due.push_back(destroyQueue[i]);
+                destroyQueue[i] = destroyQueue.back();
+                destroyQueue.pop_back();
+            } else {
+                ++i;
+            }
+        }
+        for (auto& d : due) {
+            if (GameObject* go = d.go.Get()) DestroyTree(go);
+            if (Component* c = d.component.Get()) DestroyComponentNow(c);
+        }
+    }
+
+    if (behavioursDirty) {
+        behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
+        behavioursDirty = false;
+    }
+    CollectRoutines();
+}
+
+void World::SendApplicationPause(bool paused) {
+    for (size_t i = 0; i < behaviours.size(); ++i) {
+        Component* c = behaviours[i];
+        if (c && c->awoken && !c->destroyed)
+            GuardCall(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+    }
+}
+
+void World::SendApplicationQuit() {
+    for (size_t i = 0; i < behaviours.size(); ++i) {
+        Component* c = behaviours[i];
+        if (c && c->awoken && !c->destroyed) GuardCall(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+    }
+}
+
+// ---- routines ------------------------------------------------------------------------------
+
+CoroutineId World::StartCoroutine(Component* owner, Coroutine routine) {
+    if (!routine.Valid()) return 0;
+    if (!owner || owner->destroyed || !owner->owner->ActiveInHierarchy()) {
+        Log::Warning("a routine cannot start on " + (owner ? owner->TypeName() : std::string("nothing")) +
+                     ": its game object is inactive");
+        return 0;
+    }
+    Coroutine::Handle h = routine.Release();
+    h.promise().owner = owner;
+    CoroutineId id = nextRoutineId++;
+    size_t index = routines.size();
+    routines.push_back({h, owner, id, false});
+    h.resume();
+    // The routine may have started others (routines may have grown), or stopped itself.
+    Routine& r = routines[index];
+    if (h.done() || h.promise().failed) {
+        r.dead = true;
+        routinesDirty = true;
+    }
+    return id;
+}
+
+void World::StopCoroutine(Component* owner, CoroutineId id) {
+    for (auto& r : routines)
+        if (r.id == id && r.owner == owner && !r.dead) {
+            r.dead = true;
+            routinesDirty = true;
+        }
+}
+
+void World::StopAllCoroutines(Component* owner) {
+    for (auto& r : routines)
+        if (r.owner == owner && !r.dead) {
+            r.dead = true;
+            routinesDirty = true;
+        }
+}
+
+size_t World::RunningCoroutineCount() const {
+    size_t n = 0;
+    for (const auto& r : routines) n += !r.dead;
+    return n;
+}
+
+bool World::WaitSatisfied(const detail::WaitState& w, bool endOfFrame) const {
+    using detail::WaitKind;
+    if (endOfFrame) return w.kind == WaitKind::EndOfFrame;
+    if (w.kind == WaitKind::EndOfFrame || w.kind == WaitKind::Child) return false;
+    if (w.frame >= Time::FrameCount()) return false; // never in the frame the wait began
+    switch (w.kind) {
+    case WaitKind::None:
+    case WaitKind::NextFrame: return true;
+    case WaitKind::Scaled: return Time::TimeSinceStart() >= w.until - 1e-9;
+    case WaitKind::Unscaled: return Time::UnscaledTime() >= w.until - 1e-9;
+    case WaitKind::Until: return w.predicate && w.predicate();
+    case WaitKind::While: return !w.predicate || !w.predicate();
+    default: return false;
+    }
+}
+
+void World::ResumeRoutines(bool endOfFrame) {
+    size_t count = routines.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (routines[i].dead) continue;
+        Coroutine::Handle root = routines[i].handle;
+        Coroutine::Handle leaf = root;
+        while (leaf.promise().child) leaf = leaf.promise().child;
+        bool ready = false;
+        try {
+            ready = WaitSatisfied(leaf.promise().wait, endOfFrame);
+        } catch (const std::exception& e) {
+            Log::Error("a routine's wait condition of " + routines[i].owner->TypeName() + " threw: " + e.what());
+            routines[i].dead = true;
+            routinesDirty = true;
+            continue;
+        }
+        if (!ready) continue;
+        leaf.resume();
+        // `routines` may have grown: re-index.
+        if (root.done() || root.promise().failed) {
+            routines[i].dead = true;
+            routinesDirty = true;
+        }
+    }
+    CollectRoutines();
+}
+
+void World::CollectRoutines() {
+    if (!routinesDirty) return;
+    routinesDirty = false;
+    // Destroy frames only here, never while one of them runs.
+    size_t w = 0;
+    std::vector<Coroutine::Handle> doomed;
+    for (size_t i = 0; i < routines.size(); ++i) {
+        if (routines[i].dead) {
+            doomed.push_back(routines[i].handle);
+        } else {
+            routines[w++] = routines[i];
+        }
+    }
+    routines.resize(w);
+    for (auto h : doomed) h.destroy();
+}
+
+// ---- shortcuts -----------------------------------------------------------------------------
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) { return World::Current()->Instantiate(prefab, parent); }
+GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
+    return World::Current()->Instantiate(prefab, position, rotation, parent);
+}
+void Destroy(GameObject* go, float delaySeconds) {
+    if (go) go->world().Destroy(go, delaySeconds);
+}
+void Destroy(Component* c, float delaySeconds) {
+    if (c) c->world().Destroy(c, delaySeconds);
+}
+void DontDestroyOnLoad(GameObject* go) {
+    if (go) go->world().DontDestroyOnLoad(go);
+}
+
+} // namespace engine

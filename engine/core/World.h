@@ -1,0 +1,165 @@
+#pragma once
+// The world: owns every game object of the running scene (and those kept across scene loads), runs
+// the frame loop and the timed routines.
+//
+// One frame, in order: time advances; Input hooks; Dispatch hooks (service callbacks); Start of
+// components not yet started; Update; routines waiting on time, frames or predicates; Tween hooks;
+// LateUpdate; Render hooks; end-of-frame routines; Audio hooks; deferred destroys.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+// A scene-object template: a function that fills a fresh root object with its children, components
+// and designer values. Instantiate calls it; Awake runs once it has returned.
+struct Prefab {
+    std::string name;
+    std::function<void(GameObject& root)> build;
+    explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+enum class FramePhase { Input, Dispatch, Tweens, Render, Audio };
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the game runs in (the most recently created one still alive).
+    static World* Current();
+
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+    GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+
+    // Removes a game object (with its children) or a component at the end of the frame, or once
+    // `delaySeconds` of scaled time have passed.
+    void Destroy(GameObject* go, float delaySeconds = 0);
+    void Destroy(Component* c, float delaySeconds = 0);
+    void DestroyImmediate(GameObject* go);
+    void DestroyImmediate(Component* c);
+    // Keeps a root object (and its children) across LoadScene.
+    void DontDestroyOnLoad(GameObject* go);
+    // Destroys every object not kept across loads, then builds the new scene with `build`.
+    void LoadScene(const std::function<void(World&)>& build);
+
+    template <class T> T* FindFirstObjectOfType(bool includeInactive = false) const {
+        for (const auto& go : objects) {
+            if (go->destroying || (!includeInactive && !go->ActiveInHierarchy())) continue;
+            if (T* t = go->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& go : objects) {
+            if (go->destroying || (!includeInactive && !go->ActiveInHierarchy())) continue;
+            go->GetComponents<T>(out);
+        }
+        return out;
+    }
+    GameObject* Find(std::string_view name) const;
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects; }
+
+    // One frame with `realDeltaSeconds` of real time.
+    void Step(float realDeltaSeconds);
+    long long FrameCount() const;
+
+    // Engine modules plug into the frame here; `fn(context)` runs at `phase` of every frame.
+    using HookFn = void (*)(void* context);
+    void AddFrameHook(FramePhase phase, HookFn fn, void* context);
+    void RemoveFrameHook(HookFn fn, void* context);
+
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+
+    // Routines (used by Component::StartCoroutine).
+    CoroutineId StartCoroutine(Component* owner, Coroutine routine);
+    void StopCoroutine(Component* owner, CoroutineId id);
+    void StopAllCoroutines(Component* owner);
+    size_t RunningCoroutineCount() const;
+
+    // While a template builds, Awake/OnEnable of new components wait for it to finish.
+    class BuildScope {
+    public:
+        explicit BuildScope(World& w);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        World& world;
+    };
+
+    // Calls `fn` and logs what it throws, naming the component and the hook.
+    static void Guard(Component* c, const char* hook, const std::function<void()>& fn);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    struct Routine {
+        Coroutine::Handle handle;
+        Component* owner;
+        CoroutineId id;
+        bool dead;
+    };
+    struct Hook {
+        FramePhase phase;
+        HookFn fn;
+        void* context;
+    };
+    struct PendingDestroy {
+        Ref<GameObject> go;
+        Ref<Component> component;
+        double at;
+    };
+
+    void OnComponentAttached(Component* c);
+    void Activate(GameObject* go);    // object became active in the hierarchy
+    void Deactivate(GameObject* go);  // object became inactive in the hierarchy
+    void AwakeAndEnable(Component* c);
+    void DisableComponent(Component* c);
+    void DestroyTree(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void RunHooks(FramePhase phase);
+    void ResumeRoutines(bool endOfFrame);
+    bool WaitSatisfied(const detail::WaitState& w, bool endOfFrame) const;
+    void CollectRoutines();
+    void FlushBuilt();
+
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<Component*> behaviours;     // every live component, creation order
+    std::vector<Component*> startQueue;     // created, not yet started
+    std::vector<Component*> builtQueue;     // created inside a template build, waiting for Awake
+    std::vector<Routine> routines;
+    std::vector<Hook> hooks;
+    std::vector<PendingDestroy> destroyQueue;
+    CoroutineId nextRoutineId = 1;
+    int buildDepth = 0;
+    bool behavioursDirty = false;
+    bool routinesDirty = false;
+    World* previousCurrent;
+};
+
+// Shortcuts on the current world, as game code writes them.
+GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+void Destroy(GameObject* go, float delaySeconds = 0);
+void Destroy(Component* c, float delaySeconds = 0);
+void DontDestroyOnLoad(GameObject* go);
+template <class T> T* FindFirstObjectOfType(bool includeInactive = false) {
+    return World::Current() ? World::Current()->FindFirstObjectOfType<T>(includeInactive) : nullptr;
+}
+
+} // namespace engine
