@@ -1,0 +1,255 @@
+// The object model and frame loop: lifecycle order, deferred destroy, weak references, templates,
+// scene reloads and exceptions escaping hooks.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gCalls = nullptr;
+
+// Records every hook into gCalls as "<tag>.<Hook>".
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+    std::string tag;
+    bool throwInUpdate = false;
+    int updates = 0;
+
+protected:
+    void Awake() override { Log("Awake"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Start() override { Log("Start"); }
+    void Update() override {
+        ++updates;
+        Log("Update");
+        if (throwInUpdate) throw std::runtime_error("boom");
+    }
+    void LateUpdate() override { Log("LateUpdate"); }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+
+private:
+    void Log(const char* hook) {
+        if (gCalls) gCalls->push_back(tag + "." + hook);
+    }
+};
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { gCalls = &calls; }
+    void TearDown() override { gCalls = nullptr; }
+    std::vector<std::string> calls;
+    World world;
+};
+
+TEST_F(WorldTest, HooksRunInLifecycleOrderAndStartWaitsForTheNextFrame) {
+    GameObject* go = world.CreateGameObject("a");
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    world.Step(0.016f);
+    world.Step(0.016f);
+    go->SetActive(false);
+    world.Destroy(go);
+    world.Step(0.016f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate",
+                                               "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+}
+
+class Spawner : public Component {
+public:
+    bool spawned = false;
+
+protected:
+    void Update() override {
+        if (spawned) return;
+        spawned = true;
+        world().CreateGameObject("late")->AddComponent<Recorder>("late");
+    }
+};
+
+TEST_F(WorldTest, ComponentCreatedDuringAFrameStartsOnTheNextOne) {
+    world.CreateGameObject("s")->AddComponent<Spawner>();
+    world.Step(0.016f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    world.Step(0.016f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "late.Update",
+                                               "late.LateUpdate"}));
+}
+
+TEST_F(WorldTest, TemplateWiresFieldsBeforeAwake) {
+    struct Wired : Component {
+        Ref<Transform> target;
+        bool sawTarget = false;
+        void Awake() override { sawTarget = static_cast<bool>(target); }
+    };
+    Prefab prefab{"thing", [](GameObject& root) {
+                      GameObject* child = root.world().CreateGameObject("child", root.transform());
+                      root.AddComponent<Wired>()->target = child->transform();
+                  }};
+    GameObject* made = world.Instantiate(prefab, Vector3{1, 2, 3}, Quaternion::Identity());
+    EXPECT_TRUE(made->GetComponent<Wired>()->sawTarget);
+    EXPECT_EQ(made->transform()->Position(), (Vector3{1, 2, 3}));
+    EXPECT_EQ(made->transform()->Find("child")->gameObject()->name, "child");
+}
+
+TEST_F(WorldTest, RefReadsEmptyOnceItsTargetIsDestroyedAtTheEndOfTheFrame) {
+    GameObject* go = world.CreateGameObject("victim");
+    auto* rec = go->AddComponent<Recorder>();
+    Ref<GameObject> goRef = go;
+    Ref<Recorder> compRef = rec;
+    Ref<Component> baseRef = compRef;
+    world.Destroy(go);
+    EXPECT_TRUE(goRef) << "destroy is deferred to the end of the frame";
+    world.Step(0.016f);
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_FALSE(baseRef);
+    // A new object reusing the slot is not reachable through the old handle.
+    GameObject* other = world.CreateGameObject("other");
+    EXPECT_FALSE(goRef);
+    EXPECT_TRUE(Ref<GameObject>(other));
+}
+
+TEST_F(WorldTest, DelayedDestroyFollowsScaledTime) {
+    GameObject* go = world.CreateGameObject("timed");
+    Ref<GameObject> ref = go;
+    world.Destroy(go, 0.5f);
+    for (int i = 0; i < 20; ++i) world.Step(0.02f); // 0.4 s
+    EXPECT_TRUE(ref);
+    Time::SetTimeScale(0);
+    for (int i = 0; i < 50; ++i) world.Step(0.02f);
+    EXPECT_TRUE(ref) << "a paused game does not destroy on a timer";
+    Time::SetTimeScale(1);
+    for (int i = 0; i < 6; ++i) world.Step(0.02f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(WorldTest, DestroyingAParentDestroysItsChildrenAndTheirComponents) {
+    GameObject* parent = world.CreateGameObject("parent");
+    GameObject* child = world.CreateGameObject("child", parent->transform());
+    child->AddComponent<Recorder>()->tag = "child";
+    Ref<GameObject> childRef = child;
+    world.Destroy(parent);
+    world.Step(0.016f);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(calls.back(), "child.OnDestroy");
+}
+
+TEST_F(WorldTest, ExceptionInAHookIsLoggedWithComponentAndHookAndTheNextCallbackRuns) {
+    LogCapture log;
+    auto* bad = world.CreateGameObject("bad")->AddComponent<Recorder>();
+    bad->throwInUpdate = true;
+    auto* good = world.CreateGameObject("good")->AddComponent<Recorder>();
+    world.Step(0.016f);
+    world.Step(0.016f);
+    EXPECT_EQ(good->updates, 2);
+    EXPECT_EQ(bad->updates, 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Recorder.Update on 'bad' threw: boom"));
+}
+
+TEST_F(WorldTest, InactiveObjectsAreNotUpdatedAndWakeWhenActivated) {
+    GameObject* go = world.CreateGameObject("sleeper");
+    go->SetActive(false);
+    auto* rec = go->AddComponent<Recorder>();
+    world.Step(0.016f);
+    EXPECT_TRUE(calls.empty()) << "no Awake while inactive";
+    go->SetActive(true);
+    world.Step(0.016f);
+    EXPECT_EQ(rec->updates, 1);
+    EXPECT_EQ(calls.front(), "r.Awake");
+}
+
+class Singleton : public Component {
+public:
+    static inline Singleton* instance = nullptr;
+
+protected:
+    void Awake() override {
+        if (instance && instance != this) {
+            Destroy(gameObject());
+            return;
+        }
+        instance = this;
+        DontDestroyOnLoad(gameObject());
+    }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+    }
+};
+
+TEST_F(WorldTest, KeptObjectsSurviveASceneLoadAndALaterDuplicateIsDestroyed) {
+    auto build = [](World& w) {
+        w.CreateGameObject("manager")->AddComponent<Singleton>();
+        w.CreateGameObject("scenery");
+    };
+    world.LoadScene(build);
+    Singleton* first = Singleton::instance;
+    Ref<GameObject> scenery = world.Find("scenery");
+    ASSERT_TRUE(scenery);
+    world.LoadScene(build);
+    world.Step(0.016f);
+    EXPECT_FALSE(scenery) << "scene objects go with the old scene";
+    EXPECT_EQ(Singleton::instance, first);
+    EXPECT_EQ(world.FindObjectsOfType<Singleton>().size(), 1u);
+}
+
+TEST_F(WorldTest, FindFirstObjectOfTypeSkipsInactiveUnlessAsked) {
+    GameObject* a = world.CreateGameObject("a");
+    a->AddComponent<Recorder>()->tag = "a";
+    a->SetActive(false);
+    world.CreateGameObject("b")->AddComponent<Recorder>()->tag = "b";
+    EXPECT_EQ(world.FindFirstObjectOfType<Recorder>()->tag, "b");
+    EXPECT_EQ(world.FindFirstObjectOfType<Recorder>(true)->tag, "a");
+}
+
+TEST(TransformTest, ReparentingKeepsTheWorldPose) {
+    World world;
+    GameObject* parent = world.CreateGameObject("p");
+    parent->transform()->SetPosition({10, 0, 0});
+    parent->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    parent->transform()->SetLocalScale({2, 2, 2});
+    GameObject* child = world.CreateGameObject("c");
+    child->transform()->SetPosition({1, 2, 3});
+    child->transform()->SetRotation(Quaternion::Euler(0, 45, 0));
+
+    child->transform()->SetParent(parent->transform());
+    Vector3 p = child->transform()->Position();
+    EXPECT_NEAR(p.x, 1, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+    EXPECT_NEAR(p.z, 3, 1e-4);
+    EXPECT_NEAR(child->transform()->EulerAngles().y, 45, 1e-3);
+    EXPECT_NEAR(child->transform()->LossyScale().x, 1, 1e-5);
+
+    // Moving the parent carries the child.
+    parent->transform()->Translate({0, 5, 0});
+    EXPECT_NEAR(child->transform()->Position().y, 7, 1e-4);
+
+    // Without keeping the world pose the local values stay.
+    GameObject* other = world.CreateGameObject("o");
+    other->transform()->SetLocalPosition({1, 0, 0});
+    other->transform()->SetParent(parent->transform(), false);
+    EXPECT_EQ(other->transform()->LocalPosition(), (Vector3{1, 0, 0}));
+}
+
+TEST(TransformTest, DirectionsFollowRotation) {
+    World world;
+    Transform* t = world.CreateGameObject("t")->transform();
+    t->SetEulerAngles({0, 90, 0});
+    EXPECT_NEAR(t->Forward().x, 1, 1e-5);
+    t->LookAt({0, 0, -5});
+    EXPECT_NEAR(t->Forward().z, -1, 1e-5);
+    t->SetEulerAngles({30, 200, 10});
+    Vector3 e = t->EulerAngles();
+    EXPECT_NEAR(e.x, 30, 1e-3);
+    EXPECT_NEAR(e.y, 200, 1e-3);
+    EXPECT_NEAR(e.z, 10, 1e-3);
+}
+
+} // namespace
