@@ -1,0 +1,54 @@
+#pragma once
+// The key-value preference store of the game: integers and texts per key, kept in one file in the
+// user's data folder. Main thread only. Writes are visible at once and become durable at Save().
+//
+// Contract:
+// - Open() a file once at start-up; until then (and after Close()) the store lives in memory only.
+// - Save() commits every write since the last Save() and syncs it to disk; a crash loses exactly the
+//   writes made after the last Save(), never what was saved.
+// - Close() rolls back unsaved writes. Call Save() first when they should be kept (quit, pause).
+// - Types are strict: GetInt on a text key (or GetString on an integer key) returns the default.
+// - Writes that must land together go inside a PrefsBatch (see PrefsBatch.h).
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+class PrefsBatch;
+
+class PlayerPrefs {
+public:
+    // Opens or creates the store at `file`. A file that cannot be read as a store is moved aside to
+    // "<name>.corrupt-YYYYMMDD-HHMMSS" (with its side files), a warning names both paths and an empty
+    // store starts at `file`. Returns false (logged) only when no store could be had; the game then
+    // runs on an empty in-memory store. Closes a store that was open (its unsaved writes are lost).
+    static bool Open(const std::filesystem::path& file);
+    // Drops unsaved writes, closes the file and leaves an empty in-memory store.
+    static void Close();
+    // Empty in-memory store, no file: what logic tests start from.
+    static void OpenInMemory();
+    static bool IsOpen();
+
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+
+    // Commits and syncs. Inside a PrefsBatch it is deferred to the end of the outermost batch.
+    // A failed commit is logged and retried at the next Save(); values stay readable meanwhile.
+    static void Save();
+    // Runs the database's integrity check on the open store; true in memory.
+    static bool IntegrityOk();
+    // The open store's file; empty in memory.
+    static std::filesystem::path Path();
+
+private:
+    friend class PrefsBatch;
+    static unsigned BeginBatch();
+    static void EndBatch(unsigned generation, bool abandoned);
+};
+
+} // namespace engine
