@@ -74,9 +74,13 @@ void PlayerPrefs::Close() {
     ++s.generation;
 }
 
-void PlayerPrefs::OpenInMemory() { Close(); }
+void PlayerPrefs::OpenInMemory() {
+    Close();
+}
 
-bool PlayerPrefs::IsOpen() { return S().store != nullptr; }
+bool PlayerPrefs::IsOpen() {
+    return S().store != nullptr;
+}
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
     const PrefMap& values = S().values;
@@ -86,7 +90,9 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
     return value ? *value : defaultValue;
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) { Write(key, value); }
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Write(key, value);
+}
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     const PrefMap& values = S().values;
@@ -96,15 +102,22 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return value ? *value : defaultValue;
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Write(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Write(key, value);
+}
 
-bool PlayerPrefs::HasKey(const std::string& key) { return S().values.count(key) != 0; }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return S().values.count(key) != 0;
+}
 
-void PlayerPrefs::DeleteKey(const std::string& key) { Erase(key); }
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Erase(key);
+}
 
 void PlayerPrefs::DeleteAll() {
     State& s = S();
-    for (const auto& entry : s.values) Remember(entry.first);
+    for (const auto& entry : s.values)
+        Remember(entry.first);
     s.values.clear();
     if (s.store) s.store->EraseAll();
 }
@@ -154,7 +167,8 @@ void PlayerPrefs::EndBatch(unsigned generation, bool abandoned) {
     }
     if (!s.batches.empty()) {
         // The enclosing batch now answers for these keys; its own older record wins.
-        for (auto& entry : undo) s.batches.back().insert(std::move(entry));
+        for (auto& entry : undo)
+            s.batches.back().insert(std::move(entry));
         return;
     }
     if (s.store) s.store->Commit();

@@ -24,7 +24,9 @@ std::function<std::time_t()>& ClockOverride() {
     return clock;
 }
 
-std::time_t Now() { return ClockOverride() ? ClockOverride()() : std::time(nullptr); }
+std::time_t Now() {
+    return ClockOverride() ? ClockOverride()() : std::time(nullptr);
+}
 
 bool Exists(const std::filesystem::path& p) {
     std::error_code ec;
@@ -53,7 +55,8 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path& aside, 
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = file.string() + ".corrupt-" + stamp;
     aside = base;
-    for (int n = 2; Taken(aside); ++n) aside = base + "-" + std::to_string(n);
+    for (int n = 2; Taken(aside); ++n)
+        aside = base + "-" + std::to_string(n);
 
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moved;
     auto move = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -89,7 +92,8 @@ bool LooksLikeDatabase(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return true;
     in.read(head, sizeof head);
-    return in.gcount() == static_cast<std::streamsize>(sizeof head) && std::memcmp(head, MAGIC, sizeof MAGIC) == 0;
+    return in.gcount() == static_cast<std::streamsize>(sizeof head) &&
+           std::memcmp(head, MAGIC, sizeof MAGIC) == 0;
 }
 
 // SQLite's messages on one log line, cut to a readable length.
@@ -118,31 +122,38 @@ struct PrefsStore::Statements {
     sqlite3_stmt* rollback = nullptr;
     sqlite3_stmt* integrity = nullptr;
     ~Statements() {
-        for (sqlite3_stmt* s : {put, erase, eraseAll, begin, commit, rollback, integrity}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {put, erase, eraseAll, begin, commit, rollback, integrity})
+            sqlite3_finalize(s);
     }
 };
 
-void PrefsStore::SetClockForTests(std::function<std::time_t()> clock) { ClockOverride() = std::move(clock); }
+void PrefsStore::SetClockForTests(std::function<std::time_t()> clock) {
+    ClockOverride() = std::move(clock);
+}
 
 PrefsStore::PrefsStore(std::filesystem::path file, PrefsJournal journal_)
     : path(std::move(file)), journal(journal_), stmt(std::make_unique<Statements>()) {}
 
-PrefsStore::~PrefsStore() { Disconnect(); }
+PrefsStore::~PrefsStore() {
+    Disconnect();
+}
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file, PrefsJournal journal,
                                              PrefMap& values) {
     values.clear();
     const std::string name = file.string();
     if (file.empty()) {
-        Log::Error("preference store: no file given; keeping preferences in memory only, nothing will be saved");
+        Log::Error(
+            "preference store: no file given; keeping preferences in memory only, nothing will be saved");
         return nullptr;
     }
     if (file.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         if (ec) {
-            Log::Error("preference store " + name + ": cannot create its folder " + file.parent_path().string() +
-                       " (" + ec.message() + "); keeping preferences in memory only, nothing will be saved");
+            Log::Error("preference store " + name + ": cannot create its folder " +
+                       file.parent_path().string() + " (" + ec.message() +
+                       "); keeping preferences in memory only, nothing will be saved");
             return nullptr;
         }
     }
@@ -265,7 +276,8 @@ PrefsStore::Outcome PrefsStore::Connect(PrefMap& values, std::string& reason) {
         return Fail(rc, reason);
     if (!haveTable) {
         // No declared type on `value`: SQLite then keeps each value as written, integer or text.
-        rc = sqlite3_exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
+        rc = sqlite3_exec(db,
+                          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
                           nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, reason);
         Outcome outcome = PrepareStatements(reason);
@@ -348,9 +360,13 @@ int PrefsStore::Step(sqlite3_stmt* s) {
     return rc;
 }
 
-bool PrefsStore::InTransaction() const { return db && !sqlite3_get_autocommit(db); }
+bool PrefsStore::InTransaction() const {
+    return db && !sqlite3_get_autocommit(db);
+}
 
-bool PrefsStore::Begin() { return Step(stmt->begin) == SQLITE_DONE; }
+bool PrefsStore::Begin() {
+    return Step(stmt->begin) == SQLITE_DONE;
+}
 
 bool PrefsStore::Apply(const std::string& key, const std::optional<PrefValue>& value) {
     sqlite3_stmt* s = value ? stmt->put : stmt->erase;
@@ -402,7 +418,8 @@ bool PrefsStore::Replay() {
     if (InTransaction()) Step(stmt->rollback);
     if (!Begin()) return false;
     bool ok = !clearedAll || Step(stmt->eraseAll) == SQLITE_DONE;
-    for (auto it = pending.begin(); ok && it != pending.end(); ++it) ok = Apply(it->first, it->second);
+    for (auto it = pending.begin(); ok && it != pending.end(); ++it)
+        ok = Apply(it->first, it->second);
     if (!ok) {
         std::string error = lastError;
         Step(stmt->rollback);

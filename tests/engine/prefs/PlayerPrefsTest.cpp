@@ -18,8 +18,10 @@ enum class Backend { Memory, File };
 class PrefsValues : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        if (GetParam() == Backend::File) ASSERT_TRUE(PlayerPrefs::Open(file));
-        else PlayerPrefs::OpenInMemory();
+        if (GetParam() == Backend::File)
+            ASSERT_TRUE(PlayerPrefs::Open(file));
+        else
+            PlayerPrefs::OpenInMemory();
     }
     void Persist() {
         if (GetParam() != Backend::File) return;
@@ -33,9 +35,11 @@ protected:
 
 TEST_P(PrefsValues, IntegersRoundTrip) {
     const int values[] = {0, 1, -1, 2024, INT_MAX, INT_MIN};
-    for (int v : values) PlayerPrefs::SetInt("int" + std::to_string(v), v);
+    for (int v : values)
+        PlayerPrefs::SetInt("int" + std::to_string(v), v);
     Persist();
-    for (int v : values) EXPECT_EQ(PlayerPrefs::GetInt("int" + std::to_string(v), 7), v);
+    for (int v : values)
+        EXPECT_EQ(PlayerPrefs::GetInt("int" + std::to_string(v), 7), v);
 }
 
 TEST_P(PrefsValues, TextsRoundTripByteForByte) {
@@ -47,7 +51,8 @@ TEST_P(PrefsValues, TextsRoundTripByteForByte) {
         std::string("nul\0inside", 10),
         std::string(100000, 'z'),
     };
-    for (size_t i = 0; i < std::size(texts); ++i) PlayerPrefs::SetString("text" + std::to_string(i), texts[i]);
+    for (size_t i = 0; i < std::size(texts); ++i)
+        PlayerPrefs::SetString("text" + std::to_string(i), texts[i]);
     Persist();
     for (size_t i = 0; i < std::size(texts); ++i)
         EXPECT_EQ(PlayerPrefs::GetString("text" + std::to_string(i), "default"), texts[i]) << "text " << i;

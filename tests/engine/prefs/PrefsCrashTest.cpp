@@ -30,7 +30,8 @@ TEST_F(PrefsCrash, KillKeepsSavedValuesAndLosesUnsavedOnes) {
     ExpectKilled(RunChild([&] {
         if (!PlayerPrefs::Open(file)) return 1;
         PlayerPrefs::SetInt("Money", 100);
-        PlayerPrefs::SetString("Sessions", "[{\"Start\":\"05.03.2024 18:02:11\",\"End\":\"05.03.2024 18:40:53\"}]");
+        PlayerPrefs::SetString("Sessions",
+                               "[{\"Start\":\"05.03.2024 18:02:11\",\"End\":\"05.03.2024 18:40:53\"}]");
         PlayerPrefs::SetInt("FirstLaunch", 1);
         PlayerPrefs::Save();
         PlayerPrefs::SetInt("Money", 55);
@@ -58,15 +59,18 @@ TEST_F(PrefsCrash, ManySavesThenKillKeepsTheLastSavedRound) {
     ExpectKilled(RunChild([&] {
         if (!PlayerPrefs::Open(file)) return 1;
         for (int round = 1; round <= 50; ++round) {
-            for (int k = 0; k < 20; ++k) PlayerPrefs::SetInt("key" + std::to_string(k), round);
+            for (int k = 0; k < 20; ++k)
+                PlayerPrefs::SetInt("key" + std::to_string(k), round);
             PlayerPrefs::Save();
         }
-        for (int k = 0; k < 20; ++k) PlayerPrefs::SetInt("key" + std::to_string(k), 999);
+        for (int k = 0; k < 20; ++k)
+            PlayerPrefs::SetInt("key" + std::to_string(k), 999);
         raise(SIGKILL);
         return 3;
     }));
     ASSERT_TRUE(PlayerPrefs::Open(file));
-    for (int k = 0; k < 20; ++k) EXPECT_EQ(PlayerPrefs::GetInt("key" + std::to_string(k)), 50) << k;
+    for (int k = 0; k < 20; ++k)
+        EXPECT_EQ(PlayerPrefs::GetInt("key" + std::to_string(k)), 50) << k;
     EXPECT_TRUE(PlayerPrefs::IntegrityOk());
 }
 

@@ -16,14 +16,16 @@ namespace {
 std::string RandomBytes(size_t count, unsigned seed) {
     std::mt19937 random(seed);
     std::string bytes(count, '\0');
-    for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xff);
     return bytes;
 }
 
 // A real store with enough values to span many pages, cleanly closed so it all sits in the main file.
 std::string RealStoreBytes(const fs::path& file) {
     EXPECT_TRUE(PlayerPrefs::Open(file));
-    for (int i = 0; i < 300; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(200, 'v'));
+    for (int i = 0; i < 300; ++i)
+        PlayerPrefs::SetString("key" + std::to_string(i), std::string(200, 'v'));
     PlayerPrefs::Save();
     PlayerPrefs::Close();
     std::string bytes = ReadBytes(file);
@@ -34,8 +36,8 @@ std::string RealStoreBytes(const fs::path& file) {
 std::string ForeignDatabaseBytes(const fs::path& file) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE prefs(name, amount); INSERT INTO prefs VALUES('Money', 5);", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(db, "CREATE TABLE prefs(name, amount); INSERT INTO prefs VALUES('Money', 5);", nullptr,
+                 nullptr, nullptr);
     sqlite3_close(db);
     std::string bytes = ReadBytes(file);
     fs::remove(file);
@@ -148,7 +150,8 @@ TEST_F(PrefsRecoveryFiles, SideFilesMoveWithTheDamagedStore) {
 
 TEST_F(PrefsRecoveryFiles, SavedLogOfADamagedStoreMovesWithItUnchanged) {
     ASSERT_TRUE(PlayerPrefs::Open(file));
-    for (int i = 0; i < 300; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(200, 'v'));
+    for (int i = 0; i < 300; ++i)
+        PlayerPrefs::SetString("key" + std::to_string(i), std::string(200, 'v'));
     PlayerPrefs::Save();
     PlayerPrefs::Close();
     // The next session saves into the write-ahead log and dies before folding it into the file.
@@ -163,7 +166,8 @@ TEST_F(PrefsRecoveryFiles, SavedLogOfADamagedStoreMovesWithItUnchanged) {
     const std::string wal = ReadBytes(tmp / "prefs.db-wal");
     ASSERT_FALSE(wal.empty());
     std::string main = ReadBytes(file);
-    for (size_t i = 3 * 4096; i < 6 * 4096 && i < main.size(); ++i) main[i] = static_cast<char>(i * 31);
+    for (size_t i = 3 * 4096; i < 6 * 4096 && i < main.size(); ++i)
+        main[i] = static_cast<char>(i * 31);
     WriteBytes(file, main);
 
     engine::LogCapture log;
@@ -211,7 +215,8 @@ TEST_F(PrefsRecoveryFiles, BusyStoreIsLeftInPlace) {
     engine::LogCapture log;
     EXPECT_FALSE(PlayerPrefs::Open(file));
     EXPECT_FALSE(PlayerPrefs::IsOpen());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "preference store " + file.string() + " could not be opened"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error, "preference store " + file.string() + " could not be opened"));
     EXPECT_TRUE(tmp.Matching(".corrupt-").empty());
     PlayerPrefs::SetInt("Day", 1); // the game goes on in memory
     EXPECT_EQ(PlayerPrefs::GetInt("Day"), 1);

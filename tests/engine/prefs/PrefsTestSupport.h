@@ -45,7 +45,8 @@ public:
     // Names of the files in the folder, sorted.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -54,7 +55,8 @@ public:
     std::vector<fs::path> Matching(const std::string& fragment) const {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().filename().string().find(fragment) != std::string::npos) found.push_back(entry.path());
+            if (entry.path().filename().string().find(fragment) != std::string::npos)
+                found.push_back(entry.path());
         std::sort(found.begin(), found.end());
         return found;
     }
@@ -74,7 +76,8 @@ inline ::testing::AssertionResult SameBytes(const fs::path& file, const std::str
     const std::string actual = ReadBytes(file);
     if (actual == expected) return ::testing::AssertionSuccess();
     size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
     return ::testing::AssertionFailure() << file << " holds " << actual.size() << " bytes, expected "
                                          << expected.size() << "; first difference at byte " << at;
 }
