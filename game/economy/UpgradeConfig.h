@@ -7,7 +7,12 @@
 
 #include "game/clients/Symptom.h"
 
-enum class FeatureType : int32_t { XRayVision = 0, TemperatureScanner = 1, LungsScanner = 2, EvacuationSlots = 3 };
+enum class FeatureType : int32_t {
+    XRayVision = 0,
+    TemperatureScanner = 1,
+    LungsScanner = 2,
+    EvacuationSlots = 3
+};
 
 enum class EnhancementType : int32_t {
     Range = 0,
@@ -20,6 +25,8 @@ enum class EnhancementType : int32_t {
 class UpgradeConfig {
 public:
     std::string name; // asset name: the key "Upgrade_" + name
+    // Content names the picture by texture name; the scene assembly resolves it into `icon`.
+    std::string iconName;
     std::shared_ptr<engine::Texture2D> icon;
     std::string upgradeName; // shown title; also the reward id of the rewarded ad that grants it
     std::string description;
@@ -33,3 +40,12 @@ public:
     int32_t availableOnDay = 1;
     int32_t cost = 0;
 };
+
+// Enumeration names as content writes them ("TemperatureScanner"); "" for a number outside the range.
+const char* FeatureTypeName(FeatureType f);
+const char* EnhancementTypeName(EnhancementType e);
+// False when `text` names no member.
+bool TryParseFeatureType(const std::string& text, FeatureType& out);
+bool TryParseEnhancementType(const std::string& text, EnhancementType& out);
+// The seats an amount adds: rounded down (2.9 gives 2), held within the 32-bit range.
+int32_t WholeSeats(float amount);
