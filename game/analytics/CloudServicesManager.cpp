@@ -1,0 +1,3 @@
+#include "game/analytics/CloudServicesManager.h"
+
+void CloudServicesManager::SetConsented(bool, bool) {}

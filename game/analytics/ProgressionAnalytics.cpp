@@ -1,0 +1,3 @@
+#include "game/analytics/ProgressionAnalytics.h"
+
+void ProgressionAnalytics::SubscribeAdImpressions() {}
