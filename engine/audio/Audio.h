@@ -1,0 +1,6 @@
+#pragma once
+// Sound in one include.
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioOutput.h"

@@ -1,0 +1,48 @@
+#pragma once
+// Base of every picture the renderer can sample: a size, sampling settings and a process-unique id
+// by which backends key their GPU copies. Textures are held by shared_ptr; when the last owner lets
+// go, the active render backend is told to release the copy.
+#include <cstdint>
+#include <string>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+// One pixel, 8 bits per channel.
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const Color32&) const = default;
+    // Rounds and clamps each channel of `c` to 0..255.
+    static Color32 FromColor(Color c);
+    Color ToColor() const;
+};
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class TextureWrapMode { Repeat, Clamp };
+
+class Texture {
+public:
+    virtual ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Unique for the process, never reused (never 0).
+    uint64_t Id() const { return id; }
+    int Width() const { return width; }
+    int Height() const { return height; }
+
+    std::string name;
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+
+protected:
+    Texture(int width, int height);
+    int width;
+    int height;
+
+private:
+    uint64_t id;
+};
+
+} // namespace engine

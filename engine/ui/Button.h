@@ -1,0 +1,19 @@
+#pragma once
+// A push button: a click (press and release on it) calls onClick while it is interactable.
+//
+//   button->onClick.AddListener(this, [this] { OnContinueButtonClicked(); });
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIEvent.h"
+
+namespace engine {
+
+class Button final : public Selectable, public PointerClickHandler {
+public:
+    UIEvent<> onClick;
+    // Clicks the button as the pointer would: nothing happens unless it is active, enabled and
+    // interactable.
+    void Press();
+    void OnPointerClick(const PointerEventData& e) override;
+};
+
+} // namespace engine

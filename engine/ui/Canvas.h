@@ -1,0 +1,42 @@
+#pragma once
+// The root of a tree of interface elements drawn over the scene. A root canvas covers the whole
+// screen; its scale factor turns canvas units into pixels. A canvas inside another canvas lays out
+// like any element and may take its own sort order.
+#include "engine/core/SceneObjects.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+enum class RenderMode { ScreenSpaceOverlay };
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+class Canvas final : public Component {
+public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    // Higher orders draw on top and take pointer hits first.
+    int sortingOrder = 0;
+    // For a nested canvas: use its own sortingOrder instead of the root's.
+    bool overrideSorting = false;
+
+    CanvasScaleMode scaleMode = CanvasScaleMode::ConstantPixelSize;
+    // ConstantPixelSize: canvas units per pixel are 1 / scaleFactor.
+    float scaleFactor = 1.0f;
+    // ScaleWithScreenSize: the layout was made for this screen size; the factor blends the width and
+    // height ratios geometrically, 0 = width only, 1 = height only.
+    Vector2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.0f;
+
+    // Pixels per canvas unit for the current screen (a nested canvas uses its root's).
+    float ScaleFactor() const;
+    // The screen size in pixels this canvas lays out for (the app's screen; 1080 × 1920 when none is set).
+    static Vector2 ScreenSize();
+    // For tools and tests without a running app: overrides the screen size (zero clears it).
+    static void SetScreenSizeOverride(Vector2 pixels);
+
+    bool IsRootCanvas() const;
+    Canvas* RootCanvas();
+    // The sort order that applies to elements below this canvas.
+    int EffectiveSortingOrder() const;
+};
+
+} // namespace engine

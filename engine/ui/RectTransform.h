@@ -1,0 +1,59 @@
+#pragma once
+// The layout rectangle of an interface element, placed in its parent's rectangle by anchors, pivot,
+// anchored position and size. It sits beside the object's Transform: the Transform's local scale
+// (x, y) scales the rectangle about its pivot (pop animations), its position and rotation are not
+// used by the interface.
+//
+// Units: rectangles are in canvas units; a root canvas spans the screen divided by its scale
+// factor, and screen rectangles are canvas units × that factor, in pixels from the bottom-left.
+//
+//   anchorMin/anchorMax  corners of the anchor area, normalized in the parent's rectangle
+//   pivot                the point (normalized in this rectangle) that anchoredPosition places and
+//                        scaling keeps in place
+//   anchoredPosition     pivot's offset from the anchor reference point (the anchor area's point at
+//                        `pivot`)
+//   sizeDelta            size minus the anchor area's size
+#include "engine/core/SceneObjects.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Canvas;
+
+class RectTransform final : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition;
+    Vector2 sizeDelta{100.0f, 100.0f};
+
+    // Lower-left and upper-right corners relative to the anchor corners.
+    Vector2 OffsetMin() const { return anchoredPosition - Vector2::Scale(sizeDelta, pivot); }
+    Vector2 OffsetMax() const { return anchoredPosition + Vector2::Scale(sizeDelta, Vector2{1, 1} - pivot); }
+    void SetOffsetMin(Vector2 value);
+    void SetOffsetMax(Vector2 value);
+    // Stretches to the parent's rectangle (anchors 0..1, no offsets).
+    void StretchToParent();
+    void SetSize(Vector2 size) { sizeDelta = size; } // for point anchors
+
+    // The rectangle in this element's own space (origin at the pivot), before scaling.
+    Rect LocalRect() const;
+    // The rectangle in the root canvas's units (origin at the canvas's bottom-left), through every
+    // parent RectTransform and their scales.
+    Rect GetWorldRect() const;
+    // GetWorldRect × the root canvas's scale factor: pixels from the screen's bottom-left.
+    Rect GetScreenRect() const;
+    // Product of the Transform local scales from the root canvas down to this element.
+    Vector2 WorldScale() const;
+
+    // The nearest RectTransform above this one, or null.
+    RectTransform* ParentRect() const;
+    // The outermost canvas above (or on) this element, or null when it is in no canvas.
+    Canvas* RootCanvas() const;
+
+    // The element's RectTransform, added when it has none.
+    static RectTransform* Of(GameObject& go);
+};
+
+} // namespace engine

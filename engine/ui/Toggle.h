@@ -1,0 +1,25 @@
+#pragma once
+// An on/off switch: a click flips isOn and calls onValueChanged with the new value.
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIEvent.h"
+
+namespace engine {
+
+class Toggle final : public Selectable, public PointerClickHandler {
+public:
+    UIEvent<bool> onValueChanged;
+    // Shown while on (its object is switched with the value).
+    Ref<Graphic> checkmark;
+
+    bool IsOn() const { return isOn; }
+    // Calls onValueChanged when the value changes.
+    void SetIsOn(bool value);
+    // Changes the value without calling listeners.
+    void SetIsOnWithoutNotify(bool value);
+    void OnPointerClick(const PointerEventData& e) override;
+
+private:
+    bool isOn = false;
+};
+
+} // namespace engine
