@@ -1,0 +1,84 @@
+#include "engine/anim/ModelMaker.h"
+
+#include <algorithm>
+
+#include "engine/core/Random.h"
+#include "engine/core/SceneObjects.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+int Draw(size_t count) { return Random::Range(0, std::max(1, static_cast<int>(count))); }
+
+bool IsClear(Color c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+
+} // namespace
+
+void ModelMaker::Collect(const Ref<GameObject>& root, std::vector<Ref<GameObject>>& parts) {
+    if (GameObject* r = root.Get()) {
+        parts.clear();
+        for (Transform* child : r->transform()->Children()) parts.emplace_back(child->gameObject());
+    }
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const Ref<GameObject>& p) { return !p; }),
+                parts.end());
+    for (auto& p : parts) p->SetActive(false);
+}
+
+void ModelMaker::Prepare() {
+    Collect(hairRoot, hairStyles);
+    Collect(outfitRoot, outfits);
+    if (elderlyHair) elderlyHair->SetActive(false);
+    hairIndex = outfitIndex = colorSetIndex = -1;
+    elderly = false;
+    prepared = true;
+}
+
+int ModelMaker::Choose(std::vector<Ref<GameObject>>& parts) {
+    const int index = Draw(parts.size());
+    if (parts.empty()) return -1;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i]) parts[i]->SetActive(static_cast<int>(i) == index);
+    return index;
+}
+
+void ModelMaker::Randomize() {
+    if (!prepared) Prepare();
+    hairIndex = Choose(hairStyles);
+    outfitIndex = Choose(outfits);
+    const int set = Draw(colorSets.size());
+    colorSetIndex = colorSets.empty() ? -1 : set;
+    if (colorSetIndex >= 0) ApplyColors(colorSets[static_cast<size_t>(colorSetIndex)]);
+}
+
+void ModelMaker::SetElderly() {
+    if (!prepared) Prepare();
+    if (elderlyHair) {
+        for (auto& h : hairStyles)
+            if (h) h->SetActive(false);
+        elderlyHair->SetActive(true);
+    }
+    ApplyColors(elderlyColors);
+    elderly = true;
+}
+
+void ModelMaker::ApplyColors(const ColorSet& set) {
+    const size_t n = std::min(set.colors.size(), tintTargets.size());
+    for (size_t i = 0; i < n; ++i) {
+        Renderer* r = tintTargets[i].renderer.Get();
+        if (!r || IsClear(set.colors[i])) continue;
+        // Copies, so that the kit's shared materials (and other clients of the same model) keep theirs.
+        std::vector<MaterialPtr> list = r->SharedMaterials();
+        for (MaterialPtr& m : list) {
+            if (!m) continue;
+            MaterialPtr copy = m->Copy();
+            copy->SetColor(tintTargets[i].parameter, set.colors[i]);
+            m = std::move(copy);
+        }
+        r->SetSharedMaterials(std::move(list));
+    }
+}
+
+} // namespace engine

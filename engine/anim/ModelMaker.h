@@ -1,0 +1,76 @@
+#pragma once
+// One character model of the kit and the switches that give it many looks: interchangeable hair
+// styles and outfits, colour sets for its tintable renderers, and an elderly look.
+//
+// Random draws, from the engine's shared generator: Prepare and SetElderly draw nothing; Randomize
+// draws exactly three numbers, in this order: hair, outfit, colour set, each Range(0, max(1, n))
+// for a list of n entries (an empty list still takes its draw and selects nothing).
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class GameObject;
+class Renderer;
+
+class ModelMaker : public Component {
+public:
+    static constexpr int RANDOM_DRAWS = 3;
+
+    // A renderer whose materials take one colour of the chosen set in `parameter`.
+    struct TintTarget {
+        Ref<Renderer> renderer;
+        std::string parameter = "_BaseColor";
+    };
+    // colors[i] tints tintTargets[i]; a transparent black entry (0, 0, 0, 0) leaves its target alone.
+    struct ColorSet {
+        std::string name;
+        std::vector<Color> colors;
+    };
+
+    // Objects whose children are the alternatives; Prepare collects them into the lists below.
+    // Leave a root unset to wire the list itself.
+    Ref<GameObject> hairRoot;
+    Ref<GameObject> outfitRoot;
+    std::vector<Ref<GameObject>> hairStyles;
+    std::vector<Ref<GameObject>> outfits;
+    // Shown by SetElderly in place of the chosen hair style (the chosen one stays when unset).
+    Ref<GameObject> elderlyHair;
+    std::vector<TintTarget> tintTargets;
+    std::vector<ColorSet> colorSets;
+    // Applied over the chosen set by SetElderly (grey hair, paler skin).
+    ColorSet elderlyColors;
+
+    // Collects the parts (children of the roots), drops parts that no longer exist and hides every
+    // alternative, so that exactly the chosen ones show after Randomize.
+    void Prepare();
+    // Shows one hair style and one outfit and tints the targets with one colour set (three draws,
+    // see above). Prepares first when Prepare has not run.
+    void Randomize();
+    // Switches to the elderly look. No draws.
+    void SetElderly();
+
+    bool IsPrepared() const { return prepared; }
+    bool IsElderly() const { return elderly; }
+    // Chosen entries; -1 when nothing was chosen from that list.
+    int HairIndex() const { return hairIndex; }
+    int OutfitIndex() const { return outfitIndex; }
+    int ColorSetIndex() const { return colorSetIndex; }
+
+private:
+    static void Collect(const Ref<GameObject>& root, std::vector<Ref<GameObject>>& parts);
+    static int Choose(std::vector<Ref<GameObject>>& parts);
+    void ApplyColors(const ColorSet& set);
+
+    bool prepared = false;
+    bool elderly = false;
+    int hairIndex = -1;
+    int outfitIndex = -1;
+    int colorSetIndex = -1;
+};
+
+} // namespace engine

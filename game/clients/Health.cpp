@@ -1,0 +1,57 @@
+#include "game/clients/Health.h"
+
+#include "engine/core/World.h"
+#include "game/clients/ClientModel.h"
+
+#if __has_include("game/economy/UpgradesManager.h")
+#include "game/economy/UpgradesManager.h"
+#define TOLLVANE_HAVE_UPGRADES_MANAGER 1
+#endif
+
+void Health::Awake() {
+#ifdef TOLLVANE_HAVE_UPGRADES_MANAGER
+    upgradesManager = world().FindFirstObjectOfType<UpgradesManager>();
+#endif
+    if (!availableSymptomsSource) {
+        availableSymptomsSource = [this]() -> std::vector<Symptom> {
+#ifdef TOLLVANE_HAVE_UPGRADES_MANAGER
+            if (UpgradesManager* m = upgradesManager.Get()) return m->GetAllUnlockedSymptoms();
+#endif
+            return {};
+        };
+    }
+}
+
+void Health::Init(ClientModel* clientModel) {
+    const std::vector<Symptom> available = availableSymptomsSource ? availableSymptomsSource() : std::vector<Symptom>{};
+    if (healthConfig) {
+        auto [infected, list] = healthConfig->Generate(available);
+        isInfected = infected;
+        symptomes = std::make_shared<SymptomList>(std::move(list));
+    } else {
+        isInfected = false;
+        symptomes = std::make_shared<SymptomList>();
+    }
+
+    for (const SymptomConfig* s : *symptomes) {
+        switch (s->symptom) {
+        case Symptom::fever: temperature = 50.0f; continue;
+        case Symptom::low_pulse: pulse = 35; continue;
+        default: break;
+        }
+        if (!clientModel) continue;
+        switch (s->symptom) {
+        case Symptom::fluorodermis:
+        case Symptom::hemotoxinZ: clientModel->DrawSkinUltravioletSymptom(s->decal); break;
+        case Symptom::smokerLungs:
+        case Symptom::infectedLungs: clientModel->DrawLungsSymptom(s->decal); break;
+        default:
+            if (s->eye) clientModel->ChangeEye(s->eye);
+            else if (s->mouth) clientModel->DrawMouthSymptom(s->mouth);
+            else if (s->nose) clientModel->DrawNoseSymptom(s->nose);
+            else if (s->decal) clientModel->DrawSkinSymptom(s->decal);
+            else if (s->HasSkinColor()) clientModel->ChangeSkinColor(s->skinColor);
+            break;
+        }
+    }
+}
