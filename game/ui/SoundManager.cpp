@@ -1,0 +1,84 @@
+#include "game/ui/SoundManager.h"
+
+using namespace engine;
+
+StaticReset SoundManager::reset([] { instance = nullptr; });
+
+void SoundManager::Awake() {
+    if (instance && instance != this) {
+        Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    DontDestroyOnLoad(gameObject());
+    isSFXActive = true;
+}
+
+void SoundManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+AudioSource* SoundManager::PlaySFX(const AudioClipPtr& clip, float volume, bool deleteAfterPaly, float pitch) {
+    if (!isSFXActive) return nullptr;
+    if (!clip) {
+        Log::Warning("SoundManager.PlaySFX: no clip to play");
+        return nullptr;
+    }
+    GameObject* go = world().CreateGameObject("SFX_" + clip->name);
+    auto* source = go->AddComponent<AudioSource>();
+    source->clip = clip;
+    source->volume = volume;
+    source->pitch = pitch;
+    source->Play();
+    if (deleteAfterPaly) {
+        // A pitch of 0 holds the clip: the object then stays until stopped.
+        if (pitch > 0) world().Destroy(go, clip->Length() / pitch);
+    }
+    return source;
+}
+
+void SoundManager::PlayMusic(float volume) { StartCoroutine(MusicRoutine(volume)); }
+
+void SoundManager::PlayMusic() {
+    if (!isMusicPlaying) PlayMusic(0.1f);
+}
+
+void SoundManager::StopMusic() {
+    if (AudioSource* m = musicSource.Get()) m->Stop();
+    isMusicPlaying = false;
+}
+
+void SoundManager::SetMusicVolume(float volume) {
+    if (AudioSource* m = musicSource.Get()) m->volume = volume;
+}
+
+Coroutine SoundManager::MusicRoutine(float volume) {
+    co_await WaitForSeconds(delayBeforeStart);
+    AudioSource* music = musicSource.Get();
+    if (!music) co_return;
+    isMusicPlaying = true;
+    music->volume = 0;
+    music->loop = true;
+    music->Play();
+    float elapsed = 0;
+    while (elapsed < fadeDuration) {
+        elapsed += Time::DeltaTime();
+        if (AudioSource* m = musicSource.Get()) m->volume = volume * Mathf::Clamp01(elapsed / fadeDuration);
+        co_await NextFrame();
+    }
+    if (AudioSource* m = musicSource.Get()) m->volume = volume;
+}
+
+void Sound::Play() {
+    if (audioSource) return;
+    SoundManager* manager = SoundManager::Instance();
+    if (!manager) return;
+    audioSource = manager->PlaySFX(sound, volume, deleteAfterPlay, Random::Range(minPitch, maxPitch));
+}
+
+void Sound::Stop() {
+    AudioSource* source = audioSource.Get();
+    if (!source) return;
+    source->Stop();
+    world().Destroy(source->gameObject());
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Fire-and-forget sound effects (one short-lived object per playback) and the looping music with a
+// delayed fade-in. One per game, kept across scene loads.
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+
+class SoundManager : public engine::Component {
+public:
+    engine::Ref<engine::AudioSource> musicSource;
+    float fadeDuration = 5;
+    float delayBeforeStart = 5;
+    bool isMusicPlaying = false;
+    bool isSFXActive = false;
+
+    static SoundManager* Instance() { return instance; }
+
+    // Plays `clip` on a new object "SFX_<clip name>"; with deleteAfterPaly the object goes once the
+    // clip has played at that pitch. Returns none while effects are switched off.
+    engine::AudioSource* PlaySFX(const engine::AudioClipPtr& clip, float volume, bool deleteAfterPaly, float pitch);
+    void PlayMusic(float volume);
+    // Starts the music at volume 0.1 unless it is already playing.
+    void PlayMusic();
+    void StopMusic();
+    void SetSoundsEnable(bool val) { isSFXActive = val; }
+    void SetMusicVolume(float volume);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Coroutine MusicRoutine(float volume);
+    static inline SoundManager* instance = nullptr;
+    static engine::StaticReset reset;
+};
+
+// A sound owned by a component: remembers its playback so repeated requests do not stack copies.
+class Sound : public engine::Component {
+public:
+    engine::AudioClipPtr sound;
+    bool deleteAfterPlay = true;
+    float volume = 1;
+    float minPitch = 1;
+    float maxPitch = 1;
+    engine::Ref<engine::AudioSource> audioSource;
+
+    void Play();
+    void Stop();
+};
