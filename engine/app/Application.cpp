@@ -1,0 +1,184 @@
+#include "engine/app/Application.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/StaticRegistry.h"
+#include "engine/core/World.h"
+#include "engine/input/InputDriver.h"
+
+namespace engine {
+
+namespace {
+
+struct Listener {
+    Application::ListenerId id;
+    std::function<void(bool)> pause;
+    std::function<void()> quit;
+};
+
+struct AppState {
+    bool mobile = false;
+    std::filesystem::path dataDirOverride;
+    std::filesystem::path dataDir; // resolved and created, empty until first asked
+    bool quitRequested = false;
+    bool quitting = false;
+    bool paused = false;
+    std::vector<Listener> listeners;
+    Application::ListenerId nextId = 1;
+};
+
+AppState gApp;
+StaticReset gAppReset([] { gApp = AppState{}; });
+
+const char* NonEmptyEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+std::filesystem::path HomeDir() {
+    if (const char* home = NonEmptyEnv("HOME")) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+std::filesystem::path DefaultDataDir() {
+    // The XDG rules ignore a relative XDG_DATA_HOME.
+    if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / "tollvane";
+    std::filesystem::path home = HomeDir();
+    if (!home.empty()) return home / ".local" / "share" / "tollvane";
+    std::error_code ec;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    std::filesystem::path fallback = (ec ? std::filesystem::path(".") : here) / "tollvane-data";
+    Log::Warning("Application: no home folder is known; keeping data in '" + fallback.string() + "'");
+    return fallback;
+}
+
+bool EnsureDirectory(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    if (std::filesystem::exists(dir, ec)) {
+        Log::Error("Application: the data folder '" + dir.string() + "' exists but is not a folder");
+        return false;
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        Log::Error("Application: cannot create the data folder '" + dir.string() + "': " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool StillListening(Application::ListenerId id) {
+    for (const Listener& l : gApp.listeners)
+        if (l.id == id) return true;
+    return false;
+}
+
+template <class F> void CallListener(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Application: a ") + what + " listener threw: " + e.what());
+    } catch (...) {
+        Log::Error(std::string("Application: a ") + what + " listener threw an unknown exception");
+    }
+}
+
+} // namespace
+
+bool Application::IsMobilePlatform() {
+    return gApp.mobile;
+}
+void Application::SetMobilePlatform(bool mobile) {
+    gApp.mobile = mobile;
+}
+
+std::filesystem::path Application::PersistentDataPath() {
+    if (!gApp.dataDir.empty()) return gApp.dataDir;
+    std::filesystem::path dir = gApp.dataDirOverride.empty() ? DefaultDataDir() : gApp.dataDirOverride;
+    if (EnsureDirectory(dir)) gApp.dataDir = dir; // a failure is retried (and logged) on the next ask
+    return dir;
+}
+
+void Application::SetDataDir(const std::filesystem::path& dir) {
+    gApp.dataDir.clear();
+    if (dir.empty()) {
+        gApp.dataDirOverride.clear();
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+    gApp.dataDirOverride = (ec ? dir : absolute).lexically_normal();
+}
+
+std::string Application::Version() {
+#ifdef TOLLVANE_VERSION
+    return TOLLVANE_VERSION;
+#else
+    return "0";
+#endif
+}
+
+void Application::Quit() {
+    gApp.quitRequested = true;
+}
+bool Application::IsQuitRequested() {
+    return gApp.quitRequested;
+}
+bool Application::IsQuitting() {
+    return gApp.quitting;
+}
+bool Application::IsPaused() {
+    return gApp.paused;
+}
+
+void Application::NotifyPause(bool paused) {
+    if (gApp.quitting || gApp.paused == paused) return;
+    gApp.paused = paused;
+    if (paused) InputDriver::ReleaseAll();
+    if (World* world = World::Current()) world->SendApplicationPause(paused);
+    // A copy: a listener may add or remove listeners (one removed meanwhile is skipped).
+    std::vector<Listener> listeners = gApp.listeners;
+    for (const Listener& l : listeners)
+        if (l.pause && StillListening(l.id)) CallListener("pause", [&] { l.pause(paused); });
+}
+
+void Application::NotifyQuit() {
+    if (gApp.quitting) return;
+    gApp.quitting = true;
+    gApp.quitRequested = true;
+    if (World* world = World::Current()) world->SendApplicationQuit();
+    std::vector<Listener> listeners = gApp.listeners;
+    for (const Listener& l : listeners)
+        if (l.quit && StillListening(l.id)) CallListener("quit", [&] { l.quit(); });
+}
+
+Application::ListenerId Application::AddPauseListener(std::function<void(bool)> listener) {
+    ListenerId id = gApp.nextId++;
+    gApp.listeners.push_back({id, std::move(listener), {}});
+    return id;
+}
+
+Application::ListenerId Application::AddQuitListener(std::function<void()> listener) {
+    ListenerId id = gApp.nextId++;
+    gApp.listeners.push_back({id, {}, std::move(listener)});
+    return id;
+}
+
+void Application::RemoveListener(ListenerId id) {
+    for (auto it = gApp.listeners.begin(); it != gApp.listeners.end(); ++it)
+        if (it->id == id) {
+            gApp.listeners.erase(it);
+            return;
+        }
+}
+
+} // namespace engine

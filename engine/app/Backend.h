@@ -1,0 +1,50 @@
+#pragma once
+// The contract with one platform: window (or none), events, presenting frames, the clock. One
+// implementation per folder (engine/app/sdl for SDL2: a window, or its offscreen driver), plus the
+// NullBackend here, all chosen by name at start-up through BackendRegistry.
+//
+// What every backend does:
+// - Open reports the screen through Screen::SetMetrics (and again whenever it changes).
+// - PumpEvents turns the platform's events into InputDriver calls (engine coordinates: bottom-left
+//   origin, y up), Screen changes and Application::NotifyPause/NotifyQuit; a window closed by the
+//   player is Application::Quit(). It applies Input::CursorLockState/CursorVisible and
+//   Screen::RequestedOrientation to the platform when they changed, and reports a lock the platform
+//   took away through InputDriver::CursorLockLost. A platform that suspends a backgrounded app
+//   blocks in PumpEvents until it comes back.
+// - Everything runs on the main thread.
+#include <string>
+
+#include "engine/app/Screen.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+struct BackendOptions {
+    int width = Screen::DEFAULT_WIDTH;
+    int height = Screen::DEFAULT_HEIGHT;
+    ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+    Rect safeArea; // empty: the whole screen
+    float dpi = Screen::DEFAULT_DPI;
+    std::string title = "Tollvane";
+    bool vsync = true;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The name it is registered under ("null", "sdl", "offscreen").
+    virtual const char* Name() const = 0;
+    // False, with `error` saying what failed, when the platform cannot give what was asked.
+    virtual bool Open(const BackendOptions& options, std::string& error) = 0;
+    virtual void Close() {}
+    virtual void PumpEvents() = 0;
+    // Shows the frame just rendered; nothing to do without a window.
+    virtual void Present() {}
+    // Seconds on a clock that never goes back; the loop measures frame times with it.
+    virtual double Now() const = 0;
+    // A real window shown to a player: the loop then runs on measured time.
+    virtual bool HasWindow() const { return false; }
+};
+
+} // namespace engine
