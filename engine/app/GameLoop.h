@@ -30,7 +30,8 @@ struct GameLoopOptions {
 
 class GameLoop {
 public:
-    // Attaches input to `world`. The backend must be open.
+    // Attaches input to `world`. The backend must be open. Pause and quit notifications go to
+    // World::Current(), so `world` should be the current one (the last created).
     GameLoop(World& world, Backend& backend, GameLoopOptions options = {});
     ~GameLoop();
     GameLoop(const GameLoop&) = delete;
