@@ -7,6 +7,7 @@
 
 #include "engine/content/Json.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/Localizator.h"
 
 using namespace engine;
 
@@ -78,4 +79,27 @@ TEST(LocalizationContentTest, MalformedTablesNameFileAndPosition) {
     std::filesystem::remove_all(dir);
 }
 
+} // namespace
+
+namespace {
+TEST_F(LocalizationTest, LocalizatorFillsItsTextOnceOnItsFirstFrame) {
+    auto* manager = Make({{"help", "Помощь", "Help"}});
+    GameObject* label = world.CreateGameObject("HelpLabel");
+    auto* text = label->AddComponent<Text>();
+    text->text = "placeholder";
+    auto* loc = label->AddComponent<Localizator>();
+    loc->key = "help";
+    loc->text = text;
+    auto* missing = world.CreateGameObject("Other")->AddComponent<Localizator>();
+    auto* otherText = missing->gameObject()->AddComponent<Text>();
+    otherText->text = "x";
+    missing->key = "nope";
+    missing->text = otherText;
+    world.Step(0.01f);
+    EXPECT_EQ(text->text, "Help");
+    EXPECT_EQ(otherText->text, "");
+    manager->terms[0].en = "Changed";
+    world.Step(0.01f);
+    EXPECT_EQ(text->text, "Help");
+}
 } // namespace
