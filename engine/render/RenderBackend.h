@@ -48,6 +48,12 @@ public:
     static RenderBackend& Active();
     // Null puts the null backend back.
     static void SetActive(std::unique_ptr<RenderBackend> backend);
+
+    // The render phase of `world` calls the active backend's RenderFrame while at least one hold is
+    // kept. Cameras, renderers and canvases hold it while awake; a hold must be released before its
+    // world is destroyed (components do so when they are destroyed).
+    static void HoldFrame(World& world);
+    static void ReleaseFrame(World& world);
 };
 
 } // namespace engine

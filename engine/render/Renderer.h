@@ -53,10 +53,14 @@ public:
 
 protected:
     Renderer() = default;
+    // A renderer keeps its world's render phase running while it is awake.
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
     std::vector<MaterialPtr> materials;
     std::vector<std::weak_ptr<engine::Material>> instances; // parallel to materials
+    bool holdsFrame = false;
 };
 
 } // namespace engine

@@ -1,0 +1,148 @@
+// Pixels of textures, render targets read back after a camera has drawn into them, and the release
+// of backend copies when textures and meshes die.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Render.h"
+
+using namespace engine;
+
+namespace {
+
+NullRenderBackend& Null() { return dynamic_cast<NullRenderBackend&>(RenderBackend::Active()); }
+
+TEST(TextureTest, PixelsRoundTripAndOutOfRangeAccessIsHarmless) {
+    auto t = Texture2D::Create(4, 3);
+    EXPECT_EQ(t->Data().size(), 4u * 3u * 4u);
+    EXPECT_EQ(t->GetPixel32(0, 0), (Color32{0, 0, 0, 0})) << "a new texture is transparent black";
+
+    t->SetPixel(3, 2, Color(1, 0.5f, 0, 1));
+    EXPECT_EQ(t->GetPixel32(3, 2), (Color32{255, 128, 0, 255}));
+    t->SetPixel(4, 0, Color::White());
+    t->SetPixel(-1, 0, Color::White());
+    EXPECT_EQ(t->GetPixel32(0, 0), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(t->GetPixel32(99, 99), (Color32{255, 128, 0, 255})) << "reads clamp to the edge";
+
+    // Row 2 is the top row: raw bytes run from the bottom row up.
+    EXPECT_EQ(t->Data()[(2 * 4 + 3) * 4], 255);
+
+    std::vector<Color32> wrong(5);
+    LogCapture log;
+    EXPECT_FALSE(t->SetPixels32(wrong));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "5 pixels given, 4x3 needed"));
+    EXPECT_EQ(t->GetPixel32(3, 2), (Color32{255, 128, 0, 255}));
+}
+
+TEST(TextureTest, ApplyRaisesTheRevisionAndDeathReleasesTheBackendCopy) {
+    uint64_t id;
+    {
+        auto t = Texture2D::Create(2, 2);
+        id = t->Id();
+        EXPECT_EQ(t->Revision(), 0u);
+        t->Apply();
+        t->Apply();
+        EXPECT_EQ(t->Revision(), 2u);
+        EXPECT_EQ(Null().UploadCount(), 2u);
+        EXPECT_TRUE(Null().IsResident(id));
+        auto sprite = Sprite::Create(t);
+        t.reset();
+        EXPECT_TRUE(Null().IsResident(id)) << "the sprite still owns the texture";
+    }
+    EXPECT_FALSE(Null().IsResident(id));
+    EXPECT_EQ(Null().ResidentTextureCount(), 0u);
+
+    uint64_t released = Null().ReleasedMeshCount();
+    { auto m = Mesh::CreatePrimitive(PrimitiveType::Box); }
+    EXPECT_EQ(Null().ReleasedMeshCount(), released + 1);
+}
+
+// The photo sequence: a camera clears a fresh render target to transparent black, the target is
+// read into a new texture, which becomes a sprite.
+class PhotoTest : public ::testing::Test {
+protected:
+    World world;
+    Camera* camera = [this] {
+        GameObject* go = world.CreateGameObject("PhotoCamera");
+        Camera* c = go->AddComponent<Camera>();
+        c->SetEnabled(false); // photo cameras draw only when asked
+        return c;
+    }();
+
+    std::shared_ptr<Sprite> TakePhoto(int w, int h) {
+        auto rt = RenderTexture::Create(w, h, 24, RenderTextureFormat::ARGB32);
+        rt->ClearColor(Color::Red()); // what a reused GPU target might still hold
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color(0, 0, 0, 0);
+        camera->targetTexture = rt;
+        camera->Render();
+        RenderTexture::SetActive(rt);
+        auto tex = Texture2D::Create(w, h, TextureFormat::RGBA32, false);
+        tex->ReadPixels(Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
+        tex->Apply();
+        camera->targetTexture = nullptr;
+        RenderTexture::SetActive(nullptr);
+        rt->Release();
+        return Sprite::Create(tex, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), {0.5f, 0.5f});
+    }
+};
+
+TEST_F(PhotoTest, APhotoOfTheNullBackendIsTransparentBlackEverywhere) {
+    std::shared_ptr<Sprite> photo = TakePhoto(16, 8);
+    ASSERT_NE(photo->Texture(), nullptr);
+    EXPECT_EQ(photo->Texture()->Width(), 16);
+    EXPECT_EQ(photo->Texture()->Height(), 8);
+    EXPECT_EQ(photo->GetRect(), Rect(0, 0, 16, 8));
+    EXPECT_EQ(photo->Pivot(), Vector2(0.5f, 0.5f));
+    for (const Color32& p : photo->Texture()->GetPixels32()) ASSERT_EQ(p, (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(Null().RenderCount(), 1u) << "a disabled camera still renders when asked";
+    EXPECT_EQ(RenderTexture::Active(), nullptr);
+}
+
+TEST_F(PhotoTest, ClearFlagsDecideWhatTheCameraLeavesInItsTarget) {
+    struct Case {
+        CameraClearFlags flags;
+        Color32 expected;
+    };
+    const Case cases[] = {
+        {CameraClearFlags::SolidColor, {0, 0, 255, 255}},
+        {CameraClearFlags::Skybox, {0, 0, 255, 255}},
+        {CameraClearFlags::Depth, {255, 0, 0, 255}},
+        {CameraClearFlags::Nothing, {255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        auto rt = RenderTexture::Create(4, 4);
+        rt->ClearColor(Color::Red());
+        camera->clearFlags = c.flags;
+        camera->backgroundColor = Color::Blue();
+        camera->targetTexture = rt;
+        camera->Render();
+        RenderTexture::SetActive(rt);
+        auto tex = Texture2D::Create(4, 4);
+        tex->ReadPixels(Rect(0, 0, 4, 4), 0, 0);
+        EXPECT_EQ(tex->GetPixel32(2, 1), c.expected) << static_cast<int>(c.flags);
+    }
+}
+
+TEST_F(PhotoTest, ReadPixelsClipsToBothTexturesAndNeedsAnActiveTarget) {
+    auto rt = RenderTexture::Create(4, 4);
+    rt->ClearColor(Color::Green());
+    auto tex = Texture2D::Create(4, 4);
+    {
+        LogCapture log;
+        tex->ReadPixels(Rect(0, 0, 4, 4), 0, 0);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "no render texture is active"));
+    }
+    RenderTexture::SetActive(rt);
+    // Source hangs off the top-right; destination is offset: only a 2x2 block lands.
+    tex->ReadPixels(Rect(2, 2, 4, 4), 1, 1);
+    EXPECT_EQ(tex->GetPixel32(1, 1), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(tex->GetPixel32(2, 2), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(tex->GetPixel32(3, 3), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(tex->GetPixel32(0, 0), (Color32{0, 0, 0, 0}));
+
+    rt.reset();
+    EXPECT_EQ(RenderTexture::Active(), nullptr) << "the active target is held weakly";
+}
+
+} // namespace
