@@ -1,0 +1,46 @@
+#pragma once
+// An axis-aligned box in world space: what a collider covers, for quick rejection and for game code
+// that needs a collider's size.
+#include <algorithm>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+struct Bounds {
+    Vector3 center;
+    Vector3 extents; // half the size on each axis
+
+    constexpr Bounds() = default;
+    constexpr Bounds(Vector3 center_, Vector3 size) : center(center_), extents(size * 0.5f) {}
+    static constexpr Bounds FromMinMax(Vector3 min, Vector3 max) {
+        return Bounds((min + max) * 0.5f, max - min);
+    }
+
+    constexpr Vector3 Min() const { return center - extents; }
+    constexpr Vector3 Max() const { return center + extents; }
+    constexpr Vector3 Size() const { return extents * 2.0f; }
+
+    // Boundaries count as inside.
+    constexpr bool Contains(Vector3 p) const {
+        Vector3 lo = Min(), hi = Max();
+        return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+    }
+    constexpr bool Intersects(const Bounds& o) const {
+        Vector3 a = Min(), b = Max(), c = o.Min(), d = o.Max();
+        return a.x <= d.x && b.x >= c.x && a.y <= d.y && b.y >= c.y && a.z <= d.z && b.z >= c.z;
+    }
+    void Encapsulate(Vector3 p) {
+        Vector3 lo = Min(), hi = Max();
+        *this = FromMinMax({std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)},
+                           {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)});
+    }
+    void Encapsulate(const Bounds& b) {
+        Encapsulate(b.Min());
+        Encapsulate(b.Max());
+    }
+    // Grows every side by `amount`.
+    void Expand(float amount) { extents += Vector3(amount, amount, amount); }
+};
+
+} // namespace engine

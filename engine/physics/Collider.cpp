@@ -1,0 +1,43 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/physics/PhysicsScene.h"
+
+namespace engine {
+
+Collider::~Collider() {
+    // A collider destroyed with its world already leaves through OnDisable; this covers the rest.
+    if (registeredIn) PhysicsScene::Remove(this);
+}
+
+void Collider::OnEnable() {
+    PhysicsScene::Add(this);
+}
+
+void Collider::OnDisable() {
+    PhysicsScene::Remove(this);
+}
+
+Bounds Collider::WorldBounds() const {
+    return geometry::ShapeBounds(BuildShape());
+}
+
+Vector3 Collider::ClosestPoint(Vector3 p) const {
+    return geometry::ClosestPoint(BuildShape(), p);
+}
+
+bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
+    Vector3 dir = ray.direction.Normalized();
+    if (dir.SqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
+    float t;
+    Vector3 n;
+    if (!geometry::Raycast(BuildShape(), ray.origin, dir, maxDistance, t, n)) return false;
+    hit.point = ray.origin + dir * t;
+    hit.normal = n;
+    hit.distance = t;
+    hit.collider = const_cast<Collider*>(this);
+    hit.gameObject = gameObject();
+    hit.transform = transform();
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Base of the collision shapes on game objects: what ray casts hit and what the character controller
+// walks against. A collider takes part while it is enabled and its object is active in the hierarchy.
+// Its shape is given in the object's local space and follows the transform, scale included.
+#include "engine/core/SceneObjects.h"
+#include "engine/math/Ray.h"
+#include "engine/physics/Bounds.h"
+#include "engine/physics/Geometry.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    // A trigger marks a volume: ray casts see it only when asked to, and it never blocks a character.
+    bool isTrigger = false;
+
+    // The shape in world space, as the transform stands now.
+    geometry::Shape WorldShape() const { return BuildShape(); }
+    Bounds WorldBounds() const;
+    // The point of this collider nearest `p`; `p` itself when it lies inside.
+    Vector3 ClosestPoint(Vector3 p) const;
+    // Casts against this collider alone, whatever its layer, trigger flag or enabled state.
+    // `ray.direction` need not be normalized; a zero direction hits nothing.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+
+protected:
+    Collider() = default;
+    virtual geometry::Shape BuildShape() const = 0;
+    // Registration with the world's physics scene; a subclass overriding these must call them.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsScene;
+    World* registeredIn = nullptr;
+};
+
+} // namespace engine
