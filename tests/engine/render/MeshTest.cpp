@@ -34,7 +34,9 @@ TEST_P(PrimitiveTest, IsValidFacesOutwardHasUvsAndTheDocumentedSize) {
     const bool closed = c.type != PrimitiveType::Plane && c.type != PrimitiveType::Quad;
     for (size_t i = 0; i < mesh->normals.size(); ++i) {
         ASSERT_NEAR(mesh->normals[i].Magnitude(), 1.0f, 1e-4f);
-        if (closed) ASSERT_GT(Vector3::Dot(mesh->normals[i], mesh->vertices[i]), 0.0f) << "normal " << i << " points in";
+        if (closed) {
+            ASSERT_GT(Vector3::Dot(mesh->normals[i], mesh->vertices[i]), 0.0f) << "normal " << i << " points in";
+        }
     }
     for (const Vector2& t : mesh->uv) {
         ASSERT_GE(t.x, -1e-5f);
