@@ -1,6 +1,7 @@
 #include "engine/services/ServiceSettings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -20,6 +21,13 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 enum class Kind { Number, Unsigned, Choice };
+
+// 3 rather than 3.0, 0.25 as 0.25: numbers in messages read the way people write them.
+std::string Num(double d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", d);
+    return buf;
+}
 
 // One setting: where it lives in the file, its rule, and how it reads and writes ServiceSettings.
 struct Field {
@@ -41,7 +49,7 @@ struct Field {
         case Kind::Number:
             if (max == std::numeric_limits<double>::infinity())
                 return minExclusive ? "must be a number above 0" : "must be a number, 0 or more";
-            return "must be a number from " + Json(min).dump() + " to " + Json(max).dump();
+            return "must be a number from " + Num(min) + " to " + Num(max);
         case Kind::Choice: {
             std::string r = "must be one of";
             for (size_t i = 0; i < choices.size(); ++i) r += std::string(i ? ", \"" : " \"") + choices[i] + "\"";
@@ -222,8 +230,8 @@ std::string ServiceSettings::ToJson() const {
 
 bool ServiceSettings::Validate(std::string& error) const {
     if (ads.closableAfterSeconds > ads.overlaySeconds) {
-        error = "ads.closableAfterSeconds: must not be more than ads.overlaySeconds (" + Json(ads.overlaySeconds).dump() +
-                "), got " + Json(ads.closableAfterSeconds).dump();
+        error = "ads.closableAfterSeconds: must not be more than ads.overlaySeconds (" + Num(ads.overlaySeconds) +
+                "), got " + Num(ads.closableAfterSeconds);
         return false;
     }
     return true;
