@@ -21,7 +21,8 @@ std::shared_ptr<engine::Sprite> CharacterPhoto::TakePhoto() {
 
     engine::RenderTexture::SetActive(target);
     auto picture = engine::Texture2D::Create(target->Width(), target->Height(), engine::TextureFormat::RGBA32, false);
-    picture->ReadPixels(engine::RectInt{0, 0, target->Width(), target->Height()}, 0, 0);
+    picture->ReadPixels(engine::Rect(0, 0, static_cast<float>(target->Width()), static_cast<float>(target->Height())),
+                        0, 0);
     picture->Apply();
 
     camera->targetTexture = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ struct DrawCase {
     bool expectInfected;
     std::function<void(Replay&)> draws; // the draws after r
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
 
 class GenerateDrawOrder : public ::testing::TestWithParam<DrawCase> {};
 
@@ -221,6 +224,8 @@ struct ExclusionCase {
     unsigned dangerousLook;
     std::set<std::string> barred;
 };
+
+void PrintTo(const ExclusionCase& c, std::ostream* os) { *os << c.name; }
 
 class GenerateExclusions : public ::testing::TestWithParam<ExclusionCase> {};
 
