@@ -1,0 +1,164 @@
+#include "engine/render/ProceduralTexture.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+struct Lcg {
+    unsigned state;
+    float Next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+// Alpha-blends `c` over the pixel.
+void Blend(Texture2D& t, int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= t.Width() || y >= t.Height()) return;
+    Color d = t.GetPixel(x, y);
+    float a = c.a + d.a * (1 - c.a);
+    if (a <= 0) return;
+    Color out{(c.r * c.a + d.r * d.a * (1 - c.a)) / a, (c.g * c.a + d.g * d.a * (1 - c.a)) / a,
+              (c.b * c.a + d.b * d.a * (1 - c.a)) / a, a};
+    t.SetPixel(x, y, out);
+}
+
+void Disc(Texture2D& t, float cx, float cy, float r, Color c, float soft = 1.5f) {
+    int x0 = static_cast<int>(cx - r - 2), x1 = static_cast<int>(cx + r + 2);
+    int y0 = static_cast<int>(cy - r - 2), y1 = static_cast<int>(cy + r + 2);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            float d = std::sqrt((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy));
+            float cover = Mathf::Clamp01((r - d) / soft + 0.5f);
+            if (cover > 0) Blend(t, x, y, {c.r, c.g, c.b, c.a * cover});
+        }
+}
+
+void Line(Texture2D& t, Vector2 a, Vector2 b, float width, Color c) {
+    float len = Vector2::Distance(a, b);
+    int steps = std::max(1, static_cast<int>(len * 2));
+    for (int i = 0; i <= steps; ++i) {
+        Vector2 p = Vector2::Lerp(a, b, static_cast<float>(i) / steps);
+        Disc(t, p.x, p.y, width * 0.5f, {c.r, c.g, c.b, c.a * 0.5f}, 1.0f);
+    }
+}
+} // namespace
+
+const std::vector<std::string>& ProceduralTextureKinds() {
+    static const std::vector<std::string> kinds = {"spots", "strokes", "blot", "drip", "eye", "lungs", "icon", "solid"};
+    return kinds;
+}
+
+std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& r) {
+    int n = std::max(4, r.size);
+    auto tex = Texture2D::Create(n, n);
+    tex->name = r.name;
+    tex->Fill(r.background);
+    Lcg rng{r.seed * 2654435761u + 1};
+    float s = static_cast<float>(n);
+    float rad = r.radius * s;
+    if (r.kind == "spots") {
+        for (int i = 0; i < r.count; ++i) {
+            float x = s * (0.15f + 0.7f * rng.Next()), y = s * (0.15f + 0.7f * rng.Next());
+            float rr = rad * (0.6f + 0.8f * rng.Next());
+            Disc(*tex, x, y, rr, r.color);
+            Disc(*tex, x - rr * 0.2f, y + rr * 0.2f, rr * 0.4f, Color::Lerp(r.color, r.secondary, 0.5f));
+        }
+    } else if (r.kind == "strokes") {
+        for (int i = 0; i < r.count; ++i) {
+            Vector2 a{s * (0.2f + 0.6f * rng.Next()), s * (0.2f + 0.6f * rng.Next())};
+            float ang = 0.6f + 0.4f * rng.Next();
+            float len = s * (0.25f + 0.3f * rng.Next());
+            Vector2 b = a + Vector2{std::cos(ang), -std::sin(ang)} * len;
+            Line(*tex, a, b, std::max(1.5f, rad * 0.5f), r.color);
+            Line(*tex, a + Vector2{1, 1}, b + Vector2{1, 1}, std::max(1.0f, rad * 0.25f), r.secondary);
+        }
+    } else if (r.kind == "blot" || r.kind == "drip") {
+        float cx = s * 0.5f, cy = r.kind == "drip" ? s * 0.7f : s * 0.5f;
+        for (int i = 0; i < std::max(3, r.count); ++i) {
+            float a = 6.2831853f * rng.Next(), d = rad * 1.5f * rng.Next();
+            Disc(*tex, cx + std::cos(a) * d, cy + std::sin(a) * d, rad * (1.2f + rng.Next()), r.secondary);
+        }
+        for (int i = 0; i < std::max(3, r.count); ++i) {
+            float a = 6.2831853f * rng.Next(), d = rad * 1.2f * rng.Next();
+            Disc(*tex, cx + std::cos(a) * d, cy + std::sin(a) * d, rad * (0.9f + 0.8f * rng.Next()), r.color);
+        }
+        if (r.kind == "drip")
+            for (int i = 0; i < 3; ++i) {
+                float x = cx + (rng.Next() - 0.5f) * rad * 2;
+                Line(*tex, {x, cy}, {x, cy - s * (0.3f + 0.3f * rng.Next())}, rad * 0.5f, r.color);
+            }
+    } else if (r.kind == "eye") {
+        tex->Fill(r.background.a > 0 ? r.background : Color{0.96f, 0.95f, 0.93f, 1});
+        for (int i = 0; i < r.count; ++i) { // veins
+            float a = 6.2831853f * rng.Next();
+            Vector2 from{s * 0.5f + std::cos(a) * s * 0.48f, s * 0.5f + std::sin(a) * s * 0.48f};
+            Vector2 to{s * 0.5f + std::cos(a) * s * 0.3f, s * 0.5f + std::sin(a) * s * 0.3f};
+            Line(*tex, from, to, 1.5f, r.secondary);
+        }
+        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.28f, r.color);
+        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.12f, Color::Black());
+        Disc(*tex, s * 0.44f, s * 0.56f, s * 0.04f, {1, 1, 1, 0.8f});
+    } else if (r.kind == "lungs") {
+        for (int side = -1; side <= 1; side += 2) {
+            for (int i = 0; i < 14; ++i) {
+                float t = i / 13.0f;
+                Disc(*tex, s * 0.5f + side * s * (0.16f + 0.08f * std::sin(t * 3.1f)), s * (0.2f + 0.6f * t),
+                     s * (0.14f + 0.06f * std::sin(t * 3.1f)), r.secondary);
+            }
+        }
+        Line(*tex, {s * 0.5f, s * 0.9f}, {s * 0.5f, s * 0.6f}, s * 0.05f, r.secondary);
+        for (int i = 0; i < r.count; ++i) {
+            float side = rng.Next() < 0.5f ? -1.0f : 1.0f;
+            Disc(*tex, s * 0.5f + side * s * (0.1f + 0.15f * rng.Next()), s * (0.25f + 0.5f * rng.Next()),
+                 rad * (0.5f + rng.Next()), r.color);
+        }
+    } else if (r.kind == "icon") {
+        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.45f, r.secondary);
+        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.36f, r.color);
+    } else {
+        tex->Fill(r.color);
+    }
+    tex->Apply();
+    return tex;
+}
+
+} // namespace engine
+
+#include "engine/content/Json.h"
+
+namespace engine {
+
+std::vector<TextureRecipe> LoadTextureRecipes(const std::string& file) {
+    nlohmann::json doc = LoadJsonFile(file);
+    JsonNode root(doc, file);
+    root.AllowOnly({"textures"});
+    std::vector<TextureRecipe> out;
+    for (const JsonNode& item : root["textures"].Items()) {
+        item.AllowOnly({"name", "kind", "size", "color", "secondary", "background", "count", "radius", "seed"});
+        TextureRecipe r;
+        r.name = item["name"].String();
+        if (r.name.empty()) item["name"].Fail("empty name");
+        for (const auto& earlier : out)
+            if (earlier.name == r.name) item["name"].Fail("duplicate texture name \"" + r.name + "\"");
+        r.kind = item["kind"].String();
+        bool known = false;
+        for (const auto& k : ProceduralTextureKinds()) known = known || k == r.kind;
+        if (!known) item["kind"].Fail("unknown kind \"" + r.kind + "\"");
+        r.size = item.Int("size", 128);
+        if (r.size < 4 || r.size > 2048) item["size"].Fail("size must be from 4 to 2048");
+        if (item.Has("color")) r.color = item["color"].ColorValue();
+        if (item.Has("secondary")) r.secondary = item["secondary"].ColorValue();
+        if (item.Has("background")) r.background = item["background"].ColorValue();
+        r.count = item.Int("count", r.count);
+        if (r.count < 0 || r.count > 1000) item["count"].Fail("count must be from 0 to 1000");
+        r.radius = item.Float("radius", r.radius);
+        if (!(r.radius > 0 && r.radius <= 1)) item["radius"].Fail("radius must be above 0 and at most 1");
+        r.seed = static_cast<unsigned>(item.Int("seed", 1));
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// Textures drawn from small recipes at load time, so the game needs no image files. A recipe is a
+// kind of drawing with colours and counts; the same recipe and seed always give the same pixels.
+//   spots    round marks of `color` scattered on transparency (rashes, freckles)
+//   strokes  thin lines (scratches)
+//   blot     one irregular filled patch with a darker rim (bruises, necrosis, bites)
+//   drip     a patch that runs downwards (blood, pus)
+//   eye      sclera, iris and pupil (eye textures)
+//   lungs    two lobes with spots (lung scans)
+//   icon     a filled disc with a ring (interface icons)
+//   solid    one colour
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+struct TextureRecipe {
+    std::string name;
+    std::string kind = "solid";
+    int size = 128;
+    Color color{1, 1, 1, 1};
+    Color secondary{0, 0, 0, 1};
+    Color background{0, 0, 0, 0};
+    int count = 12;
+    float radius = 0.06f; // fraction of the size
+    unsigned seed = 1;
+};
+
+// The kinds a recipe may name.
+const std::vector<std::string>& ProceduralTextureKinds();
+// Draws a recipe; an unknown kind draws `solid`.
+std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& recipe);
+
+} // namespace engine
+
+namespace engine {
+// Reads recipes from a JSON file {"textures": [{"name", "kind", "size", "color", "secondary",
+// "background", "count", "radius", "seed"}]}; throws ContentError naming the file and position.
+std::vector<TextureRecipe> LoadTextureRecipes(const std::string& file);
+} // namespace engine
