@@ -38,7 +38,8 @@ engine::Coroutine GameManager::WaitAndInit() {
     co_await engine::NextFrame();
     AdsMagager* ads = adsManager.Get();
     if (!ads) {
-        engine::Log::Warning("GameManager: no AdsMagager on '" + gameObject()->name + "'; the game cannot start");
+        engine::Log::Warning("GameManager: no AdsMagager on '" + gameObject()->name +
+                             "'; the game cannot start");
         co_return;
     }
     engine::Ref<GameManager> self(this);

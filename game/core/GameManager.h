@@ -13,7 +13,7 @@ class StartScreen;
 class GameManager : public engine::Component {
 public:
     // Designer-set.
-    std::vector<engine::Ref<engine::GameObject>> webGLManagers; // switched off at creation
+    std::vector<engine::Ref<engine::GameObject>> webGLManagers;  // switched off at creation
     std::vector<engine::Ref<engine::GameObject>> mobileManagers; // switched on at creation
     engine::Ref<engine::GameObject> loadingScreen;
     engine::Ref<StartScreen> startScreen;

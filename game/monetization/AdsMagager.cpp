@@ -70,12 +70,14 @@ void RewardedReceivedCallback::Invoke(const std::string& rewardId) {
 
 size_t RewardedReceivedCallback::Count() const {
     size_t n = 0;
-    for (const Entry& e : entries) n += e.removed ? 0 : 1;
+    for (const Entry& e : entries)
+        n += e.removed ? 0 : 1;
     return n;
 }
 
 void RewardedReceivedCallback::Clear() {
-    for (Entry& e : entries) e.removed = true;
+    for (Entry& e : entries)
+        e.removed = true;
     Compact();
 }
 
@@ -114,8 +116,9 @@ void AdsMagager::Awake() {
 
 void AdsMagager::OnDestroy() {
     // A service replaced since Init has taken its handler lists with it.
-    if (ads && ads == &engine::Services::Ads())
-        for (auto& remove : unlisten) remove();
+    if (listenedOn && listenedOn == &Sdk())
+        for (auto& remove : unlisten)
+            remove();
     unlisten.clear();
     if (instance.Get() == this) instance = nullptr;
 }
@@ -138,7 +141,13 @@ void AdsMagager::Listen(engine::ServiceEvent<Args...>& event, void (AdsMagager::
     unlisten.push_back([&event, token] { event.Remove(token); });
 }
 
-bool AdsMagager::IsReady(const char* adUnitId) const { return ads && ads->IsReady(adUnitId); }
+engine::IAdsService& AdsMagager::Sdk() {
+    return engine::Services::Ads();
+}
+
+bool AdsMagager::IsReady(const char* adUnitId) const {
+    return Sdk().IsReady(adUnitId);
+}
 
 // ---- start-up ----------------------------------------------------------------------------------
 
@@ -149,14 +158,15 @@ void AdsMagager::Init(std::function<void()> onInitedCallback) {
     }
     initCalled = true;
     onInited = std::move(onInitedCallback);
-    ads = &engine::Services::Ads();
-    Listen(ads->initialized, &AdsMagager::OnSdkInitialized);
-    if (ads->IsInitialized()) {
+    engine::IAdsService& sdk = Sdk();
+    listenedOn = &sdk;
+    Listen(sdk.initialized, &AdsMagager::OnSdkInitialized);
+    if (sdk.IsInitialized()) {
         // Started by someone else earlier: its notification is gone, so take the ready road now.
         OnSdkInitialized();
         return;
     }
-    ads->Initialize();
+    sdk.Initialize();
 }
 
 void AdsMagager::OnSdkInitialized() {
@@ -164,8 +174,8 @@ void AdsMagager::OnSdkInitialized() {
     sdkReady = true;
     Log::Info("Ads SDK initialized");
 
-    bool isCMPShowed = ads->IsConsentSet();
-    bool isGranted = ads->HasConsent();
+    bool isCMPShowed = Sdk().IsConsentSet();
+    bool isGranted = Sdk().HasConsent();
     CloudServicesManager::SetConsented(isCMPShowed, isGranted);
 
     ProgressionAnalytics::SubscribeAdImpressions();
@@ -213,8 +223,7 @@ void AdsMagager::StartInterstitialRoutine() {
 
 void AdsMagager::InitializeInterstitialAds() {
     Log::Info("InitializeInterstitialAds");
-    if (!ads) return;
-    engine::AdFormatEvents& e = ads->interstitial;
+    engine::AdFormatEvents& e = Sdk().interstitial;
     Listen(e.loaded, &AdsMagager::OnInterstitialLoadedEvent);
     Listen(e.loadFailed, &AdsMagager::OnInterstitialLoadFailedEvent);
     Listen(e.displayed, &AdsMagager::OnInterstitialDisplayedEvent);
@@ -225,7 +234,7 @@ void AdsMagager::InitializeInterstitialAds() {
 }
 
 void AdsMagager::LoadInterstitial() {
-    if (ads) ads->LoadInterstitial(InterstitialAdUnitId);
+    Sdk().LoadInterstitial(InterstitialAdUnitId);
 }
 
 engine::Coroutine AdsMagager::LoadInterstitialWithDelay(float delay) {
@@ -239,10 +248,10 @@ engine::Coroutine AdsMagager::InterstitialTimer() {
     for (;;) {
         while (adsCd > 0) {
             co_await engine::NextFrame();
-            if (!ScreenShowing())
-                adsCd -= engine::Time::DeltaTime();
+            if (!ScreenShowing()) adsCd -= engine::Time::DeltaTime();
         }
-        while (!IsReady(InterstitialAdUnitId)) co_await engine::WaitForSeconds(INTERSTITIAL_FILL_POLL_SECONDS);
+        while (!IsReady(InterstitialAdUnitId))
+            co_await engine::WaitForSeconds(INTERSTITIAL_FILL_POLL_SECONDS);
         if (::InterstitialTimer* countdown = interstitialTimer.Get()) co_await countdown->Timer();
         TryShowInterstitialAd();
         adsCd = static_cast<float>(interstitialCd);
@@ -260,7 +269,7 @@ bool AdsMagager::TryShowInterstitialAd() {
         PlayerPrefs::Save();
         GlobalEventManager::Get().GetEvent<OnFirstAdsShowed>().Publish(nullptr);
     }
-    ads->ShowInterstitial(InterstitialAdUnitId);
+    Sdk().ShowInterstitial(InterstitialAdUnitId);
     return true;
 }
 
@@ -302,8 +311,7 @@ void AdsMagager::OnInterstitialRevenuePaidEvent(const std::string&, const engine
 
 void AdsMagager::InitializeAppOpenAds() {
     Log::Info("InitializeAppOpenAds");
-    if (!ads) return;
-    engine::AdFormatEvents& e = ads->appOpen;
+    engine::AdFormatEvents& e = Sdk().appOpen;
     Listen(e.loaded, &AdsMagager::OnAppOpenLoadedEvent);
     Listen(e.loadFailed, &AdsMagager::OnAppOpenLoadFailedEvent);
     Listen(e.displayed, &AdsMagager::OnAppOpenDisplayedEvent);
@@ -315,12 +323,12 @@ void AdsMagager::InitializeAppOpenAds() {
 
 void AdsMagager::LoadAppOpenAd() {
     Log::Info("LoadAppOpenAd");
-    if (ads) ads->LoadAppOpen(AppOpenAdUnitId);
+    Sdk().LoadAppOpen(AppOpenAdUnitId);
 }
 
 void AdsMagager::ShowAppOpenAd() {
     Log::Info("ShowAppOpenAd");
-    if (ads) ads->ShowAppOpen(AppOpenAdUnitId);
+    Sdk().ShowAppOpen(AppOpenAdUnitId);
 }
 
 engine::Coroutine AdsMagager::InvokeAfter(float seconds, void (AdsMagager::*step)()) {
@@ -339,7 +347,9 @@ void AdsMagager::OnApplicationPause(bool paused) {
     }
 }
 
-void AdsMagager::OnAppOpenLoadedEvent(const std::string&, const engine::AdInfo&) { Log::Info("AppOpen Ad loaded"); }
+void AdsMagager::OnAppOpenLoadedEvent(const std::string&, const engine::AdInfo&) {
+    Log::Info("AppOpen Ad loaded");
+}
 
 void AdsMagager::OnAppOpenLoadFailedEvent(const std::string&, const engine::AdError& error) {
     Log::Info("AppOpen Ad failed to load: " + error.message);
@@ -350,7 +360,9 @@ void AdsMagager::OnAppOpenDisplayedEvent(const std::string&, const engine::AdInf
     Log::Info("AppOpen Ad displayed");
 }
 
-void AdsMagager::OnAppOpenClickedEvent(const std::string&, const engine::AdInfo&) { Log::Info("AppOpen Ad clicked"); }
+void AdsMagager::OnAppOpenClickedEvent(const std::string&, const engine::AdInfo&) {
+    Log::Info("AppOpen Ad clicked");
+}
 
 void AdsMagager::OnAppOpenHiddenEvent(const std::string&, const engine::AdInfo&) {
     Log::Info("AppOpen Ad hidden");
@@ -372,8 +384,7 @@ void AdsMagager::OnAppOpenRevenuePaidEvent(const std::string&, const engine::AdI
 
 void AdsMagager::InitializeRewardedAds() {
     Log::Info("InitializeRewardedAds");
-    if (!ads) return;
-    engine::AdFormatEvents& e = ads->rewarded;
+    engine::AdFormatEvents& e = Sdk().rewarded;
     Listen(e.loaded, &AdsMagager::OnRewardedLoadedEvent);
     Listen(e.loadFailed, &AdsMagager::OnRewardedLoadFailedEvent);
     Listen(e.displayed, &AdsMagager::OnRewardedDisplayedEvent);
@@ -387,13 +398,13 @@ void AdsMagager::InitializeRewardedAds() {
 
 void AdsMagager::LoadRewardedAd() {
     Log::Info("LoadRewardedAd");
-    if (ads) ads->LoadRewarded(RewardedAdUnitId);
+    Sdk().LoadRewarded(RewardedAdUnitId);
 }
 
 void AdsMagager::ShowRewardedAd(const std::string& id) {
     rewardedId = id;
     if (IsReady(RewardedAdUnitId)) {
-        ads->ShowRewarded(RewardedAdUnitId);
+        Sdk().ShowRewarded(RewardedAdUnitId);
         return;
     }
     Log::Info("Rewarded ad is not ready");
@@ -416,7 +427,9 @@ void AdsMagager::OnRewardedDisplayedEvent(const std::string&, const engine::AdIn
     LoadRewardedAd();
 }
 
-void AdsMagager::OnRewardedClickedEvent(const std::string&, const engine::AdInfo&) { Log::Info("Rewarded Ad clicked"); }
+void AdsMagager::OnRewardedClickedEvent(const std::string&, const engine::AdInfo&) {
+    Log::Info("Rewarded Ad clicked");
+}
 
 void AdsMagager::OnRewardedRevenuePaidEvent(const std::string&, const engine::AdInfo& info) {
     Log::Info("Rewarded Ad revenue paid");

@@ -117,6 +117,8 @@ private:
     engine::Coroutine InterstitialTimer();
     engine::Coroutine InvokeAfter(float seconds, void (AdsMagager::*step)());
     void StartInterstitialRoutine();
+    // The process's ad service, looked up on every use (a test may put a scripted one in place).
+    static engine::IAdsService& Sdk();
     bool IsReady(const char* adUnitId) const;
 
     // Interstitial notifications.
@@ -155,7 +157,7 @@ private:
     void Listen(engine::ServiceEvent<Args...>& event, void (AdsMagager::*method)(Args...));
 
     // The registered ad service when Init ran; the handlers live on it.
-    engine::IAdsService* ads = nullptr;
+    engine::IAdsService* listenedOn = nullptr;
     std::vector<std::function<void()>> unlisten;
     std::function<void()> onInited;
     bool initCalled = false;

@@ -2,7 +2,9 @@
 
 #include <string>
 
-engine::Coroutine InterstitialTimer::Timer() { return Countdown(content, timer); }
+engine::Coroutine InterstitialTimer::Timer() {
+    return Countdown(content, timer);
+}
 
 engine::Coroutine InterstitialTimer::Countdown(engine::Ref<engine::GameObject> panel,
                                                engine::Ref<engine::Text> label) {

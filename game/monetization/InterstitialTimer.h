@@ -16,5 +16,6 @@ public:
     engine::Coroutine Timer();
 
 private:
-    static engine::Coroutine Countdown(engine::Ref<engine::GameObject> panel, engine::Ref<engine::Text> label);
+    static engine::Coroutine Countdown(engine::Ref<engine::GameObject> panel,
+                                       engine::Ref<engine::Text> label);
 };

@@ -29,7 +29,8 @@ TEST_F(AdsBootTest, ReadySequenceRegistersTheFormatsInOrderAndLoadsOnlyRewarded)
     ads->FireInitialized();
 
     std::vector<std::string> lines;
-    for (const auto& e : log.Entries()) lines.push_back(e.text);
+    for (const auto& e : log.Entries())
+        lines.push_back(e.text);
     std::vector<std::string> steps;
     for (const std::string& l : lines)
         if (l.rfind("Initialize", 0) == 0 || l.rfind("Load", 0) == 0) steps.push_back(l);
@@ -106,7 +107,9 @@ struct FillCase {
     double shownAt;
 };
 
-void PrintTo(const FillCase& c, std::ostream* os) { *os << "fill at " << c.fillAt << " s"; }
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << "fill at " << c.fillAt << " s";
+}
 
 class AdsLaunchFillTest : public AdsFixture, public ::testing::WithParamInterface<FillCase> {};
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "ScriptedAds.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Text.h"
 #include "game/monetization/AdsMagager.h"
 #include "game/monetization/InterstitialTimer.h"
-#include "ScriptedAds.h"
 
 class AdsFixture : public ::testing::Test {
 protected:
@@ -61,12 +61,14 @@ protected:
     }
 
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) world->Step(FRAME);
+        for (int i = 0; i < frames; ++i)
+            world->Step(FRAME);
     }
     void Advance(double seconds) { Step(static_cast<int>(seconds / FRAME + 0.5)); }
     // Steps until `done` holds, at most `limitSeconds`; the game time then.
     template <class F> double StepUntil(F done, double limitSeconds) {
-        for (int i = 0; i < static_cast<int>(limitSeconds / FRAME) && !done(); ++i) Step();
+        for (int i = 0; i < static_cast<int>(limitSeconds / FRAME) && !done(); ++i)
+            Step();
         return engine::Time::TimeSinceStart();
     }
     static double Now() { return engine::Time::TimeSinceStart(); }

@@ -27,7 +27,8 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds / FRAME); ++i) {
             Step();
             bool shown = overlay->content->ActiveSelf();
-            if (countdownText->text != last || shown != lastShown) shots.push_back({Now(), countdownText->text, shown});
+            if (countdownText->text != last || shown != lastShown)
+                shots.push_back({Now(), countdownText->text, shown});
             last = countdownText->text;
             lastShown = shown;
         }

@@ -8,8 +8,9 @@
 namespace {
 
 void FireReward(engine::IAdsService& s) {
-    s.rewarded.rewardReceived.Invoke(AdsMagager::RewardedAdUnitId, engine::AdReward{"reward", 1},
-                                     engine::AdInfo{AdsMagager::RewardedAdUnitId, "REWARDED", "Bluefin Ads", "", 0.02});
+    s.rewarded.rewardReceived.Invoke(
+        AdsMagager::RewardedAdUnitId, engine::AdReward{"reward", 1},
+        engine::AdInfo{AdsMagager::RewardedAdUnitId, "REWARDED", "Bluefin Ads", "", 0.02});
 }
 
 // A screen that takes rewards while it exists, the way the results screen and upgrades window do.
@@ -19,7 +20,8 @@ public:
 
 protected:
     void Start() override {
-        token = AdsMagager::OnRewardedReceived.Add([this](const std::string& id) { received->push_back(id); });
+        token =
+            AdsMagager::OnRewardedReceived.Add([this](const std::string& id) { received->push_back(id); });
     }
     void OnDestroy() override { AdsMagager::OnRewardedReceived.Remove(token); }
 

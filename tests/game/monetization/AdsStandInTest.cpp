@@ -47,11 +47,13 @@ protected:
     engine::AdsStandIn& StandIn() { return static_cast<engine::AdsStandIn&>(engine::Services::Ads()); }
     int Count(const std::string& call) {
         int n = 0;
-        for (const std::string& c : StandIn().Calls()) n += c == call;
+        for (const std::string& c : StandIn().Calls())
+            n += c == call;
         return n;
     }
     void Advance(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / FRAME + 0.5); ++i) world->Step(FRAME);
+        for (int i = 0; i < static_cast<int>(seconds / FRAME + 0.5); ++i)
+            world->Step(FRAME);
     }
 
     std::unique_ptr<engine::World> world;

@@ -55,7 +55,8 @@ public:
 
     std::vector<std::string> What() const {
         std::vector<std::string> out;
-        for (const Call& c : calls) out.push_back(c.what);
+        for (const Call& c : calls)
+            out.push_back(c.what);
         return out;
     }
     std::vector<double> TimesOf(const std::string& what) const {
@@ -65,7 +66,8 @@ public:
         return out;
     }
     int CountOf(const std::string& what) const {
-        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; }));
+        return static_cast<int>(
+            std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; }));
     }
     std::vector<double> QueryTimes(const std::string& adUnitId) const {
         std::vector<double> out;
@@ -78,7 +80,8 @@ public:
         size_t n = initialized.Count();
         for (const engine::AdFormatEvents* e : {&interstitial, &appOpen, &rewarded})
             n += e->loaded.Count() + e->loadFailed.Count() + e->displayed.Count() + e->clicked.Count() +
-                 e->hidden.Count() + e->displayFailed.Count() + e->revenuePaid.Count() + e->rewardReceived.Count();
+                 e->hidden.Count() + e->displayFailed.Count() + e->revenuePaid.Count() +
+                 e->rewardReceived.Count();
         return n;
     }
 
