@@ -28,15 +28,21 @@ public:
 
     // Pixels per canvas unit for the current screen (a nested canvas uses its root's).
     float ScaleFactor() const;
-    // The screen size in pixels this canvas lays out for (the app's screen; 1080 × 1920 when none is set).
+    // The screen size in pixels that root canvases cover (Screen::Width × Screen::Height).
     static Vector2 ScreenSize();
-    // For tools and tests without a running app: overrides the screen size (zero clears it).
-    static void SetScreenSizeOverride(Vector2 pixels);
 
     bool IsRootCanvas() const;
-    Canvas* RootCanvas();
+    Canvas* RootCanvas() const;
     // The sort order that applies to elements below this canvas.
     int EffectiveSortingOrder() const;
+
+protected:
+    // A canvas keeps its world's render phase running while it is awake, for backends that draw it.
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    bool holdsFrame = false;
 };
 
 } // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/app/Screen.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void Canvas::Awake() {
+    RectTransform::Of(*gameObject());
+    if (holdsFrame) return;
+    holdsFrame = true;
+    RenderBackend::HoldFrame(world());
+}
+
+void Canvas::OnDestroy() {
+    if (!holdsFrame) return;
+    holdsFrame = false;
+    RenderBackend::ReleaseFrame(world());
+}
+
+Vector2 Canvas::ScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
+
+bool Canvas::IsRootCanvas() const {
+    for (Transform* t = transform()->Parent(); t; t = t->Parent())
+        if (t->gameObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::RootCanvas() const {
+    const Canvas* found = this;
+    for (Transform* t = transform()->Parent(); t; t = t->Parent())
+        if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) found = c;
+    return const_cast<Canvas*>(found);
+}
+
+float Canvas::ScaleFactor() const {
+    if (!IsRootCanvas()) return RootCanvas()->ScaleFactor();
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+    Vector2 screen = ScreenSize();
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+    float logW = std::log2(screen.x / referenceResolution.x);
+    float logH = std::log2(screen.y / referenceResolution.y);
+    float blended = Mathf::Lerp(logW, logH, matchWidthOrHeight);
+    return std::exp2(blended);
+}
+
+int Canvas::EffectiveSortingOrder() const {
+    if (overrideSorting || IsRootCanvas()) return sortingOrder;
+    for (Transform* t = transform()->Parent(); t; t = t->Parent())
+        if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) return c->EffectiveSortingOrder();
+    return sortingOrder;
+}
+
+} // namespace engine

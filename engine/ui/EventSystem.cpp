@@ -1,0 +1,251 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+// Enabled event systems, in the order they were enabled. Entries live as long as their component.
+std::vector<EventSystem*>& EnabledSystems() {
+    static auto* list = new std::vector<EventSystem*>;
+    return *list;
+}
+
+constexpr int CLICK_POINTER = -1000; // PointerClick's own pointer, apart from mouse and fingers
+
+struct Walk {
+    Vector2 point;
+    std::vector<UIHit>& out;
+    int canvasIndex;
+    int draw;
+};
+
+void Visit(const GameObject& go, int sortOrder, float alpha, bool blocks, bool isRoot, Walk& k) {
+    if (!go.ActiveInHierarchy() || go.IsDestroying()) return;
+    for (const auto& c : go.Components()) {
+        Component* comp = c.get();
+        if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->Enabled()) {
+            if (g->ignoreParentGroups) {
+                alpha = g->alpha;
+                blocks = g->blocksRaycasts;
+            } else {
+                alpha *= g->alpha;
+                blocks = blocks && g->blocksRaycasts;
+            }
+        } else if (auto* cv = dynamic_cast<Canvas*>(comp); cv && !isRoot) {
+            if (!cv->Enabled()) return; // a switched-off canvas shows nothing below it
+            if (cv->overrideSorting) sortOrder = cv->sortingOrder;
+        } else if (auto* m = dynamic_cast<RectMask2D*>(comp); m && m->Enabled()) {
+            RectTransform* rt = go.GetComponent<RectTransform>();
+            if (!rt || !rt->GetScreenRect().Contains(k.point)) return;
+        }
+    }
+    for (const auto& c : go.Components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (!g) continue;
+        int draw = k.draw++;
+        if (!g->Enabled() || !g->raycastTarget || !blocks || alpha <= 0) continue;
+        if (g->ContainsScreenPoint(k.point)) k.out.push_back({g, sortOrder, k.canvasIndex, draw});
+    }
+    for (Transform* child : go.transform()->Children()) Visit(*child->gameObject(), sortOrder, alpha, blocks, false, k);
+}
+
+// The nearest component implementing T on `go` or above it, active and enabled.
+template <class T> T* FindHandler(GameObject* go, GameObject** owner = nullptr) {
+    for (Transform* t = go ? go->transform() : nullptr; t; t = t->Parent())
+        for (const auto& c : t->gameObject()->Components())
+            if (auto* h = dynamic_cast<T*>(c.get()); h && c->IsActiveAndEnabled()) {
+                if (owner) *owner = t->gameObject();
+                return h;
+            }
+    return nullptr;
+}
+
+// The handler of kind T on exactly this object.
+template <class T> T* HandlerOn(GameObject* go) {
+    if (!go || go->IsDestroying()) return nullptr;
+    for (const auto& c : go->Components())
+        if (auto* h = dynamic_cast<T*>(c.get()); h && c->IsActiveAndEnabled()) return h;
+    return nullptr;
+}
+} // namespace
+
+EventSystem* EventSystem::Current() {
+    World* w = World::Current();
+    auto& list = EnabledSystems();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (&(*it)->world() == w) return *it;
+    return nullptr;
+}
+
+void EventSystem::OnEnable() { EnabledSystems().push_back(this); }
+
+void EventSystem::OnDisable() {
+    auto& list = EnabledSystems();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    presses.clear();
+}
+
+void EventSystem::OnDestroy() { OnDisable(); }
+
+void EventSystem::RaycastAll(World& world, Vector2 screenPoint, std::vector<UIHit>& out) {
+    size_t first = out.size();
+    int canvasIndex = 0;
+    for (const auto& go : world.Objects()) {
+        if (go->IsDestroying() || !go->ActiveInHierarchy()) continue;
+        Canvas* canvas = go->GetComponent<Canvas>();
+        if (!canvas || !canvas->Enabled() || !canvas->IsRootCanvas()) continue;
+        Walk k{screenPoint, out, canvasIndex++, 0};
+        Visit(*go, canvas->sortingOrder, CanvasGroup::EffectiveAlpha(*go), CanvasGroup::EffectiveBlocksRaycasts(*go),
+              true, k);
+    }
+    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [](const UIHit& a, const UIHit& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        if (a.canvasIndex != b.canvasIndex) return a.canvasIndex > b.canvasIndex;
+        return a.drawIndex > b.drawIndex;
+    });
+}
+
+Graphic* EventSystem::Raycast(World& world, Vector2 screenPoint) {
+    static auto* hits = new std::vector<UIHit>; // reused: no allocation in a steady frame
+    hits->clear();
+    RaycastAll(world, screenPoint, *hits);
+    return hits->empty() ? nullptr : hits->front().graphic;
+}
+
+EventSystem::Press* EventSystem::FindPress(int pointerId) {
+    for (Press& p : presses)
+        if (p.pointerId == pointerId) return &p;
+    return nullptr;
+}
+
+bool EventSystem::IsPressing(int pointerId) const {
+    for (const Press& p : presses)
+        if (p.pointerId == pointerId && p.downTarget) return true;
+    return false;
+}
+
+void EventSystem::PointerDown(Vector2 screenPoint, int pointerId) {
+    if (FindPress(pointerId)) PointerUp(screenPoint, pointerId); // a release we never saw
+    Press press{pointerId, screenPoint, screenPoint, {}, {}, {}, false};
+    Graphic* hit = Raycast(world(), screenPoint);
+    GameObject* hitObject = hit ? hit->gameObject() : nullptr;
+    PointerEventData e;
+    e.pointerId = pointerId;
+    e.position = e.pressPosition = screenPoint;
+    GameObject* owner = nullptr;
+    if (FindHandler<PointerClickHandler>(hitObject, &owner)) press.clickTarget = owner;
+    owner = nullptr;
+    if (FindHandler<DragHandler>(hitObject, &owner)) press.dragTarget = owner;
+    owner = nullptr;
+    PointerDownHandler* down = FindHandler<PointerDownHandler>(hitObject, &owner);
+    press.downTarget = owner ? owner : hitObject;
+    presses.push_back(press);
+    if (down) {
+        e.pressed = owner;
+        down->OnPointerDown(e);
+    }
+}
+
+void EventSystem::PointerMove(Vector2 screenPoint, int pointerId) {
+    Press* p = FindPress(pointerId);
+    if (!p) return;
+    PointerEventData e;
+    e.pointerId = pointerId;
+    e.position = screenPoint;
+    e.pressPosition = p->pressPosition;
+    e.delta = screenPoint - p->lastPosition;
+    e.pressed = p->downTarget.Get();
+    p->lastPosition = screenPoint;
+    if (e.delta == Vector2{}) return;
+    DragHandler* drag = HandlerOn<DragHandler>(p->dragTarget.Get());
+    if (!p->dragging && drag && (screenPoint - p->pressPosition).Magnitude() > DRAG_THRESHOLD) {
+        p->dragging = true;
+        p->clickTarget = nullptr; // a drag is not a click
+        e.dragging = true;
+        drag->OnBeginDrag(e);
+        // The movement that started the drag counts from the press.
+        e.delta = screenPoint - p->pressPosition;
+    }
+    if (p->dragging && drag) {
+        e.dragging = true;
+        drag->OnDrag(e);
+    }
+}
+
+void EventSystem::PointerUp(Vector2 screenPoint, int pointerId) {
+    Press* found = FindPress(pointerId);
+    if (!found) return;
+    Press p = *found;
+    presses.erase(presses.begin() + (found - presses.data()));
+    PointerEventData e;
+    e.pointerId = pointerId;
+    e.position = screenPoint;
+    e.pressPosition = p.pressPosition;
+    e.delta = screenPoint - p.lastPosition;
+    e.pressed = p.downTarget.Get();
+    e.dragging = p.dragging;
+    if (p.dragging)
+        if (DragHandler* drag = HandlerOn<DragHandler>(p.dragTarget.Get())) drag->OnEndDrag(e);
+    if (PointerUpHandler* up = HandlerOn<PointerUpHandler>(p.downTarget.Get())) up->OnPointerUp(e);
+    GameObject* clickTarget = p.clickTarget.Get();
+    if (!clickTarget || p.dragging) return;
+    // Released over the object that took the press.
+    Graphic* hit = Raycast(world(), screenPoint);
+    GameObject* owner = nullptr;
+    PointerClickHandler* click = FindHandler<PointerClickHandler>(hit ? hit->gameObject() : nullptr, &owner);
+    if (click && owner == clickTarget) {
+        clickHandled = true;
+        click->OnPointerClick(e);
+    }
+}
+
+void EventSystem::Scroll(Vector2 screenPoint, Vector2 wheelDelta) {
+    Graphic* hit = Raycast(world(), screenPoint);
+    if (ScrollHandler* h = FindHandler<ScrollHandler>(hit ? hit->gameObject() : nullptr)) h->OnScroll(wheelDelta);
+}
+
+bool EventSystem::PointerClick(Vector2 screenPoint) {
+    clickHandled = false;
+    PointerDown(screenPoint, CLICK_POINTER);
+    PointerUp(screenPoint, CLICK_POINTER);
+    bool handled = clickHandled;
+    clickHandled = false;
+    return handled;
+}
+
+void EventSystem::Update() {
+    if (!readInput) return;
+    // Touches first; while a finger is down the mouse is ignored, since platforms also report taps
+    // as mouse clicks.
+    int touches = Input::TouchCount();
+    for (int i = 0; i < touches; ++i) {
+        Touch t = Input::GetTouch(i);
+        switch (t.phase) {
+        case TouchPhase::Began: PointerDown(t.position, t.fingerId); break;
+        case TouchPhase::Moved: PointerMove(t.position, t.fingerId); break;
+        case TouchPhase::Ended: PointerUp(t.position, t.fingerId); break;
+        case TouchPhase::Canceled:
+            if (Press* p = FindPress(t.fingerId)) p->clickTarget = nullptr;
+            PointerUp(t.position, t.fingerId);
+            break;
+        case TouchPhase::Stationary: break;
+        }
+    }
+    if (touches > 0) return;
+    Vector2 mouse = Input::MousePosition();
+    if (Input::GetMouseButtonUp(0)) PointerUp(mouse, -1);
+    if (Input::GetMouseButtonDown(0)) PointerDown(mouse, -1);
+    else if (Input::GetMouseButton(0)) PointerMove(mouse, -1);
+    Vector2 wheel = Input::MouseScrollDelta();
+    if (wheel != Vector2{}) Scroll(mouse, wheel);
+}
+
+} // namespace engine

@@ -1,0 +1,118 @@
+// Which interface element a screen point hits: sort orders, sibling order, canvas groups, masks and
+// inactive objects.
+#include "UITestSupport.h"
+
+using namespace uitest;
+
+namespace {
+
+const Rect FULL{0, 0, 1000, 1000};
+const Vector2 MIDDLE{500, 500};
+
+class HitTestTest : public UIScene {};
+
+TEST_F(HitTestTest, TheHigherSortOrderWinsAndEqualOrdersStackInHierarchyOrder) {
+    Canvas* top = MakeCanvas("Top", 5);
+    Canvas* bottom = MakeCanvas("Bottom", 0);
+    MakeImage("topImage", top, FULL);
+    MakeImage("bottomImage", bottom, FULL);
+    EXPECT_EQ(HitAt(MIDDLE), "topImage");
+
+    Canvas* later = MakeCanvas("Later", 5);
+    MakeImage("laterImage", later, FULL);
+    EXPECT_EQ(HitAt(MIDDLE), "laterImage");
+
+    later->SetEnabled(false);
+    EXPECT_EQ(HitAt(MIDDLE), "topImage") << "a switched-off canvas takes no hits";
+
+    std::vector<UIHit> all;
+    EventSystem::RaycastAll(world, MIDDLE, all);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].graphic->gameObject()->name, "bottomImage");
+}
+
+TEST_F(HitTestTest, LaterSiblingsAndChildrenAreOnTop) {
+    Canvas* c = MakeCanvas("Canvas");
+    Image* first = MakeImage("first", c, FULL);
+    Image* second = MakeImage("second", c, {0, 0, 600, 600});
+    MakeImage("child", first, {400, 400, 100, 100});
+    EXPECT_EQ(HitAt({300, 300}), "second");
+    EXPECT_EQ(HitAt({800, 800}), "first");
+    EXPECT_EQ(HitAt({450, 450}), "second") << "the child is drawn with its parent, before the next sibling";
+
+    second->transform()->SetAsFirstSibling();
+    EXPECT_EQ(HitAt({300, 300}), "first");
+    EXPECT_EQ(HitAt({450, 450}), "child");
+    EXPECT_EQ(HitAt({1000, 500}), "") << "rectangles include their left and bottom edges only";
+}
+
+TEST_F(HitTestTest, TheFirstGraphicThatCanTakeTheHitIsTheOneBehindWhatCannot) {
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& front);
+    };
+    const Case cases[] = {
+        {"inactive", [](GameObject& f) { f.SetActive(false); }},
+        {"graphic disabled", [](GameObject& f) { f.GetComponent<Image>()->SetEnabled(false); }},
+        {"not a raycast target", [](GameObject& f) { f.GetComponent<Image>()->raycastTarget = false; }},
+        {"group lets taps through", [](GameObject& f) { f.AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
+        {"group fully transparent", [](GameObject& f) { f.AddComponent<CanvasGroup>()->alpha = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas* canvas = MakeCanvas(std::string("Canvas ") + c.what);
+        canvas->sortingOrder = 100;
+        MakeImage("behind", canvas, FULL);
+        GameObject* front = MakeImage("front", canvas, FULL)->gameObject();
+        EXPECT_EQ(HitAt(MIDDLE), "front");
+        c.change(*front);
+        EXPECT_EQ(HitAt(MIDDLE), "behind");
+        canvas->gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(HitTestTest, GroupsApplyToEverythingBelowThemUnlessAGroupIgnoresItsParents) {
+    Canvas* c = MakeCanvas("Canvas");
+    MakeImage("back", c, FULL);
+    GameObject* window = MakeImage("window", c, FULL)->gameObject();
+    MakeImage("row", window->GetComponent<Image>(), {100, 100, 200, 200});
+    CanvasGroup* group = window->AddComponent<CanvasGroup>();
+    group->alpha = 0.5f;
+    EXPECT_EQ(HitAt({150, 150}), "row") << "half transparent still blocks";
+    EXPECT_FLOAT_EQ(window->GetComponent<Image>()->DrawColor().a, 0.5f);
+
+    group->blocksRaycasts = false; // the help window closed
+    EXPECT_EQ(HitAt({150, 150}), "back");
+    EXPECT_FALSE(CanvasGroup::EffectiveBlocksRaycasts(*world.Find("row")));
+
+    CanvasGroup* own = world.Find("row")->AddComponent<CanvasGroup>();
+    own->ignoreParentGroups = true;
+    EXPECT_EQ(HitAt({150, 150}), "row");
+    EXPECT_EQ(HitAt({500, 500}), "back");
+}
+
+TEST_F(HitTestTest, AMaskClipsHitsToItsRectangle) {
+    Canvas* c = MakeCanvas("Canvas");
+    MakeImage("back", c, FULL);
+    GameObject* viewport = MakeRect("viewport", c, {100, 100, 300, 300});
+    viewport->AddComponent<RectMask2D>();
+    MakeImage("item", viewport->GetComponent<RectTransform>(), {0, 250, 300, 200}); // pokes out at the top
+    EXPECT_EQ(HitAt({200, 380}), "item");
+    EXPECT_EQ(HitAt({200, 450}), "back") << "the part outside the viewport is clipped";
+}
+
+TEST_F(HitTestTest, ANestedCanvasCanTakeItsOwnSortOrder) {
+    Canvas* low = MakeCanvas("Low", 0);
+    Canvas* high = MakeCanvas("High", 3);
+    MakeImage("highImage", high, FULL);
+    GameObject* popup = MakeRect("popup", low, FULL);
+    Canvas* nested = popup->AddComponent<Canvas>();
+    MakeImage("popupImage", nested, FULL);
+    EXPECT_EQ(HitAt(MIDDLE), "highImage");
+    nested->overrideSorting = true;
+    nested->sortingOrder = 10;
+    EXPECT_EQ(HitAt(MIDDLE), "popupImage");
+    EXPECT_EQ(nested->EffectiveSortingOrder(), 10);
+}
+
+} // namespace
