@@ -34,7 +34,8 @@ public:
     // Once a frame per playing voice, in the audio phase, with the frame's unscaled delta. Outputs
     // that play in real time ignore it.
     virtual void AdvanceVoice(VoiceId /*voice*/, float /*unscaledDelta*/) {}
-    // False once a non-looping clip has ended, after StopVoice, and for unknown ids.
+    // False once a non-looping clip has ended, after StopVoice, and for unknown ids; a paused voice
+    // still counts as playing.
     virtual bool IsVoicePlaying(VoiceId voice) const = 0;
     // Seconds into the clip (0 for unknown ids).
     virtual float VoiceTime(VoiceId voice) const = 0;

@@ -14,6 +14,8 @@ namespace engine {
 
 class AudioSource final : public Component {
 public:
+    ~AudioSource() override;
+
     AudioClipPtr clip;
     float volume = 1.0f; // 0..1
     float pitch = 1.0f;  // playback speed; 0 holds the clip in place
@@ -46,14 +48,15 @@ protected:
     void OnDestroy() override;
 
 private:
+    void Register();
     void Sync();
+    World* registeredWorld = nullptr;
     VoiceId voice = 0;
     VoiceParams sentParams;
     long long startedFrame = -1;
     float pausedTime = 0;
     bool paused = false;
     bool pausedByDisable = false;
-    bool registered = false;
     bool playedOnAwake = false;
 };
 

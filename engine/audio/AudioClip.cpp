@@ -1,0 +1,57 @@
+#include "engine/audio/AudioClip.h"
+
+#include <atomic>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::atomic<uint64_t> gNextClipId{1};
+
+int ValidFrequency(int f, const std::string& name) {
+    if (f > 0) return f;
+    Log::Warning("AudioClip '" + name + "': sample rate " + std::to_string(f) + " is not positive; using 44100");
+    return 44100;
+}
+int ValidChannels(int c, const std::string& name) {
+    if (c > 0) return c;
+    Log::Warning("AudioClip '" + name + "': " + std::to_string(c) + " channels; using 1");
+    return 1;
+}
+} // namespace
+
+AudioClip::AudioClip(std::string n, float lengthSeconds, int f, int c)
+    : id(gNextClipId++), length(lengthSeconds > 0 ? lengthSeconds : 0), frequency(ValidFrequency(f, n)),
+      channels(ValidChannels(c, n)) {
+    name = std::move(n);
+}
+
+AudioClip::AudioClip(std::string n, std::vector<float> s, int f, int c)
+    : id(gNextClipId++), length(0), frequency(ValidFrequency(f, n)), channels(ValidChannels(c, n)),
+      samples(std::move(s)) {
+    name = std::move(n);
+    if (samples.size() % static_cast<size_t>(channels) != 0)
+        Log::Warning("AudioClip '" + name + "': " + std::to_string(samples.size()) + " samples do not fill " +
+                     std::to_string(channels) + " channels; the last frame is dropped");
+    samples.resize(samples.size() / static_cast<size_t>(channels) * static_cast<size_t>(channels));
+    length = static_cast<float>(static_cast<double>(SampleFrames()) / frequency);
+}
+
+AudioClip::~AudioClip() { AudioOutput::Active().ReleaseClip(id); }
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string n, float lengthSeconds, int f, int c) {
+    return std::make_shared<AudioClip>(std::move(n), lengthSeconds, f, c);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string n, std::vector<float> s, int f, int c) {
+    return std::make_shared<AudioClip>(std::move(n), std::move(s), f, c);
+}
+
+int64_t AudioClip::SampleFrames() const {
+    if (!samples.empty()) return static_cast<int64_t>(samples.size() / static_cast<size_t>(channels));
+    return static_cast<int64_t>(static_cast<double>(length) * frequency + 0.5);
+}
+
+} // namespace engine
