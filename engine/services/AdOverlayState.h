@@ -15,8 +15,8 @@ public:
     std::string adUnitId;
     std::string placement;
     std::string networkName;
-    double durationSeconds = 0;       // how long the ad plays
-    double closableAfterSeconds = 0;  // when the close button appears
+    double durationSeconds = 0;      // how long the ad plays
+    double closableAfterSeconds = 0; // when the close button appears
 
     // Seconds of unscaled time since the ad appeared.
     double SecondsShown() const;
@@ -40,8 +40,9 @@ public:
 class ConsentDialogState {
 public:
     std::string title = "Your privacy";
-    std::string message = "We and our partners use data to show ads that suit you. You can change your choice "
-                          "at any time in the settings.";
+    std::string message =
+        "We and our partners use data to show ads that suit you. You can change your choice "
+        "at any time in the settings.";
     // The player's answer; the dialog is gone afterwards.
     void Answer(bool granted) {
         if (onAnswer) {

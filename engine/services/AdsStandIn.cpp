@@ -14,9 +14,12 @@ constexpr uint64_t STREAM = 1;
 // Typical revenue of one impression, in dollars; each ad pays 0.5 to 1.5 times this.
 double BaseRevenue(AdFormat f) {
     switch (f) {
-    case AdFormat::Interstitial: return 0.012;
-    case AdFormat::AppOpen: return 0.008;
-    case AdFormat::Rewarded: return 0.025;
+    case AdFormat::Interstitial:
+        return 0.012;
+    case AdFormat::AppOpen:
+        return 0.008;
+    case AdFormat::Rewarded:
+        return 0.025;
     }
     return 0.01;
 }
@@ -48,8 +51,11 @@ void AdsStandIn::BeginConsentFlow() {
         consentGiven = settings.ads.consent == ConsentDecision::Granted;
         FinishInitialization();
         return;
-    case ConsentDecision::None: FinishInitialization(); return;
-    case ConsentDecision::Ask: break;
+    case ConsentDecision::None:
+        FinishInitialization();
+        return;
+    case ConsentDecision::Ask:
+        break;
     }
     consentDialog.emplace();
     consentDialog->onAnswer = [this](bool granted) { AnswerConsent(granted); };
@@ -82,7 +88,8 @@ void AdsStandIn::Load(AdFormat format, const std::string& adUnitId) {
     calls.push_back(std::string("Load ") + AdFormatLabel(format) + " " + adUnitId);
     if (!sdkInitialized) {
         Later([this, format, adUnitId] {
-            Events(format).loadFailed.Invoke(adUnitId, AdError{AdErrorCode::NotInitialized, "The SDK is not initialized"});
+            Events(format).loadFailed.Invoke(
+                adUnitId, AdError{AdErrorCode::NotInitialized, "The SDK is not initialized"});
         });
         return;
     }
@@ -95,22 +102,25 @@ void AdsStandIn::Load(AdFormat format, const std::string& adUnitId) {
     // Always four draws per load, so one outcome never shifts the draws of the next.
     bool failed = random.Unit() < settings.ads.failureRate;
     bool filled = random.Unit() < settings.ads.fillRate;
-    const std::string& network = NetworkNames()[static_cast<size_t>(random.Below(static_cast<int>(NetworkNames().size())))];
+    const std::string& network =
+        NetworkNames()[static_cast<size_t>(random.Below(static_cast<int>(NetworkNames().size())))];
     double revenue = std::round(BaseRevenue(format) * (0.5 + random.Unit()) * 1e6) / 1e6;
 
     AdInfo info{adUnitId, AdFormatLabel(format), network, {}, revenue};
     After(settings.ads.latencySeconds, [this, format, adUnitId, generation, failed, filled, info] {
         auto it = units.find(adUnitId);
-        if (it == units.end() || it->second.generation != generation || it->second.state != UnitState::Loading)
+        if (it == units.end() || it->second.generation != generation ||
+            it->second.state != UnitState::Loading)
             return;
         Unit& u = it->second;
         if (failed) {
             u.state = UnitState::Idle;
-            Events(format).loadFailed.Invoke(adUnitId,
-                                             AdError{AdErrorCode::NetworkError, "Network error: the ad request timed out"});
+            Events(format).loadFailed.Invoke(
+                adUnitId, AdError{AdErrorCode::NetworkError, "Network error: the ad request timed out"});
         } else if (!filled) {
             u.state = UnitState::Idle;
-            Events(format).loadFailed.Invoke(adUnitId, AdError{AdErrorCode::NoFill, "No fill: no network had an ad"});
+            Events(format).loadFailed.Invoke(adUnitId,
+                                             AdError{AdErrorCode::NoFill, "No fill: no network had an ad"});
         } else {
             u.state = UnitState::Ready;
             u.info = info;
@@ -148,11 +158,15 @@ void AdsStandIn::Show(AdFormat format, const std::string& adUnitId, const std::s
     (void)customData;
     calls.push_back(std::string("Show ") + AdFormatLabel(format) + " " + adUnitId);
     AdInfo info{adUnitId, AdFormatLabel(format), {}, placement, 0};
-    if (!sdkInitialized) return FailDisplay(format, adUnitId, info, AdErrorCode::NotInitialized, "The SDK is not initialized");
-    if (overlay) return FailDisplay(format, adUnitId, info, AdErrorCode::AlreadyShowing, "Another ad is already showing");
+    if (!sdkInitialized)
+        return FailDisplay(format, adUnitId, info, AdErrorCode::NotInitialized, "The SDK is not initialized");
+    if (overlay)
+        return FailDisplay(format, adUnitId, info, AdErrorCode::AlreadyShowing,
+                           "Another ad is already showing");
     auto it = units.find(adUnitId);
     if (it == units.end() || it->second.state != UnitState::Ready || it->second.format != format)
-        return FailDisplay(format, adUnitId, info, AdErrorCode::NotReady, "No loaded ad for ad unit " + adUnitId);
+        return FailDisplay(format, adUnitId, info, AdErrorCode::NotReady,
+                           "No loaded ad for ad unit " + adUnitId);
 
     it->second.state = UnitState::Idle; // consumed, shown or not
     info = it->second.info;
@@ -181,7 +195,8 @@ void AdsStandIn::Show(AdFormat format, const std::string& adUnitId, const std::s
         if (format == AdFormat::Rewarded) events.rewardReceived.Invoke(adUnitId, Reward(), info);
         events.revenuePaid.Invoke(adUnitId, info);
     });
-    if (!Services::Interactive()) After(settings.ads.overlaySeconds, [this, serial] { CloseOverlay(serial, true); });
+    if (!Services::Interactive())
+        After(settings.ads.overlaySeconds, [this, serial] { CloseOverlay(serial, true); });
 }
 
 bool AdsStandIn::CloseOverlay(uint64_t serial, bool force) {

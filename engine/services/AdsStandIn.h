@@ -19,7 +19,8 @@ namespace engine {
 
 class AdsStandIn : public IAdsService, private StandInBase {
 public:
-    explicit AdsStandIn(const ServiceSettings& settings = {}, MainThreadDispatcher& dispatcher = MainThreadDispatcher::Main());
+    explicit AdsStandIn(const ServiceSettings& settings = {},
+                        MainThreadDispatcher& dispatcher = MainThreadDispatcher::Main());
 
     // The networks that fill the stand-in's ads.
     static const std::vector<std::string>& NetworkNames();
@@ -43,7 +44,8 @@ public:
     // Changes apply from the next load or show.
     ServiceSettings& Settings() { return settings; }
 
-    // Every call the game made, in order, for tests: "Initialize", "Load INTER <unit>", "Show REWARDED <unit>".
+    // Every call the game made, in order, for tests: "Initialize", "Load INTER <unit>", "Show REWARDED
+    // <unit>".
     const std::vector<std::string>& Calls() const { return calls; }
 
 private:
@@ -58,7 +60,8 @@ private:
     void BeginConsentFlow();
     void AnswerConsent(bool granted);
     void FinishInitialization();
-    void FailDisplay(AdFormat format, const std::string& adUnitId, AdInfo info, AdErrorCode code, std::string message);
+    void FailDisplay(AdFormat format, const std::string& adUnitId, AdInfo info, AdErrorCode code,
+                     std::string message);
     bool CloseOverlay(uint64_t serial, bool force);
 
     ServiceSettings settings;

@@ -35,39 +35,56 @@ const AnalyticsValue* Find(const AnalyticsParameters& ps, const std::string& nam
 
 const char* AnalyticsServiceName(AnalyticsServiceId id) {
     switch (id) {
-    case AnalyticsServiceId::A: return "A";
-    case AnalyticsServiceId::B: return "B";
-    case AnalyticsServiceId::C: return "C";
+    case AnalyticsServiceId::A:
+        return "A";
+    case AnalyticsServiceId::B:
+        return "B";
+    case AnalyticsServiceId::C:
+        return "C";
     }
     return "?";
 }
 
 const char* AnalyticsValue::TypeName() const {
     switch (data.index()) {
-    case 0: return "string";
-    case 1: return "int32";
-    case 2: return "int64";
-    case 3: return "double";
-    default: return "bool";
+    case 0:
+        return "string";
+    case 1:
+        return "int32";
+    case 2:
+        return "int64";
+    case 3:
+        return "double";
+    default:
+        return "bool";
     }
 }
 
 std::string AnalyticsValue::ToString() const {
     switch (data.index()) {
-    case 0: return std::get<std::string>(data);
-    case 1: return std::to_string(std::get<int32_t>(data));
-    case 2: return std::to_string(std::get<int64_t>(data));
-    case 3: return nlohmann::json(std::get<double>(data)).dump();
-    default: return std::get<bool>(data) ? "True" : "False";
+    case 0:
+        return std::get<std::string>(data);
+    case 1:
+        return std::to_string(std::get<int32_t>(data));
+    case 2:
+        return std::to_string(std::get<int64_t>(data));
+    case 3:
+        return nlohmann::json(std::get<double>(data)).dump();
+    default:
+        return std::get<bool>(data) ? "True" : "False";
     }
 }
 
 const char* AnalyticsConsentTypeName(AnalyticsConsentType t) {
     switch (t) {
-    case AnalyticsConsentType::AdStorage: return "ad_storage";
-    case AnalyticsConsentType::AnalyticsStorage: return "analytics_storage";
-    case AnalyticsConsentType::AdUserData: return "ad_user_data";
-    case AnalyticsConsentType::AdPersonalization: return "ad_personalization";
+    case AnalyticsConsentType::AdStorage:
+        return "ad_storage";
+    case AnalyticsConsentType::AnalyticsStorage:
+        return "analytics_storage";
+    case AnalyticsConsentType::AdUserData:
+        return "ad_user_data";
+    case AnalyticsConsentType::AdPersonalization:
+        return "ad_personalization";
     }
     return "?";
 }
@@ -90,8 +107,12 @@ std::string AnalyticsRecord::ToJsonLine() const {
     return o.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-const AnalyticsValue* AnalyticsRecord::Parameter(const std::string& name) const { return Find(parameters, name); }
-const AnalyticsValue* AnalyticsRecord::Argument(const std::string& name) const { return Find(arguments, name); }
+const AnalyticsValue* AnalyticsRecord::Parameter(const std::string& name) const {
+    return Find(parameters, name);
+}
+const AnalyticsValue* AnalyticsRecord::Argument(const std::string& name) const {
+    return Find(arguments, name);
+}
 
 // ---- service --------------------------------------------------------------------------------
 
@@ -144,7 +165,8 @@ void AnalyticsFileService::SetSessionTimeout(int64_t seconds) {
 void AnalyticsFileService::SetConsent(const AnalyticsConsentMap& consent) {
     AnalyticsParameters args;
     for (const auto& [type, status] : consent)
-        args.push_back({AnalyticsConsentTypeName(type), AnalyticsValue::Text(AnalyticsConsentStatusName(status))});
+        args.push_back(
+            {AnalyticsConsentTypeName(type), AnalyticsValue::Text(AnalyticsConsentStatusName(status))});
     Append({{}, {}, "setConsent", {}, std::move(args), {}, false});
 }
 
@@ -159,14 +181,18 @@ void AnalyticsFileService::RequestTrackingAuthorization(std::function<void(Track
     if (done) Services::Dispatcher().Post([done] { done(TrackingAuthorization::Authorized); });
 }
 
-void AnalyticsFileService::SubscribeAdImpressions() { Append({{}, {}, "subscribeAdImpressions", {}, {}, {}, false}); }
+void AnalyticsFileService::SubscribeAdImpressions() {
+    Append({{}, {}, "subscribeAdImpressions", {}, {}, {}, false});
+}
 
-void AnalyticsFileService::NamedEvent(const std::string& name, const AnalyticsParameters& fields, bool merge) {
+void AnalyticsFileService::NamedEvent(const std::string& name, const AnalyticsParameters& fields,
+                                      bool merge) {
     Append({{}, {}, "namedEvent", name, {{"merge", AnalyticsValue::Bool(merge)}}, fields, true});
 }
 
-void AnalyticsFileService::AdEvent(AnalyticsBAdAction action, AnalyticsBAdType adType, const std::string& sdkName,
-                                   const std::string& placement, const AnalyticsParameters& fields, bool merge) {
+void AnalyticsFileService::AdEvent(AnalyticsBAdAction action, AnalyticsBAdType adType,
+                                   const std::string& sdkName, const std::string& placement,
+                                   const AnalyticsParameters& fields, bool merge) {
     Append({{},
             {},
             "adEvent",
@@ -182,12 +208,13 @@ void AnalyticsFileService::AdEvent(AnalyticsBAdAction action, AnalyticsBAdType a
 
 void AnalyticsFileService::CustomEvent(const std::string& name, const AnalyticsTextParameters& parameters) {
     AnalyticsParameters ps;
-    for (const auto& [k, v] : parameters) ps.push_back({k, AnalyticsValue::Text(v)});
+    for (const auto& [k, v] : parameters)
+        ps.push_back({k, AnalyticsValue::Text(v)});
     Append({{}, {}, "customEvent", name, {}, std::move(ps), true});
 }
 
-void AnalyticsFileService::AdEvent(AnalyticsCAdType adType, const std::string& provider, const std::string& adUnitName,
-                                   double revenue) {
+void AnalyticsFileService::AdEvent(AnalyticsCAdType adType, const std::string& provider,
+                                   const std::string& adUnitName, double revenue) {
     Append({{},
             {},
             "adEvent",

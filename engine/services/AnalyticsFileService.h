@@ -52,9 +52,11 @@ public:
     void Initialize() override;
     void RequestTrackingAuthorization(std::function<void(TrackingAuthorization)> done) override;
     void SubscribeAdImpressions() override;
-    void NamedEvent(const std::string& name, const AnalyticsParameters& fields = {}, bool merge = false) override;
+    void NamedEvent(const std::string& name, const AnalyticsParameters& fields = {},
+                    bool merge = false) override;
     void AdEvent(AnalyticsBAdAction action, AnalyticsBAdType adType, const std::string& sdkName,
-                 const std::string& placement, const AnalyticsParameters& fields = {}, bool merge = false) override;
+                 const std::string& placement, const AnalyticsParameters& fields = {},
+                 bool merge = false) override;
     void CustomEvent(const std::string& name, const AnalyticsTextParameters& parameters = {}) override;
     void AdEvent(AnalyticsCAdType adType, const std::string& provider, const std::string& adUnitName,
                  double revenue) override;

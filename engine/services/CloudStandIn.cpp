@@ -12,7 +12,9 @@ namespace fs = std::filesystem;
 CloudStandIn::CloudStandIn(const ServiceSettings& s, fs::path dir, MainThreadDispatcher& d)
     : StandInBase(d), settings(s), dataDir(std::move(dir)) {}
 
-fs::path CloudStandIn::RemoteConfigPath() const { return dataDir.empty() ? fs::path() : dataDir / REMOTE_CONFIG_FILE; }
+fs::path CloudStandIn::RemoteConfigPath() const {
+    return dataDir.empty() ? fs::path() : dataDir / REMOTE_CONFIG_FILE;
+}
 
 void CloudStandIn::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
     DependencyStatus status = settings.cloud.dependencyStatus;
@@ -36,13 +38,15 @@ RemoteFetchResult CloudStandIn::ReadServer(std::map<std::string, std::string>& v
     fs::path file = RemoteConfigPath();
     if (file.empty()) {
         r.failure = RemoteFetchFailure::MissingFile;
-        r.message = std::string(REMOTE_CONFIG_FILE) + ": not found (no data folder); it plays the remote configuration server";
+        r.message = std::string(REMOTE_CONFIG_FILE) +
+                    ": not found (no data folder); it plays the remote configuration server";
         return r;
     }
     nlohmann::ordered_json root;
     std::string error;
     switch (ServiceJson::ReadFile(file, root, error)) {
-    case ServiceJson::Read::Ok: break;
+    case ServiceJson::Read::Ok:
+        break;
     case ServiceJson::Read::Missing:
         r.failure = RemoteFetchFailure::MissingFile;
         r.message = file.string() + ": not found; it plays the remote configuration server";
@@ -65,7 +69,8 @@ RemoteFetchResult CloudStandIn::ReadServer(std::map<std::string, std::string>& v
         const auto& v = it.value();
         if (v.is_null()) {
             r.failure = RemoteFetchFailure::MalformedFile;
-            r.message = file.string() + ": \"" + it.key() + "\": null is not a value (use a string, number or boolean)";
+            r.message = file.string() + ": \"" + it.key() +
+                        "\": null is not a value (use a string, number or boolean)";
             values.clear();
             return r;
         }
@@ -91,7 +96,8 @@ void CloudStandIn::Fetch(double cacheExpirationSeconds, std::function<void(const
             r.completed = true;
             r.status = RemoteFetchStatus::Failure;
             r.failure = RemoteFetchFailure::ServerError;
-            r.message = "remote configuration fetch failed: the server could not be reached (setting cloud.fetch=fail)";
+            r.message = "remote configuration fetch failed: the server could not be reached (setting "
+                        "cloud.fetch=fail)";
             break;
         case RemoteFetchMode::Server:
             if (cacheExpirationSeconds > 0 && lastFetchAt >= 0 &&

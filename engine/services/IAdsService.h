@@ -38,10 +38,10 @@ struct AdError {
 // Impression information of one ad.
 struct AdInfo {
     std::string adUnitId;
-    std::string formatLabel;  // "INTER", "APPOPEN", "REWARDED"
-    std::string networkName;  // the network that served it
+    std::string formatLabel; // "INTER", "APPOPEN", "REWARDED"
+    std::string networkName; // the network that served it
     std::string placement;
-    double revenue = 0;       // US dollars
+    double revenue = 0; // US dollars
 };
 
 struct AdReward {

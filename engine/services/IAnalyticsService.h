@@ -53,11 +53,16 @@ using AnalyticsParameters = std::vector<AnalyticsParameter>;
 using AnalyticsTextParameters = std::vector<std::pair<std::string, std::string>>;
 
 // Consent types and statuses of service A, with the service's own numbers.
-enum class AnalyticsConsentType : int { AdStorage = 0, AnalyticsStorage = 1, AdUserData = 2, AdPersonalization = 3 };
+enum class AnalyticsConsentType : int {
+    AdStorage = 0,
+    AnalyticsStorage = 1,
+    AdUserData = 2,
+    AdPersonalization = 3
+};
 enum class AnalyticsConsentStatus : int { Granted = 0, Denied = 1 };
 // Applied in the order given.
 using AnalyticsConsentMap = std::vector<std::pair<AnalyticsConsentType, AnalyticsConsentStatus>>;
-const char* AnalyticsConsentTypeName(AnalyticsConsentType t); // "ad_storage", "analytics_storage", ...
+const char* AnalyticsConsentTypeName(AnalyticsConsentType t);     // "ad_storage", "analytics_storage", ...
 const char* AnalyticsConsentStatusName(AnalyticsConsentStatus s); // "granted", "denied"
 
 // Service B's ad event values, as that service publishes them.
@@ -91,11 +96,13 @@ public:
     // `done` runs on the main thread with the player's answer (the request is made on iPhones only).
     virtual void RequestTrackingAuthorization(std::function<void(TrackingAuthorization)> done) { (void)done; }
     virtual void SubscribeAdImpressions() {}
-    virtual void NamedEvent(const std::string& name, const AnalyticsParameters& fields = {}, bool merge = false) {
+    virtual void NamedEvent(const std::string& name, const AnalyticsParameters& fields = {},
+                            bool merge = false) {
         (void)name, (void)fields, (void)merge;
     }
     virtual void AdEvent(AnalyticsBAdAction action, AnalyticsBAdType adType, const std::string& sdkName,
-                         const std::string& placement, const AnalyticsParameters& fields = {}, bool merge = false) {
+                         const std::string& placement, const AnalyticsParameters& fields = {},
+                         bool merge = false) {
         (void)action, (void)adType, (void)sdkName, (void)placement, (void)fields, (void)merge;
     }
 

@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-const char* const STATUS_NAMES[] = {"available", "disabled",       "invalid",  "missing",
+const char* const STATUS_NAMES[] = {"available",  "disabled",       "invalid",  "missing",
                                     "permission", "updateRequired", "updating", "other"};
 
 // Whole-text number reading, the same in every locale.
@@ -56,7 +56,8 @@ double RemoteValue::AsDouble() const {
 
 bool RemoteValue::AsBool() const {
     std::string t;
-    for (char c : text) t += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char c : text)
+        t += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return t == "true" || t == "1" || t == "yes" || t == "on" || t == "t" || t == "y";
 }
 

@@ -49,8 +49,8 @@ struct RemoteFetchResult {
 
 struct RemoteConfigInfo {
     RemoteFetchStatus lastFetchStatus = RemoteFetchStatus::Pending; // Pending until a fetch has ended
-    LocalDateTime fetchTime;                                         // of the last successful fetch
-    bool hasFetched = false;                                         // a fetch has succeeded
+    LocalDateTime fetchTime;                                        // of the last successful fetch
+    bool hasFetched = false;                                        // a fetch has succeeded
 };
 
 enum class RemoteValueSource { Static, Default, Remote };

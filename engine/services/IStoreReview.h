@@ -9,7 +9,7 @@ namespace engine {
 
 enum class ReviewErrorCode : int {
     NoError = 0,
-    Unavailable = 1,   // the store's review service is not available on this device
+    Unavailable = 1, // the store's review service is not available on this device
     NetworkError = 2,
     InternalError = 3,
     InvalidRequest = 4, // launched without a token from a successful request, or with a used one

@@ -5,9 +5,13 @@
 namespace engine {
 
 namespace {
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -68,7 +72,9 @@ int64_t LocalDateTime::WallSeconds() const {
     return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
-int64_t LocalDateTime::ToUnixSeconds() const { return WallSeconds() - static_cast<int64_t>(utcOffsetMinutes) * 60; }
+int64_t LocalDateTime::ToUnixSeconds() const {
+    return WallSeconds() - static_cast<int64_t>(utcOffsetMinutes) * 60;
+}
 
 LocalDateTime LocalDateTime::AddSeconds(int64_t seconds) const {
     return FromUnixSeconds(ToUnixSeconds() + seconds, utcOffsetMinutes);
@@ -80,14 +86,15 @@ int LocalDateTime::DayOfWeek() const {
 }
 
 bool LocalDateTime::IsValid() const {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
-           hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 &&
-           utcOffsetMinutes > -24 * 60 && utcOffsetMinutes < 24 * 60;
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= DaysInMonth(year, month) && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 &&
+           second >= 0 && second < 60 && utcOffsetMinutes > -24 * 60 && utcOffsetMinutes < 24 * 60;
 }
 
 std::string LocalDateTime::ToIsoString() const {
     char buf[40];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute,
+                          second);
     std::string out(buf, static_cast<size_t>(n));
     if (utcOffsetMinutes == 0) return out + "Z";
     int off = utcOffsetMinutes < 0 ? -utcOffsetMinutes : utcOffsetMinutes;
@@ -97,7 +104,8 @@ std::string LocalDateTime::ToIsoString() const {
 
 std::optional<LocalDateTime> LocalDateTime::ParseIso(std::string_view s) {
     LocalDateTime t;
-    if (s.size() < 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return std::nullopt;
+    if (s.size() < 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':')
+        return std::nullopt;
     if (!ReadDigits(s, 0, 4, t.year) || !ReadDigits(s, 5, 2, t.month) || !ReadDigits(s, 8, 2, t.day) ||
         !ReadDigits(s, 11, 2, t.hour) || !ReadDigits(s, 14, 2, t.minute) || !ReadDigits(s, 17, 2, t.second))
         return std::nullopt;

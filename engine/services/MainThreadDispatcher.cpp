@@ -19,7 +19,9 @@ const std::thread::id gMainThread = std::this_thread::get_id();
 // Frame deltas arrive as floats; a delay that lands a hair past a frame boundary still runs there.
 constexpr double DUE_SLACK_SECONDS = 1e-6;
 
-bool OnMainThread() { return std::this_thread::get_id() == gMainThread; }
+bool OnMainThread() {
+    return std::this_thread::get_id() == gMainThread;
+}
 
 StaticReset gReset([] {
     MainThreadDispatcher& d = MainThreadDispatcher::Main();
@@ -42,7 +44,9 @@ MainThreadDispatcher& MainThreadDispatcher::Main() {
     return *main;
 }
 
-void MainThreadDispatcher::Post(std::function<void()> fn) { Enqueue(0, std::move(fn)); }
+void MainThreadDispatcher::Post(std::function<void()> fn) {
+    Enqueue(0, std::move(fn));
+}
 
 void MainThreadDispatcher::PostDelayed(double seconds, std::function<void()> fn) {
     Enqueue(seconds > 0 ? seconds : 0, std::move(fn));
@@ -67,7 +71,8 @@ void MainThreadDispatcher::Attach(World& w) {
     double t = Time::UnscaledTime();
     if (t < now) {
         // A new world restarts the clock; keep what is waiting the same distance away.
-        for (Entry& e : pending) e.due -= now - t;
+        for (Entry& e : pending)
+            e.due -= now - t;
     }
     now = t;
 }
@@ -77,9 +82,13 @@ void MainThreadDispatcher::Detach() {
     world = nullptr;
 }
 
-void MainThreadDispatcher::Forget() { world = nullptr; }
+void MainThreadDispatcher::Forget() {
+    world = nullptr;
+}
 
-void MainThreadDispatcher::Hook(void* self) { static_cast<MainThreadDispatcher*>(self)->RunDue(); }
+void MainThreadDispatcher::Hook(void* self) {
+    static_cast<MainThreadDispatcher*>(self)->RunDue();
+}
 
 void MainThreadDispatcher::RunDue() {
     if (dispatching) return; // a callback that pumps the dispatcher itself gets nothing twice
@@ -89,7 +98,8 @@ void MainThreadDispatcher::RunDue() {
         std::lock_guard<std::mutex> lock(mutex);
         double t = Time::UnscaledTime();
         if (t < now)
-            for (Entry& e : pending) e.due -= now - t;
+            for (Entry& e : pending)
+                e.due -= now - t;
         now = t;
         size_t kept = 0;
         for (size_t i = 0; i < pending.size(); ++i) {

@@ -20,7 +20,8 @@ struct Contents {
     int nextId = 1;
 };
 
-bool GetString(const Json& o, const char* key, const std::string& where, std::string& out, std::string& error) {
+bool GetString(const Json& o, const char* key, const std::string& where, std::string& out,
+               std::string& error) {
     auto it = o.find(key);
     if (it == o.end() || !it->is_string()) {
         error = where + "." + key + ": must be a string";
@@ -32,7 +33,8 @@ bool GetString(const Json& o, const char* key, const std::string& where, std::st
 
 bool GetInt(const Json& o, const char* key, const std::string& where, int lo, int& out, std::string& error) {
     auto it = o.find(key);
-    if (it == o.end() || !it->is_number_integer() || it->get<int64_t>() < lo || it->get<int64_t>() > 2147483647) {
+    if (it == o.end() || !it->is_number_integer() || it->get<int64_t>() < lo ||
+        it->get<int64_t>() > 2147483647) {
         error = where + "." + key + ": must be a whole number, " + std::to_string(lo) + " or more";
         return false;
     }
@@ -86,12 +88,14 @@ bool Decode(const Json& root, Contents& c, std::string& error) {
                 return false;
             }
             if (!GetInt(o, "id", where, 1, n.id, error) || !GetString(o, "title", where, n.title, error) ||
-                !GetString(o, "text", where, n.text, error) || !GetString(o, "channel", where, n.channel, error) ||
+                !GetString(o, "text", where, n.text, error) ||
+                !GetString(o, "channel", where, n.channel, error) ||
                 !GetString(o, "fireTime", where, fire, error))
                 return false;
             auto t = LocalDateTime::ParseIso(fire);
             if (!t) {
-                error = where + ".fireTime: \"" + fire + "\" is not a date-time like 2024-03-05T10:00:00+01:00";
+                error =
+                    where + ".fireTime: \"" + fire + "\" is not a date-time like 2024-03-05T10:00:00+01:00";
                 return false;
             }
             n.fireTime = *t;
@@ -99,12 +103,13 @@ bool Decode(const Json& root, Contents& c, std::string& error) {
         }
     }
     // Ids are never reused, even when the stored counter is behind: the game cancels by stored id.
-    for (const auto& n : c.pending) c.nextId = std::max(c.nextId, n.id + 1);
+    for (const auto& n : c.pending)
+        c.nextId = std::max(c.nextId, n.id + 1);
     return true;
 }
 
-Json Encode(const std::vector<NotificationChannel>& channels, const std::vector<ScheduledNotification>& pending,
-            int nextId) {
+Json Encode(const std::vector<NotificationChannel>& channels,
+            const std::vector<ScheduledNotification>& pending, int nextId) {
     Json root = Json::object();
     root["nextId"] = nextId;
     root["channels"] = Json::array();
@@ -135,7 +140,9 @@ NotificationsStandIn::NotificationsStandIn(const ServiceSettings& s, fs::path di
     ShowDue();
 }
 
-fs::path NotificationsStandIn::File() const { return dataDir.empty() ? fs::path() : dataDir / FILE_NAME; }
+fs::path NotificationsStandIn::File() const {
+    return dataDir.empty() ? fs::path() : dataDir / FILE_NAME;
+}
 
 void NotificationsStandIn::Load() {
     fs::path file = File();
@@ -156,8 +163,9 @@ void NotificationsStandIn::Load() {
     }
     // Keep the damaged file for whoever wants to look at it; start with no reminders.
     fs::path aside = ServiceJson::MoveAside(file);
-    Log::Error("notifications: " + error + (aside.empty() ? "; the file could not be moved aside and is left as it is"
-                                                          : "; moved aside to " + aside.string()));
+    Log::Error("notifications: " + error +
+               (aside.empty() ? "; the file could not be moved aside and is left as it is"
+                              : "; moved aside to " + aside.string()));
     if (aside.empty()) dataDir.clear(); // never overwrite what could not be kept
 }
 
@@ -170,7 +178,8 @@ void NotificationsStandIn::Save() {
 }
 
 void NotificationsStandIn::RegisterChannel(const NotificationChannel& channel) {
-    auto it = std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.id == channel.id; });
+    auto it =
+        std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.id == channel.id; });
     if (it != channels.end())
         *it = channel;
     else
@@ -188,8 +197,8 @@ PermissionRequest NotificationsStandIn::RequestPermission() {
     return PermissionRequest(status);
 }
 
-int NotificationsStandIn::Schedule(const std::string& title, const std::string& text, const std::string& channel,
-                                   const LocalDateTime& fireTime) {
+int NotificationsStandIn::Schedule(const std::string& title, const std::string& text,
+                                   const std::string& channel, const LocalDateTime& fireTime) {
     if (std::none_of(channels.begin(), channels.end(), [&](const auto& c) { return c.id == channel; }))
         Log::Warning("notifications: channel \"" + channel + "\" is not registered; \"" + title +
                      "\" would not be shown on a device");
@@ -243,8 +252,8 @@ bool NotificationsStandIn::PrintPending(const fs::path& dataDir, std::ostream& o
     }
     Contents c;
     if (r != ServiceJson::Read::Ok || !Decode(root, c, error)) {
-        out << "Cannot list notifications: " << (r == ServiceJson::Read::Ok ? file.string() + ": " : "") << error
-            << "\n";
+        out << "Cannot list notifications: " << (r == ServiceJson::Read::Ok ? file.string() + ": " : "")
+            << error << "\n";
         return false;
     }
     if (c.pending.empty()) {
@@ -257,8 +266,8 @@ bool NotificationsStandIn::PrintPending(const fs::path& dataDir, std::ostream& o
     LocalDateTime now = Services::Clock().Now();
     out << c.pending.size() << " pending notification" << (c.pending.size() == 1 ? "" : "s") << ":\n";
     for (const auto& n : c.pending) {
-        out << "  #" << n.id << "  " << n.fireTime.ToIsoString() << "  [" << n.channel << "]  " << n.title << ": "
-            << n.text << (Due(n, now) ? "  (due; shown at the next start)" : "") << "\n";
+        out << "  #" << n.id << "  " << n.fireTime.ToIsoString() << "  [" << n.channel << "]  " << n.title
+            << ": " << n.text << (Due(n, now) ? "  (due; shown at the next start)" : "") << "\n";
     }
     return true;
 }

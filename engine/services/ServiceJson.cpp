@@ -37,13 +37,14 @@ bool ServiceJson::Parse(const std::string& text, const std::string& name, nlohma
                 ++column;
             }
         }
-        error = name + ": malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                ": " + Reason(e.what());
+        error = name + ": malformed JSON at line " + std::to_string(line) + ", column " +
+                std::to_string(column) + ": " + Reason(e.what());
         return false;
     }
 }
 
-ServiceJson::Read ServiceJson::ReadFile(const fs::path& file, nlohmann::ordered_json& out, std::string& error) {
+ServiceJson::Read ServiceJson::ReadFile(const fs::path& file, nlohmann::ordered_json& out,
+                                        std::string& error) {
     std::string text;
     Read r = ReadText(file, text, error);
     if (r != Read::Ok) return r;

@@ -19,7 +19,8 @@ struct ServiceJson {
                       std::string& error);
     // Writes `text` to a temporary file beside `file` and renames it over `file`, so a crash leaves
     // either the old file or the new one, never half of one.
-    static bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error);
+    static bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text,
+                                    std::string& error);
     // Moves a damaged file aside to "<name>.corrupt-<n>" so nothing of it is lost; returns the new path
     // (empty when it could not be moved).
     static std::filesystem::path MoveAside(const std::filesystem::path& file);

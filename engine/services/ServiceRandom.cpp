@@ -11,14 +11,17 @@ uint64_t Mix(uint64_t z) {
 } // namespace
 
 // splitmix64: tiny, fast, and every seed (0 included) gives a full-quality stream.
-ServiceRandom::ServiceRandom(uint64_t seed, uint64_t stream) : state(Mix(seed ^ Mix(stream + 0x5E41CE5ull))) {}
+ServiceRandom::ServiceRandom(uint64_t seed, uint64_t stream)
+    : state(Mix(seed ^ Mix(stream + 0x5E41CE5ull))) {}
 
 uint64_t ServiceRandom::Next() {
     state += 0x9E3779B97F4A7C15ull;
     return Mix(state);
 }
 
-double ServiceRandom::Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+double ServiceRandom::Unit() {
+    return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 int ServiceRandom::Below(int n) {
     if (n <= 0) return 0;

@@ -45,14 +45,16 @@ struct Field {
 
     std::string Rule() const {
         switch (kind) {
-        case Kind::Unsigned: return "must be a whole number, 0 or more";
+        case Kind::Unsigned:
+            return "must be a whole number, 0 or more";
         case Kind::Number:
             if (max == std::numeric_limits<double>::infinity())
                 return minExclusive ? "must be a number above 0" : "must be a number, 0 or more";
             return "must be a number from " + Num(min) + " to " + Num(max);
         case Kind::Choice: {
             std::string r = "must be one of";
-            for (size_t i = 0; i < choices.size(); ++i) r += std::string(i ? ", \"" : " \"") + choices[i] + "\"";
+            for (size_t i = 0; i < choices.size(); ++i)
+                r += std::string(i ? ", \"" : " \"") + choices[i] + "\"";
             return r;
         }
         }
@@ -61,7 +63,8 @@ struct Field {
 
     bool Check(const Json& v) const {
         switch (kind) {
-        case Kind::Unsigned: return v.is_number_unsigned() || (v.is_number_integer() && v.get<int64_t>() >= 0);
+        case Kind::Unsigned:
+            return v.is_number_unsigned() || (v.is_number_integer() && v.get<int64_t>() >= 0);
         case Kind::Number: {
             if (!v.is_number()) return false;
             double d = v.get<double>();
@@ -80,19 +83,30 @@ struct Field {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-#define NUMBER_FIELD(sec, member, lo, hi, excl)                                                                \
-    Field {                                                                                                    \
-        #sec, #member, Kind::Number, lo, hi, excl, {}, [](const ServiceSettings& s) { return Json(s.sec.member); }, \
-            [](ServiceSettings& s, const Json& v) { s.sec.member = v.get<double>(); }                        \
+#define NUMBER_FIELD(sec, member, lo, hi, excl)                                                              \
+    Field {                                                                                                  \
+#sec, #member, Kind::Number, lo, hi, excl,                                                           \
+            {}, [](const ServiceSettings&                                                                    \
+                       s) { return Json(s.sec.member); },                                                    \
+                                                       [](ServiceSettings & s,                               \
+                                                          const Json& v) { s.sec.member = v.get<double>(); } \
     }
 
-const std::vector<const char*> REVIEW_ERRORS = {"none", "unavailable", "network", "internal", "invalidRequest"};
-const std::vector<const char*> DEPENDENCY_STATUSES = {"available", "disabled",       "invalid",  "missing",
+const std::vector<const char*> REVIEW_ERRORS = {"none", "unavailable", "network", "internal",
+                                                "invalidRequest"};
+const std::vector<const char*> DEPENDENCY_STATUSES = {"available",  "disabled",       "invalid",  "missing",
                                                       "permission", "updateRequired", "updating", "other"};
 
 const std::vector<Field>& Fields() {
     static const std::vector<Field> fields = {
-        Field{"", "seed", Kind::Unsigned, 0, 0, false, {}, [](const ServiceSettings& s) { return Json(s.seed); },
+        Field{"",
+              "seed",
+              Kind::Unsigned,
+              0,
+              0,
+              false,
+              {},
+              [](const ServiceSettings& s) { return Json(s.seed); },
               [](ServiceSettings& s, const Json& v) { s.seed = v.get<uint64_t>(); }},
         NUMBER_FIELD(ads, fillRate, 0, 1, false),
         NUMBER_FIELD(ads, failureRate, 0, 1, false),
@@ -100,7 +114,13 @@ const std::vector<Field>& Fields() {
         NUMBER_FIELD(ads, displayFailureRate, 0, 1, false),
         NUMBER_FIELD(ads, overlaySeconds, 0, INF, true),
         NUMBER_FIELD(ads, closableAfterSeconds, 0, INF, false),
-        Field{"ads", "consent", Kind::Choice, 0, 0, false, {"ask", "granted", "denied", "none"},
+        Field{"ads",
+              "consent",
+              Kind::Choice,
+              0,
+              0,
+              false,
+              {"ask", "granted", "denied", "none"},
               [](const ServiceSettings& s) { return Json(ConsentDecisionName(s.ads.consent)); },
               [](ServiceSettings& s, const Json& v) {
                   std::string n = v.get<std::string>();
@@ -111,10 +131,14 @@ const std::vector<Field>& Fields() {
               }},
         Field{"review", "requestError", Kind::Choice, 0, 0, false, REVIEW_ERRORS,
               [](const ServiceSettings& s) { return Json(ReviewErrorName(s.review.requestError)); },
-              [](ServiceSettings& s, const Json& v) { ParseReviewError(v.get<std::string>(), s.review.requestError); }},
+              [](ServiceSettings& s, const Json& v) {
+                  ParseReviewError(v.get<std::string>(), s.review.requestError);
+              }},
         Field{"review", "launchError", Kind::Choice, 0, 0, false, REVIEW_ERRORS,
               [](const ServiceSettings& s) { return Json(ReviewErrorName(s.review.launchError)); },
-              [](ServiceSettings& s, const Json& v) { ParseReviewError(v.get<std::string>(), s.review.launchError); }},
+              [](ServiceSettings& s, const Json& v) {
+                  ParseReviewError(v.get<std::string>(), s.review.launchError);
+              }},
         NUMBER_FIELD(review, latencySeconds, 0, INF, false),
         NUMBER_FIELD(review, dialogSeconds, 0, INF, true),
         Field{"cloud", "dependencyStatus", Kind::Choice, 0, 0, false, DEPENDENCY_STATUSES,
@@ -122,7 +146,13 @@ const std::vector<Field>& Fields() {
               [](ServiceSettings& s, const Json& v) {
                   ParseDependencyStatus(v.get<std::string>(), s.cloud.dependencyStatus);
               }},
-        Field{"cloud", "fetch", Kind::Choice, 0, 0, false, {"server", "fail", "incomplete"},
+        Field{"cloud",
+              "fetch",
+              Kind::Choice,
+              0,
+              0,
+              false,
+              {"server", "fail", "incomplete"},
               [](const ServiceSettings& s) {
                   static const char* names[] = {"server", "fail", "incomplete"};
                   return Json(names[static_cast<int>(s.cloud.fetch)]);
@@ -134,8 +164,16 @@ const std::vector<Field>& Fields() {
                                                       : RemoteFetchMode::Server;
               }},
         NUMBER_FIELD(cloud, latencySeconds, 0, INF, false),
-        Field{"notifications", "permission", Kind::Choice, 0, 0, false, {"granted", "denied"},
-              [](const ServiceSettings& s) { return Json(s.notifications.permissionGranted ? "granted" : "denied"); },
+        Field{"notifications",
+              "permission",
+              Kind::Choice,
+              0,
+              0,
+              false,
+              {"granted", "denied"},
+              [](const ServiceSettings& s) {
+                  return Json(s.notifications.permissionGranted ? "granted" : "denied");
+              },
               [](ServiceSettings& s, const Json& v) { s.notifications.permissionGranted = v == "granted"; }},
         NUMBER_FIELD(notifications, permissionDelaySeconds, 0, INF, false),
     };
@@ -155,7 +193,8 @@ std::string KnownKeys(const std::string& section) {
     for (const Field& f : Fields())
         if (section == f.section) out += (out.empty() ? "" : ", ") + std::string(f.name);
     if (section.empty())
-        for (const char* s : {"ads", "review", "cloud", "notifications"}) out += std::string(", ") + s;
+        for (const char* s : {"ads", "review", "cloud", "notifications"})
+            out += std::string(", ") + s;
     return out;
 }
 
@@ -177,7 +216,9 @@ bool ParseValue(const Field& f, const std::string& text, Json& out) {
     std::string t = text;
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
     switch (f.kind) {
-    case Kind::Choice: out = t; return true;
+    case Kind::Choice:
+        out = t;
+        return true;
     case Kind::Unsigned: {
         if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return false;
         errno = 0;
@@ -203,17 +244,22 @@ bool ParseValue(const Field& f, const std::string& text, Json& out) {
 
 const char* ConsentDecisionName(ConsentDecision d) {
     switch (d) {
-    case ConsentDecision::Ask: return "ask";
-    case ConsentDecision::Granted: return "granted";
-    case ConsentDecision::Denied: return "denied";
-    case ConsentDecision::None: return "none";
+    case ConsentDecision::Ask:
+        return "ask";
+    case ConsentDecision::Granted:
+        return "granted";
+    case ConsentDecision::Denied:
+        return "denied";
+    case ConsentDecision::None:
+        return "none";
     }
     return "ask";
 }
 
 std::vector<std::string> ServiceSettings::Keys() {
     std::vector<std::string> keys;
-    for (const Field& f : Fields()) keys.push_back(f.Key());
+    for (const Field& f : Fields())
+        keys.push_back(f.Key());
     return keys;
 }
 
@@ -230,8 +276,8 @@ std::string ServiceSettings::ToJson() const {
 
 bool ServiceSettings::Validate(std::string& error) const {
     if (ads.closableAfterSeconds > ads.overlaySeconds) {
-        error = "ads.closableAfterSeconds: must not be more than ads.overlaySeconds (" + Num(ads.overlaySeconds) +
-                "), got " + Num(ads.closableAfterSeconds);
+        error = "ads.closableAfterSeconds: must not be more than ads.overlaySeconds (" +
+                Num(ads.overlaySeconds) + "), got " + Num(ads.closableAfterSeconds);
         return false;
     }
     return true;
@@ -250,8 +296,8 @@ bool ServiceSettings::FromJson(const std::string& text, const std::string& name,
         std::string full = section.empty() ? key : section + "." + key;
         const Field* f = FindField(full);
         if (!f) {
-            error = name + ": " + full + ": unknown setting (known" + (section.empty() ? "" : " in \"" + section + "\"") +
-                    ": " + KnownKeys(section) + ")";
+            error = name + ": " + full + ": unknown setting (known" +
+                    (section.empty() ? "" : " in \"" + section + "\"") + ": " + KnownKeys(section) + ")";
             return false;
         }
         if (!f->Check(value)) {
@@ -264,7 +310,8 @@ bool ServiceSettings::FromJson(const std::string& text, const std::string& name,
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (IsSection(it.key())) {
             if (!it.value().is_object()) {
-                error = name + ": " + it.key() + ": must be an object of settings, found " + TypeOf(it.value());
+                error =
+                    name + ": " + it.key() + ": must be an object of settings, found " + TypeOf(it.value());
                 return false;
             }
             for (auto jt = it.value().begin(); jt != it.value().end(); ++jt)
@@ -282,7 +329,8 @@ bool ServiceSettings::FromJson(const std::string& text, const std::string& name,
     return true;
 }
 
-bool ServiceSettings::LoadOrCreate(const fs::path& file, ServiceSettings& out, std::string& error, bool* created) {
+bool ServiceSettings::LoadOrCreate(const fs::path& file, ServiceSettings& out, std::string& error,
+                                   bool* created) {
     if (created) *created = false;
     std::string text, readError;
     ServiceJson::Read r = ServiceJson::ReadText(file, text, readError);
@@ -318,7 +366,8 @@ bool ServiceSettings::ApplyOverride(std::string_view keyValue, std::string& erro
     const Field* f = FindField(key);
     if (!f) {
         std::string known;
-        for (const std::string& k : Keys()) known += (known.empty() ? "" : ", ") + k;
+        for (const std::string& k : Keys())
+            known += (known.empty() ? "" : ", ") + k;
         error = name + ": unknown setting \"" + key + "\" (known: " + known + ")";
         return false;
     }

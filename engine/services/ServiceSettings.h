@@ -33,11 +33,11 @@ struct ServiceSettings {
     static constexpr const char* FILE_NAME = "services.json";
 
     struct Ads {
-        double fillRate = 0.9;            // share of successful requests that get an ad
-        double failureRate = 0.05;        // share of requests that fail with a network error
-        double latencySeconds = 1.0;      // initialization and load time
-        double displayFailureRate = 0.0;  // share of shows that fail to display
-        double overlaySeconds = 3.0;      // how long an ad plays; closed automatically then when headless
+        double fillRate = 0.9;             // share of successful requests that get an ad
+        double failureRate = 0.05;         // share of requests that fail with a network error
+        double latencySeconds = 1.0;       // initialization and load time
+        double displayFailureRate = 0.0;   // share of shows that fail to display
+        double overlaySeconds = 3.0;       // how long an ad plays; closed automatically then when headless
         double closableAfterSeconds = 2.0; // the close button appears after this
         ConsentDecision consent = ConsentDecision::Ask;
     } ads;
@@ -53,7 +53,7 @@ struct ServiceSettings {
         double latencySeconds = 0.5;
     } cloud;
     struct Notifications {
-        bool permissionGranted = true;      // the player's answer to the permission request
+        bool permissionGranted = true;       // the player's answer to the permission request
         double permissionDelaySeconds = 1.0; // how long the request stays pending
     } notifications;
     uint64_t seed = 1;
@@ -64,7 +64,8 @@ struct ServiceSettings {
     static bool LoadOrCreate(const std::filesystem::path& file, ServiceSettings& out, std::string& error,
                              bool* created = nullptr);
     // Reads settings from JSON text; missing keys keep their defaults. `name` is used in errors.
-    static bool FromJson(const std::string& text, const std::string& name, ServiceSettings& out, std::string& error);
+    static bool FromJson(const std::string& text, const std::string& name, ServiceSettings& out,
+                         std::string& error);
     // The settings as the file holds them (every key, two-space indent).
     std::string ToJson() const;
 

@@ -39,11 +39,14 @@ Registry& R() {
 
 StaticReset gReset([] { Services::Reset(); });
 
-int Index(AnalyticsServiceId id) { return static_cast<int>(id); }
+int Index(AnalyticsServiceId id) {
+    return static_cast<int>(id);
+}
 
 std::unique_ptr<IAnalyticsService> MakeAnalytics(AnalyticsServiceId id) {
     const fs::path& dir = R().dataDir;
-    return std::make_unique<AnalyticsFileService>(id, dir.empty() ? fs::path() : dir / AnalyticsFileService::FileName(id));
+    return std::make_unique<AnalyticsFileService>(id, dir.empty() ? fs::path()
+                                                                  : dir / AnalyticsFileService::FileName(id));
 }
 
 bool IsDeviceId(const std::string& s) {
@@ -87,7 +90,8 @@ IStoreReview& Services::StoreReview() {
 }
 
 INotifications& Services::Notifications() {
-    if (!R().notifications) R().notifications = std::make_unique<NotificationsStandIn>(R().settings, R().dataDir);
+    if (!R().notifications)
+        R().notifications = std::make_unique<NotificationsStandIn>(R().settings, R().dataDir);
     return *R().notifications;
 }
 
@@ -118,20 +122,38 @@ void Services::UseStandIns(const ServiceSettings& settings, const fs::path& data
     r.notifications = std::make_unique<NotificationsStandIn>(settings, dataDir);
 }
 
-const ServiceSettings& Services::Settings() { return R().settings; }
-const fs::path& Services::DataDir() { return R().dataDir; }
+const ServiceSettings& Services::Settings() {
+    return R().settings;
+}
+const fs::path& Services::DataDir() {
+    return R().dataDir;
+}
 
-void Services::SetAds(std::unique_ptr<IAdsService> s) { R().ads = std::move(s); }
+void Services::SetAds(std::unique_ptr<IAdsService> s) {
+    R().ads = std::move(s);
+}
 void Services::SetAnalytics(AnalyticsServiceId id, std::unique_ptr<IAnalyticsService> s) {
     R().analytics[Index(id)] = std::move(s);
 }
-void Services::SetCloud(std::unique_ptr<ICloudServices> s) { R().cloud = std::move(s); }
-void Services::SetStoreReview(std::unique_ptr<IStoreReview> s) { R().review = std::move(s); }
-void Services::SetNotifications(std::unique_ptr<INotifications> s) { R().notifications = std::move(s); }
-void Services::SetClock(std::unique_ptr<IClock> c) { R().clock = std::move(c); }
+void Services::SetCloud(std::unique_ptr<ICloudServices> s) {
+    R().cloud = std::move(s);
+}
+void Services::SetStoreReview(std::unique_ptr<IStoreReview> s) {
+    R().review = std::move(s);
+}
+void Services::SetNotifications(std::unique_ptr<INotifications> s) {
+    R().notifications = std::move(s);
+}
+void Services::SetClock(std::unique_ptr<IClock> c) {
+    R().clock = std::move(c);
+}
 
-void Services::SetInteractive(bool interactive) { R().interactive = interactive; }
-bool Services::Interactive() { return R().interactive; }
+void Services::SetInteractive(bool interactive) {
+    R().interactive = interactive;
+}
+bool Services::Interactive() {
+    return R().interactive;
+}
 
 std::string Services::DeviceId() {
     Registry& r = R();
@@ -157,14 +179,16 @@ std::string Services::DeviceId() {
     fs::create_directories(r.dataDir, ec);
     std::ofstream out(file, std::ios::trunc);
     out << r.deviceId << "\n";
-    if (!out) Log::Warning("services: cannot write " + file.string() + "; the device id changes at every start");
+    if (!out)
+        Log::Warning("services: cannot write " + file.string() + "; the device id changes at every start");
     return r.deviceId;
 }
 
 void Services::Reset() {
     Registry& r = R();
     r.ads.reset();
-    for (auto& a : r.analytics) a.reset();
+    for (auto& a : r.analytics)
+        a.reset();
     r.cloud.reset();
     r.review.reset();
     r.notifications.reset();

@@ -16,8 +16,8 @@
 
 #include "engine/services/IAdsService.h"
 #include "engine/services/IAnalyticsService.h"
-#include "engine/services/ICloudServices.h"
 #include "engine/services/IClock.h"
+#include "engine/services/ICloudServices.h"
 #include "engine/services/INotifications.h"
 #include "engine/services/IStoreReview.h"
 #include "engine/services/MainThreadDispatcher.h"

@@ -18,7 +18,9 @@ protected:
 
     // Runs `fn` at the next frame's dispatch; after `seconds` of unscaled time for After.
     void Later(std::function<void()> fn) { dispatcher.Post(Guard(std::move(fn))); }
-    void After(double seconds, std::function<void()> fn) { dispatcher.PostDelayed(seconds, Guard(std::move(fn))); }
+    void After(double seconds, std::function<void()> fn) {
+        dispatcher.PostDelayed(seconds, Guard(std::move(fn)));
+    }
 
 private:
     std::function<void()> Guard(std::function<void()> fn) {

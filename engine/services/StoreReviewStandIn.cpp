@@ -7,7 +7,8 @@
 
 namespace engine {
 
-StoreReviewStandIn::StoreReviewStandIn(const ServiceSettings& s, MainThreadDispatcher& d) : StandInBase(d), settings(s) {}
+StoreReviewStandIn::StoreReviewStandIn(const ServiceSettings& s, MainThreadDispatcher& d)
+    : StandInBase(d), settings(s) {}
 
 void StoreReviewStandIn::RequestReviewFlow(std::function<void(ReviewErrorCode, ReviewFlowToken)> done) {
     ++requests;
@@ -30,7 +31,8 @@ void StoreReviewStandIn::LaunchReviewFlow(ReviewFlowToken token, std::function<v
             if (done) done(e);
         });
     };
-    if (!token.Valid() || issued.count(token.id) == 0 || dialogBusy) return fail(ReviewErrorCode::InvalidRequest);
+    if (!token.Valid() || issued.count(token.id) == 0 || dialogBusy)
+        return fail(ReviewErrorCode::InvalidRequest);
     issued.erase(token.id);
     if (settings.review.launchError != ReviewErrorCode::NoError) return fail(settings.review.launchError);
 

@@ -24,6 +24,8 @@ LocalDateTime SystemClock::AtUnixSeconds(int64_t unixSeconds) {
     return wall;
 }
 
-LocalDateTime SystemClock::Now() const { return AtUnixSeconds(static_cast<int64_t>(std::time(nullptr))); }
+LocalDateTime SystemClock::Now() const {
+    return AtUnixSeconds(static_cast<int64_t>(std::time(nullptr)));
+}
 
 } // namespace engine

@@ -205,7 +205,8 @@ TEST_F(AdsStandInTest, LoadOutcomesAreExactForASeedAndFollowTheRates) {
 TEST_F(AdsStandInTest, TheStandInDrawsDoNotMoveTheGamesSharedGenerator) {
     Random::InitState(42);
     std::vector<uint32_t> expected;
-    for (int i = 0; i < 5; ++i) expected.push_back(Random::NextU32());
+    for (int i = 0; i < 5; ++i)
+        expected.push_back(Random::NextU32());
 
     Random::InitState(42);
     std::vector<uint32_t> got;
@@ -216,7 +217,8 @@ TEST_F(AdsStandInTest, TheStandInDrawsDoNotMoveTheGamesSharedGenerator) {
     ads->ShowInterstitial("inter");
     ads->LoadRewarded("rw");
     Run(4);
-    for (int i = 0; i < 3; ++i) got.push_back(Random::NextU32());
+    for (int i = 0; i < 3; ++i)
+        got.push_back(Random::NextU32());
     EXPECT_EQ(got, expected);
 }
 
@@ -228,7 +230,8 @@ TEST_F(AdsStandInTest, ShowingRaisesDisplayedRewardRevenueThenHiddenOnCloseForEa
     const std::vector<Case> cases = {
         {AdFormat::Interstitial, {"INTER displayed", "INTER revenuePaid"}},
         {AdFormat::AppOpen, {"APPOPEN displayed", "APPOPEN revenuePaid"}},
-        {AdFormat::Rewarded, {"REWARDED displayed", "REWARDED rewardReceived reward 1", "REWARDED revenuePaid"}},
+        {AdFormat::Rewarded,
+         {"REWARDED displayed", "REWARDED rewardReceived reward 1", "REWARDED revenuePaid"}},
     };
     for (const Case& c : cases) {
         std::string label = AdFormatLabel(c.format);
@@ -273,8 +276,8 @@ TEST_F(AdsStandInTest, TheOverlayCountsDownAndClosesOnlyOnceItsCloseButtonIsUp) 
     EXPECT_TRUE(ads->Overlay()->Close());
     EXPECT_EQ(ads->Overlay(), nullptr);
     Frames(1);
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"INTER displayed", "INTER revenuePaid", "INTER clicked",
-                                                       "INTER hidden"}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"INTER displayed", "INTER revenuePaid",
+                                                       "INTER clicked", "INTER hidden"}));
 }
 
 TEST_F(AdsStandInTest, HeadlessTheOverlayClosesItselfWhenTheAdHasPlayed) {
@@ -301,7 +304,8 @@ TEST_F(AdsStandInTest, ShowsThatCannotDisplayEndInDisplayFailedWithTheirCode) {
     ads->ShowInterstitial("inter");
     ads->ShowRewarded("rw");
     Frames(1);
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"INTER displayed", "INTER revenuePaid", "REWARDED displayFailed"}))
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"INTER displayed", "INTER revenuePaid", "REWARDED displayFailed"}))
         << "notifications come in the order of the calls that caused them";
     EXPECT_EQ(journal.errors.back().code, AdErrorCode::AlreadyShowing);
     Run(3.25);

@@ -21,7 +21,9 @@ namespace {
 
 class AnalyticsFileServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { Services::SetClock(std::make_unique<ManualClock>(LocalDateTime{2024, 3, 4, 10, 0, 5, 60})); }
+    void SetUp() override {
+        Services::SetClock(std::make_unique<ManualClock>(LocalDateTime{2024, 3, 4, 10, 0, 5, 60}));
+    }
     std::unique_ptr<AnalyticsFileService> Open(AnalyticsServiceId id) {
         return std::make_unique<AnalyticsFileService>(id, dir / AnalyticsFileService::FileName(id));
     }
@@ -69,15 +71,17 @@ TEST_F(AnalyticsFileServiceTest, EachCallIsOneJsonLineWithTypedValues) {
              R"({"name":"client","type":"int32","value":-3}]})"},
         {AnalyticsServiceId::B,
          [](IAnalyticsService& s) {
-             s.AdEvent(AnalyticsBAdAction::RewardReceived, AnalyticsBAdType::AppOpen, "Harbor Network", "ao-unit",
-                       {{"revenue", AnalyticsValue::Double(0.0125)}});
+             s.AdEvent(AnalyticsBAdAction::RewardReceived, AnalyticsBAdType::AppOpen, "Harbor Network",
+                       "ao-unit", {{"revenue", AnalyticsValue::Double(0.0125)}});
          },
          T + R"("service":"B","call":"adEvent","arguments":[{"name":"action","type":"int32","value":4},)"
              R"({"name":"adType","type":"int32","value":7},{"name":"sdkName","type":"string","value":"Harbor Network"},)"
              R"({"name":"placement","type":"string","value":"ao-unit"},{"name":"merge","type":"bool","value":false}],)"
              R"("parameters":[{"name":"revenue","type":"double","value":0.0125}]})"},
         {AnalyticsServiceId::C,
-         [](IAnalyticsService& s) { s.CustomEvent("clientEvent", {{"button", "Pass"}, {"client", "7"}}); },
+         [](IAnalyticsService& s) {
+             s.CustomEvent("clientEvent", {{"button", "Pass"}, {"client", "7"}});
+         },
          T + R"("service":"C","call":"customEvent","event":"clientEvent","parameters":[)"
              R"({"name":"button","type":"string","value":"Pass"},{"name":"client","type":"string","value":"7"}]})"},
         {AnalyticsServiceId::C,

@@ -111,18 +111,42 @@ TEST_F(CloudStandInTest, EachFailedFetchHasItsOwnOutcomeAndLeavesTheValuesInUse)
     };
     const std::string file = (dir / CloudStandIn::REMOTE_CONFIG_FILE).string();
     const std::vector<Case> cases = {
-        {"missing file", RemoteFetchMode::Server, std::nullopt, true, RemoteFetchFailure::MissingFile,
+        {"missing file",
+         RemoteFetchMode::Server,
+         std::nullopt,
+         true,
+         RemoteFetchFailure::MissingFile,
          {file, "not found"}},
-        {"malformed file", RemoteFetchMode::Server, std::string("{\n  \"rate_us_stars\": 3,\n  oops\n}"), true,
-         RemoteFetchFailure::MalformedFile, {file, "line 3, column 3"}},
-        {"not an object", RemoteFetchMode::Server, std::string("[1, 2]"), true, RemoteFetchFailure::MalformedFile,
+        {"malformed file",
+         RemoteFetchMode::Server,
+         std::string("{\n  \"rate_us_stars\": 3,\n  oops\n}"),
+         true,
+         RemoteFetchFailure::MalformedFile,
+         {file, "line 3, column 3"}},
+        {"not an object",
+         RemoteFetchMode::Server,
+         std::string("[1, 2]"),
+         true,
+         RemoteFetchFailure::MalformedFile,
          {file, "object"}},
-        {"null value", RemoteFetchMode::Server, std::string(R"({"rate_us_stars": null})"), true,
-         RemoteFetchFailure::MalformedFile, {file, "rate_us_stars"}},
-        {"failure by setting", RemoteFetchMode::Fail, std::string(R"({"rate_us_stars": 3})"), true,
-         RemoteFetchFailure::ServerError, {"cloud.fetch=fail"}},
-        {"incomplete by setting", RemoteFetchMode::Incomplete, std::string(R"({"rate_us_stars": 3})"), false,
-         RemoteFetchFailure::Incomplete, {"cloud.fetch=incomplete"}},
+        {"null value",
+         RemoteFetchMode::Server,
+         std::string(R"({"rate_us_stars": null})"),
+         true,
+         RemoteFetchFailure::MalformedFile,
+         {file, "rate_us_stars"}},
+        {"failure by setting",
+         RemoteFetchMode::Fail,
+         std::string(R"({"rate_us_stars": 3})"),
+         true,
+         RemoteFetchFailure::ServerError,
+         {"cloud.fetch=fail"}},
+        {"incomplete by setting",
+         RemoteFetchMode::Incomplete,
+         std::string(R"({"rate_us_stars": 3})"),
+         false,
+         RemoteFetchFailure::Incomplete,
+         {"cloud.fetch=incomplete"}},
     };
     for (const Case& c : cases) {
         cloud->Settings().cloud.fetch = c.mode;
@@ -172,9 +196,9 @@ TEST(RemoteValueTest, TextReadsAsEachTypeOrAsZero) {
         bool asBool;
     };
     const std::vector<Case> cases = {
-        {"4", 4, 4.0, false},       {"-12", -12, -12.0, false}, {"4.7", 4, 4.7, false},
-        {"true", 0, 0.0, true},     {"TRUE", 0, 0.0, true},     {"1", 1, 1.0, true},
-        {"abc", 0, 0.0, false},     {"", 0, 0.0, false},        {"3 apples", 0, 0.0, false},
+        {"4", 4, 4.0, false},         {"-12", -12, -12.0, false}, {"4.7", 4, 4.7, false},
+        {"true", 0, 0.0, true},       {"TRUE", 0, 0.0, true},     {"1", 1, 1.0, true},
+        {"abc", 0, 0.0, false},       {"", 0, 0.0, false},        {"3 apples", 0, 0.0, false},
         {"1e3", 1000, 1000.0, false},
     };
     for (const Case& c : cases) {

@@ -89,13 +89,16 @@ TEST_F(DispatcherTest, PostsFromOtherThreadsAllRunOnTheMainThreadInEachThreadsOr
             ++finished;
         });
     // The main thread keeps stepping frames while the others post.
-    while (finished < THREADS) Frames(1);
-    for (auto& th : threads) th.join();
+    while (finished < THREADS)
+        Frames(1);
+    for (auto& th : threads)
+        th.join();
     Frames(1);
     EXPECT_EQ(offMain, 0);
     for (int t = 0; t < THREADS; ++t) {
         ASSERT_EQ(seen[static_cast<size_t>(t)].size(), static_cast<size_t>(POSTS)) << "thread " << t;
-        for (int i = 0; i < POSTS; ++i) ASSERT_EQ(seen[static_cast<size_t>(t)][static_cast<size_t>(i)], i);
+        for (int i = 0; i < POSTS; ++i)
+            ASSERT_EQ(seen[static_cast<size_t>(t)][static_cast<size_t>(i)], i);
     }
 }
 
@@ -108,16 +111,19 @@ TEST_F(DispatcherTest, ADelayedPostRunsOnTheFirstFrameItsUnscaledDelayHasPassedE
     const std::vector<Case> cases = {{0, 1}, {0.125, 1}, {0.2, 2}, {0.5, 4}, {1.0, 8}};
     std::vector<int> ranAt(cases.size(), 0);
     int frame = 0;
-    for (size_t i = 0; i < cases.size(); ++i) d.PostDelayed(cases[i].delay, [&, i] { ranAt[i] = frame; });
-    for (frame = 1; frame <= 10; ++frame) Frames(1);
-    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(ranAt[i], cases[i].frame) << "delay " << cases[i].delay;
+    for (size_t i = 0; i < cases.size(); ++i)
+        d.PostDelayed(cases[i].delay, [&, i] { ranAt[i] = frame; });
+    for (frame = 1; frame <= 10; ++frame)
+        Frames(1);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(ranAt[i], cases[i].frame) << "delay " << cases[i].delay;
 }
 
 TEST_F(DispatcherTest, CallbacksDueInTheSameFrameRunByDueTimeThenPostingOrder) {
     d.PostDelayed(0.25, [this] { order.push_back("late"); });
     d.PostDelayed(0.125, [this] { order.push_back("early"); });
     d.PostDelayed(0.25, [this] { order.push_back("late, posted second"); });
-    Frames(1); // runs "early" alone
+    Frames(1);                                  // runs "early" alone
     d.Post([this] { order.push_back("now"); }); // due at 0.125, before both "late" ones
     Frames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"early", "now", "late", "late, posted second"}));
@@ -168,13 +174,15 @@ TEST(DispatcherLifetimeTest, DelaysCarryOverToANewWorldWhoseClockStartsAgain) {
     {
         World first;
         d.Attach(first);
-        for (int i = 0; i < 40; ++i) first.Step(0.125f); // unscaled time 5 s
+        for (int i = 0; i < 40; ++i)
+            first.Step(0.125f); // unscaled time 5 s
         d.PostDelayed(1, [&] { ran = true; });
         d.Detach();
     }
     World second; // unscaled time back at 0
     d.Attach(second);
-    for (int i = 0; i < 7; ++i) second.Step(0.125f);
+    for (int i = 0; i < 7; ++i)
+        second.Step(0.125f);
     EXPECT_FALSE(ran);
     second.Step(0.125f);
     EXPECT_TRUE(ran);

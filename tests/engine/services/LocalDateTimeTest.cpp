@@ -25,11 +25,11 @@ TEST(LocalDateTimeTest, UnixSecondsAndTheWallClockConvertBothWays) {
     const std::vector<Case> cases = {
         {0, 0, {1970, 1, 1, 0, 0, 0, 0}, 4},
         {951782400, 0, {2000, 2, 29, 0, 0, 0, 0}, 2},
-        {1709546400, 60, {2024, 3, 4, 11, 0, 0, 60}, 1},       // 10:00 UTC seen from UTC+1
-        {1709546400, -330, {2024, 3, 4, 4, 30, 0, -330}, 1},   // and from UTC-05:30
-        {1709596799, 60, {2024, 3, 5, 0, 59, 59, 60}, 2},      // past local midnight
+        {1709546400, 60, {2024, 3, 4, 11, 0, 0, 60}, 1},     // 10:00 UTC seen from UTC+1
+        {1709546400, -330, {2024, 3, 4, 4, 30, 0, -330}, 1}, // and from UTC-05:30
+        {1709596799, 60, {2024, 3, 5, 0, 59, 59, 60}, 2},    // past local midnight
         {-1, 0, {1969, 12, 31, 23, 59, 59, 0}, 3},
-        {4102444800, 0, {2100, 1, 1, 0, 0, 0, 0}, 5},           // 2100 is not a leap year
+        {4102444800, 0, {2100, 1, 1, 0, 0, 0, 0}, 5}, // 2100 is not a leap year
     };
     for (const Case& c : cases) {
         LocalDateTime t = LocalDateTime::FromUnixSeconds(c.unix, c.offset);
@@ -37,20 +37,25 @@ TEST(LocalDateTimeTest, UnixSecondsAndTheWallClockConvertBothWays) {
         EXPECT_EQ(c.wall.ToUnixSeconds(), c.unix) << c.wall.ToIsoString();
         EXPECT_EQ(t.DayOfWeek(), c.dayOfWeek) << t.ToIsoString();
     }
-    EXPECT_EQ((LocalDateTime{2024, 2, 28, 23, 0, 0, 0}).AddSeconds(2 * 3600), (LocalDateTime{2024, 2, 29, 1, 0, 0, 0}));
-    EXPECT_EQ((LocalDateTime{2024, 12, 31, 23, 59, 59, 120}).AddSeconds(1), (LocalDateTime{2025, 1, 1, 0, 0, 0, 120}));
+    EXPECT_EQ((LocalDateTime{2024, 2, 28, 23, 0, 0, 0}).AddSeconds(2 * 3600),
+              (LocalDateTime{2024, 2, 29, 1, 0, 0, 0}));
+    EXPECT_EQ((LocalDateTime{2024, 12, 31, 23, 59, 59, 120}).AddSeconds(1),
+              (LocalDateTime{2025, 1, 1, 0, 0, 0, 120}));
 }
 
 TEST(LocalDateTimeTest, IsoTextRoundTripsAndAnythingElseIsRefused) {
     EXPECT_EQ((LocalDateTime{2024, 3, 5, 18, 2, 11, 60}).ToIsoString(), "2024-03-05T18:02:11+01:00");
     EXPECT_EQ((LocalDateTime{2024, 3, 5, 18, 2, 11, -570}).ToIsoString(), "2024-03-05T18:02:11-09:30");
     EXPECT_EQ((LocalDateTime{2024, 3, 5, 18, 2, 11, 0}).ToIsoString(), "2024-03-05T18:02:11Z");
-    for (const char* good : {"2024-03-05T18:02:11+01:00", "2024-03-05T18:02:11-09:30", "2024-03-05T18:02:11Z"})
+    for (const char* good :
+         {"2024-03-05T18:02:11+01:00", "2024-03-05T18:02:11-09:30", "2024-03-05T18:02:11Z"})
         EXPECT_EQ(LocalDateTime::ParseIso(good).value_or(LocalDateTime{}).ToIsoString(), good);
-    EXPECT_EQ(LocalDateTime::ParseIso("2024-03-05T18:02:11+00:00"), (LocalDateTime{2024, 3, 5, 18, 2, 11, 0}));
-    for (const char* bad : {"", "tomorrow", "2024-03-05 18:02:11Z", "2024-03-05T18:02:11", "2024-02-30T10:00:00Z",
-                            "2023-02-29T10:00:00Z", "2024-03-05T24:00:00Z", "2024-03-05T18:02:11+1:00",
-                            "2024-03-05T18:02:11+01:60", "2024-3-05T18:02:11Z", "2024-03-05T18:02:11Zjunk"})
+    EXPECT_EQ(LocalDateTime::ParseIso("2024-03-05T18:02:11+00:00"),
+              (LocalDateTime{2024, 3, 5, 18, 2, 11, 0}));
+    for (const char* bad :
+         {"", "tomorrow", "2024-03-05 18:02:11Z", "2024-03-05T18:02:11", "2024-02-30T10:00:00Z",
+          "2023-02-29T10:00:00Z", "2024-03-05T24:00:00Z", "2024-03-05T18:02:11+1:00",
+          "2024-03-05T18:02:11+01:60", "2024-3-05T18:02:11Z", "2024-03-05T18:02:11Zjunk"})
         EXPECT_FALSE(LocalDateTime::ParseIso(bad)) << bad;
 }
 

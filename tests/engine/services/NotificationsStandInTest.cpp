@@ -23,8 +23,8 @@ using services_test::WriteText;
 namespace {
 
 const LocalDateTime MONDAY_10{2024, 3, 4, 10, 0, 0, 60};
-const NotificationChannel CHANNEL{"Pennowick_notifications", "Pennowick Channel", NotificationImportance::Default,
-                                  "Pennowick notifications"};
+const NotificationChannel CHANNEL{"Pennowick_notifications", "Pennowick Channel",
+                                  NotificationImportance::Default, "Pennowick notifications"};
 
 class NotificationsStandInTest : public WorldFixture {
 protected:
@@ -39,7 +39,8 @@ protected:
     }
     std::vector<int> PendingIds(NotificationsStandIn& n) {
         std::vector<int> ids;
-        for (const auto& p : n.PendingNotifications()) ids.push_back(p.id);
+        for (const auto& p : n.PendingNotifications())
+            ids.push_back(p.id);
         return ids;
     }
     TempDir dir;
@@ -156,11 +157,13 @@ TEST_F(NotificationsStandInTest, ThePermissionRequestIsPendingForItsDelayThenAns
         settings.notifications.permissionDelaySeconds = c.delay;
         auto n = Start();
         PermissionRequest request = n->RequestPermission();
-        EXPECT_EQ(request.Status(), NotificationPermission::Pending) << "pending at least until the next frame";
+        EXPECT_EQ(request.Status(), NotificationPermission::Pending)
+            << "pending at least until the next frame";
         Frames(c.pendingFrames);
         EXPECT_EQ(request.Status(), NotificationPermission::Pending) << c.delay;
         Frames(1);
-        EXPECT_EQ(request.Status(), c.granted ? NotificationPermission::Allowed : NotificationPermission::Denied)
+        EXPECT_EQ(request.Status(),
+                  c.granted ? NotificationPermission::Allowed : NotificationPermission::Denied)
             << c.delay;
     }
 }

@@ -17,7 +17,9 @@ using services_test::WriteText;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(ServiceSettingsTest, FirstStartWritesEveryDefaultToTheFileAndLaterStartsReadIt) {
     TempDir dir;
@@ -41,14 +43,17 @@ TEST(ServiceSettingsTest, FirstStartWritesEveryDefaultToTheFileAndLaterStartsRea
     EXPECT_EQ(json["ads"]["consent"], "ask");
     EXPECT_EQ(json["cloud"]["dependencyStatus"], "available");
 
-    WriteText(file, R"({"seed": 5, "ads": {"fillRate": 0.25, "consent": "denied"}, "review": {"requestError": "network"}})");
+    WriteText(
+        file,
+        R"({"seed": 5, "ads": {"fillRate": 0.25, "consent": "denied"}, "review": {"requestError": "network"}})");
     ASSERT_TRUE(ServiceSettings::LoadOrCreate(file, s, error, &created)) << error;
     EXPECT_FALSE(created);
     EXPECT_EQ(s.seed, 5u);
     EXPECT_DOUBLE_EQ(s.ads.fillRate, 0.25);
     EXPECT_EQ(s.ads.consent, ConsentDecision::Denied);
     EXPECT_EQ(s.review.requestError, ReviewErrorCode::NetworkError);
-    EXPECT_DOUBLE_EQ(s.ads.failureRate, ServiceSettings().ads.failureRate) << "a key left out keeps its default";
+    EXPECT_DOUBLE_EQ(s.ads.failureRate, ServiceSettings().ads.failureRate)
+        << "a key left out keeps its default";
 }
 
 TEST(ServiceSettingsTest, ABadFileIsRefusedWithWhereAndWhatAndIsLeftUntouched) {
@@ -82,7 +87,8 @@ TEST(ServiceSettingsTest, ABadFileIsRefusedWithWhereAndWhatAndIsLeftUntouched) {
         std::string error;
         EXPECT_FALSE(ServiceSettings::LoadOrCreate(file, s, error)) << c.text;
         EXPECT_TRUE(Contains(error, file.string())) << error;
-        for (const std::string& part : c.inError) EXPECT_TRUE(Contains(error, part)) << error;
+        for (const std::string& part : c.inError)
+            EXPECT_TRUE(Contains(error, part)) << error;
         EXPECT_EQ(s.seed, 77u) << "the settings are not touched";
         EXPECT_EQ(ReadText(file), c.text) << "the file is not touched";
     }
@@ -91,9 +97,10 @@ TEST(ServiceSettingsTest, ABadFileIsRefusedWithWhereAndWhatAndIsLeftUntouched) {
 TEST(ServiceSettingsTest, OverridesChangeOneSettingEachAndBadOnesChangeNothing) {
     ServiceSettings s;
     std::string error;
-    ASSERT_TRUE(s.ApplyOverrides({"ads.fillRate=0.5", "seed=12", "ads.consent=granted", "cloud.fetch=\"fail\"",
-                                  "notifications.permission=denied", "review.launchError=internal"},
-                                 error))
+    ASSERT_TRUE(
+        s.ApplyOverrides({"ads.fillRate=0.5", "seed=12", "ads.consent=granted", "cloud.fetch=\"fail\"",
+                          "notifications.permission=denied", "review.launchError=internal"},
+                         error))
         << error;
     EXPECT_DOUBLE_EQ(s.ads.fillRate, 0.5);
     EXPECT_EQ(s.seed, 12u);
@@ -124,8 +131,10 @@ TEST(ServiceSettingsTest, OverridesChangeOneSettingEachAndBadOnesChangeNothing) 
     for (const Case& c : bad) {
         ServiceSettings before = s;
         EXPECT_FALSE(s.ApplyOverrides({"ads.failureRate=0.5", c.option}, error)) << c.option;
-        for (const std::string& part : c.inError) EXPECT_TRUE(Contains(error, part)) << error;
-        EXPECT_EQ(s.ToJson(), before.ToJson()) << c.option << ": nothing changes, the good override before it included";
+        for (const std::string& part : c.inError)
+            EXPECT_TRUE(Contains(error, part)) << error;
+        EXPECT_EQ(s.ToJson(), before.ToJson())
+            << c.option << ": nothing changes, the good override before it included";
     }
 }
 

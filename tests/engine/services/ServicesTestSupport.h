@@ -55,7 +55,8 @@ inline void WriteText(const fs::path& file, const std::string& text) {
 inline std::vector<std::string> ReadLines(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -68,7 +69,8 @@ protected:
     void TearDown() override { engine::Services::Dispatcher().Detach(); }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Step(FRAME);
+        for (int i = 0; i < n; ++i)
+            world.Step(FRAME);
     }
     // Steps whole frames until `seconds` of real time have passed.
     void Run(double seconds) { Frames(static_cast<int>(seconds / FRAME + 0.5)); }

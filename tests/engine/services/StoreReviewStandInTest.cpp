@@ -37,7 +37,8 @@ protected:
 };
 
 TEST_F(StoreReviewStandInTest, ARequestAnswersAfterItsLatencyWithATokenOrTheErrorSet) {
-    for (ReviewErrorCode set : {ReviewErrorCode::NoError, ReviewErrorCode::NetworkError, ReviewErrorCode::Unavailable}) {
+    for (ReviewErrorCode set :
+         {ReviewErrorCode::NoError, ReviewErrorCode::NetworkError, ReviewErrorCode::Unavailable}) {
         review->Settings().review.requestError = set;
         std::optional<ReviewErrorCode> error;
         ReviewFlowToken token;
@@ -103,7 +104,8 @@ TEST_F(StoreReviewStandInTest, LaunchesWithoutAGoodTokenOrWithALaunchErrorShowNo
     const std::vector<Case> cases = {
         {"no token", ReviewFlowToken{}, ReviewErrorCode::NoError, ReviewErrorCode::InvalidRequest},
         {"used token", token, ReviewErrorCode::NoError, ReviewErrorCode::InvalidRequest},
-        {"token never issued", ReviewFlowToken{99}, ReviewErrorCode::NoError, ReviewErrorCode::InvalidRequest},
+        {"token never issued", ReviewFlowToken{99}, ReviewErrorCode::NoError,
+         ReviewErrorCode::InvalidRequest},
         {"launch error set", Request(), ReviewErrorCode::InternalError, ReviewErrorCode::InternalError},
     };
     for (const Case& c : cases) {
