@@ -34,6 +34,7 @@ struct LocalDateTime {
     // Reads what ToIsoString writes (and "+00:00" for Z); nullopt for anything else.
     static std::optional<LocalDateTime> ParseIso(std::string_view text);
 
+    // Field by field: the same instant read in two zones is not equal; compare ToUnixSeconds() for that.
     bool operator==(const LocalDateTime&) const = default;
 };
 
