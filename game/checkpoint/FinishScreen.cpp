@@ -1,0 +1,335 @@
+#include "game/checkpoint/FinishScreen.h"
+
+#include <limits>
+
+#include "engine/app/Application.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/checkpoint/PopTween.h"
+#include "game/core/Events.h"
+#include "game/core/GameManager.h"
+#include "game/core/GlobalEventManager.h"
+#include "game/economy/MoneyManager.h"
+#include "game/ui/LocalizationManager.h"
+#include "game/ui/SoundManager.h"
+
+namespace {
+
+// Waits between the elements of a stage (scaled game time).
+constexpr float FIRST_TILES_DELAY = 0.2f;
+constexpr float TILE_DELAY = 0.2f;
+constexpr float DESCRIPTION_DELAY = 0.5f;
+constexpr float SECOND_STEP_DELAY = 0.3f;
+constexpr float SECOND_LAST_DELAY = 0.5f;
+constexpr float REWARD_STEP_DELAY = 0.3f;
+constexpr float WATCH_AD_DELAY = 0.5f;
+
+const char* const COUNT_COLOR_OPEN = "<color=#d18420>";
+const char* const COUNT_COLOR_CLOSE = "</color>";
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// The day's sums in 64 bits, held at the 32-bit limits: designer sizes times a day's counts must not wrap.
+int32_t Clamp32(int64_t v) {
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+int64_t Times(int32_t count, int32_t size) {
+    return static_cast<int64_t>(count) * size;
+}
+
+void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+std::string CountText(const char* title, int32_t count) {
+    return std::string(title) + COUNT_COLOR_OPEN + std::to_string(count) + COUNT_COLOR_CLOSE;
+}
+
+} // namespace
+
+engine::StaticReset FinishScreen::reset([] { instance = nullptr; });
+
+bool FinishScreen::IsActive() {
+    return instance && instance->Shown();
+}
+
+bool FinishScreen::Shown() const {
+    return content && content->ActiveSelf();
+}
+
+void FinishScreen::Awake() {
+    instance = this;
+}
+
+void FinishScreen::Start() {
+    std::string continueText = LocalizationManager::GetLocalization("continue");
+    if (!engine::Application::IsMobilePlatform()) continueText = "F - " + continueText;
+    SetText(continueButtonText, continueText);
+    dayResultsLoc = LocalizationManager::GetLocalization("dayResults");
+
+    if (!content)
+        engine::Log::Warning("FinishScreen '" + gameObject()->name +
+                             "': no content wired; the results cannot show");
+    if (infectedSlots.size() < static_cast<size_t>(MAX_TILES))
+        engine::Log::Warning("FinishScreen '" + gameObject()->name +
+                             "': " + std::to_string(infectedSlots.size()) + " infected tiles wired, " +
+                             std::to_string(MAX_TILES) + " needed; infected clients beyond them get no tile");
+
+    GlobalEventManager::Get().GetEvent<OnDayFinishedEvent>().Subscribe<&FinishScreen::OnDayFinished>(this);
+    subscribed = true;
+    if (continueButton)
+        continueListener = continueButton->onClick.AddListener(this, [this] { OnContinueButtonClicked(); });
+    if (lastContinueButton)
+        lastContinueListener =
+            lastContinueButton->onClick.AddListener(this, [this] { OnContinueButtonClicked(); });
+    if (watchADButton)
+        watchADListener = watchADButton->onClick.AddListener(this, [this] { OnWatchADButtonClicked(); });
+    engine::Ref<FinishScreen> self(this);
+    rewardedToken = AdsMagager::OnRewardedReceived.Add([self](const std::string& id) {
+        if (FinishScreen* screen = self.Get()) screen->OnRewardedWatched(id);
+    });
+}
+
+void FinishScreen::OnDestroy() {
+    if (subscribed)
+        GlobalEventManager::Get().GetEvent<OnDayFinishedEvent>().Unsubscribe<&FinishScreen::OnDayFinished>(
+            this);
+    subscribed = false;
+    if (continueButton) continueButton->onClick.RemoveListener(continueListener);
+    if (lastContinueButton) lastContinueButton->onClick.RemoveListener(lastContinueListener);
+    if (watchADButton) watchADButton->onClick.RemoveListener(watchADListener);
+    if (rewardedToken) AdsMagager::OnRewardedReceived.Remove(rewardedToken);
+    rewardedToken = 0;
+    if (instance == this) instance = nullptr;
+}
+
+void FinishScreen::Update() {
+    if (!Shown()) return;
+    if (rewardScreen && rewardScreen->ActiveSelf() && engine::Input::GetKeyDown(engine::KeyCode::R))
+        OnContinueButtonClicked();
+    if (engine::Input::GetKeyDown(engine::KeyCode::F)) OnContinueButtonClicked();
+}
+
+void FinishScreen::OnDayFinished(const std::vector<ClientCard>& list) {
+    // The day counter has already moved on to the next day.
+    const int64_t finishedDay = static_cast<int64_t>(GameManager::GameProgress().Day()) - 1;
+    SetText(results, ReplaceAll(dayResultsLoc, "[n]", std::to_string(finishedDay)));
+
+    clearPassedCount = clearKilledCount = infectedPassedCount = infectedKilledCount = 0;
+    std::vector<ClientCard> infectedClients;
+    for (const ClientCard& card : list) {
+        if (!card.isInfected) {
+            if (card.isKilled)
+                ++clearKilledCount;
+            else
+                ++clearPassedCount;
+        } else if (card.isKilled) {
+            ++infectedKilledCount;
+        } else {
+            infectedClients.push_back(card);
+        }
+    }
+    infectedPassedCount = static_cast<int32_t>(infectedClients.size());
+    SetText(infectedKilled, std::to_string(infectedKilledCount));
+    SetText(clearKilled, std::to_string(clearKilledCount));
+
+    SetShown(content.Get(), true);
+    StartCoroutine(FirstScreenAnimation(clearPassedCount, std::move(infectedClients)));
+    if (SoundManager* sounds = SoundManager::Instance(); sounds && sound) sounds->PlaySFX(sound, 1, true, 1);
+}
+
+engine::Coroutine FinishScreen::FirstScreenAnimation(int32_t clearClientsCount,
+                                                     std::vector<ClientCard> infectedClients) {
+    SetShown(firstScreen.Get(), true);
+    SetShown(ObjectOf(continueButton.Get()), false);
+    SetText(description, "");
+    co_await engine::WaitForSeconds(FIRST_TILES_DELAY);
+
+    const int32_t infectedCount = static_cast<int32_t>(infectedClients.size());
+    std::vector<engine::Ref<InfectedSlot>> prepared;
+    // Once the player has left stage 1 its tiles would only be prepared hidden, and would hold on to
+    // photos of a day that may already be cleared.
+    if (!firstScreen || firstScreen->ActiveSelf()) {
+        int shown = 0;
+        if (clearClientsCount > 0) {
+            if (SurvivorsSlot* tile = survivorsSlot.Get()) {
+                tile->SetSurvivorsCount(clearClientsCount);
+                SetShown(tile->gameObject(), true);
+                tile->Appear();
+            }
+            shown = 1;
+        }
+        for (size_t k = 0; k < infectedClients.size() && shown < MAX_TILES && k < infectedSlots.size(); ++k) {
+            InfectedSlot* tile = infectedSlots[k].Get();
+            if (!tile) continue;
+            tile->Prepare(infectedClients[k]);
+            SetShown(tile->gameObject(), true);
+            prepared.emplace_back(tile);
+            ++shown;
+        }
+    }
+    // The cards own the photos; this routine's copies go now rather than when it ends.
+    infectedClients.clear();
+    infectedClients.shrink_to_fit();
+    co_await engine::WaitForSeconds(FIRST_TILES_DELAY);
+
+    for (const auto& tile : prepared) {
+        if (tile) tile->Appear();
+        co_await engine::WaitForSeconds(TILE_DELAY);
+    }
+
+    if (description) {
+        description->transform()->SetLocalScale(engine::Vector3::Zero());
+        description->text = infectedCount > 0
+                                ? ReplaceAll(LocalizationManager::GetLocalization("youLetInfectedIn"), "[n]",
+                                             std::to_string(infectedCount))
+                                : LocalizationManager::GetLocalization("youLetNoInfected");
+        Pop(description->gameObject(), false);
+    }
+    co_await engine::WaitForSeconds(DESCRIPTION_DELAY);
+
+    Pop(ObjectOf(continueButton.Get()), true);
+}
+
+engine::Coroutine FinishScreen::SecondSscreenAnimation() {
+    SetShown(secondScreen.Get(), true);
+    SetShown(ObjectOf(continueButton.Get()), false);
+    for (engine::GameObject* tile : {infectedKilledSlot.Get(), clearKilledSlot.Get()}) {
+        if (!tile) continue;
+        tile->transform()->SetLocalScale(engine::Vector3::Zero());
+        tile->SetActive(true);
+    }
+    co_await engine::WaitForSeconds(SECOND_STEP_DELAY);
+    Pop(infectedKilledSlot.Get(), false);
+    co_await engine::WaitForSeconds(SECOND_STEP_DELAY);
+    Pop(clearKilledSlot.Get(), false);
+    co_await engine::WaitForSeconds(SECOND_LAST_DELAY);
+    Pop(ObjectOf(continueButton.Get()), true);
+}
+
+engine::Coroutine FinishScreen::RewardsSscreenAnimation() {
+    reward = 0;
+    SetShown(rewardScreen.Get(), true);
+    SetShown(ObjectOf(lastContinueButton.Get()), false);
+    SetShown(ObjectOf(watchADButton.Get()), false);
+    SetShown(rewardSlot.Get(), false);
+    for (engine::GameObject* line : {survivorsSavedReward.Get(), survivorsKilledReward.Get(),
+                                     infectedPassedReward.Get(), infectedKilledReward.Get()}) {
+        if (!line) continue;
+        line->transform()->SetLocalScale(engine::Vector3::Zero());
+        line->SetActive(true);
+    }
+
+    SetText(survivorsSavedText, CountText("Survivors Saved: ", clearPassedCount));
+    SetText(survivorsKilledText, CountText("Survivors Killed: ", clearKilledCount));
+    SetText(infectedPassedText, CountText("Infected Passed: ", infectedPassedCount));
+    SetText(infectedKilledText, CountText("Infected Killed: ", infectedKilledCount));
+
+    // One infected client let in cancels the whole survivors income of the day.
+    const int32_t saved =
+        infectedPassedCount == 0 ? Clamp32(Times(clearPassedCount, survivorsSavedRewardSize)) : 0;
+    const int32_t killedPenalty = Clamp32(Times(clearKilledCount, survivorsKilledPenaltySize));
+    const int32_t infectedPenalty = Clamp32(Times(infectedPassedCount, infectedPassedPenaltySize));
+    const int32_t infectedBounty = Clamp32(Times(infectedKilledCount, infectedKilledRewardSize));
+    SetText(survivorsSavedMoneyText, "+ $" + std::to_string(saved));
+    SetText(survivorsKilledMoneyText, "- $" + std::to_string(killedPenalty));
+    SetText(infectedPassedMoneyText, "- $" + std::to_string(infectedPenalty));
+    SetText(infectedKilledMoneyText, "+ $" + std::to_string(infectedBounty));
+    reward = Clamp32(static_cast<int64_t>(saved) + infectedBounty - killedPenalty - infectedPenalty);
+    co_await engine::WaitForSeconds(REWARD_STEP_DELAY);
+
+    for (engine::GameObject* line : {survivorsSavedReward.Get(), infectedKilledReward.Get(),
+                                     infectedPassedReward.Get(), survivorsKilledReward.Get()}) {
+        Pop(line, false);
+        co_await engine::WaitForSeconds(REWARD_STEP_DELAY);
+    }
+
+    if (engine::GameObject* slot = rewardSlot.Get()) {
+        slot->transform()->SetLocalScale(engine::Vector3::Zero());
+        slot->SetActive(true);
+    }
+    // Penalties can at most cancel the day's income.
+    if (reward < 0) reward = 0;
+    SetText(rewardText, std::to_string(reward));
+    if (moneyManager) moneyManager->AddMoney(reward);
+    Pop(rewardSlot.Get(), false);
+    co_await engine::WaitForSeconds(REWARD_STEP_DELAY);
+
+    SetText(watchADButtonText, "+$" + std::to_string(reward != 0 ? reward : watchADRewardSize));
+    Pop(ObjectOf(watchADButton.Get()), true);
+    co_await engine::WaitForSeconds(WATCH_AD_DELAY);
+
+    Pop(ObjectOf(lastContinueButton.Get()), true);
+    // The buttons need a free cursor; a screen already left hands the cursor back to the game as it was.
+    if (!engine::Application::IsMobilePlatform() && Shown()) {
+        engine::Input::SetCursorLockState(engine::CursorLockMode::None);
+        engine::Input::SetCursorVisible(true);
+    }
+}
+
+void FinishScreen::OnContinueButtonClicked() {
+    // Closing twice would clear the next day (a late reward, or R and F in one frame).
+    if (!Shown()) return;
+    if (firstScreen && firstScreen->ActiveSelf()) {
+        HideTiles();
+        SetShown(firstScreen.Get(), false);
+        StartCoroutine(SecondSscreenAnimation());
+    } else if (secondScreen && secondScreen->ActiveSelf()) {
+        SetShown(ObjectOf(continueButton.Get()), false);
+        SetShown(infectedKilledSlot.Get(), false);
+        SetShown(clearKilledSlot.Get(), false);
+        SetShown(secondScreen.Get(), false);
+        StartCoroutine(RewardsSscreenAnimation());
+    } else {
+        for (engine::GameObject* line : {survivorsSavedReward.Get(), survivorsKilledReward.Get(),
+                                         infectedPassedReward.Get(), infectedKilledReward.Get()})
+            SetShown(line, false);
+        SetShown(rewardScreen.Get(), false);
+        SetShown(ObjectOf(lastContinueButton.Get()), false);
+        SetShown(ObjectOf(watchADButton.Get()), false);
+        SetShown(content.Get(), false);
+        // The day's photos belong to its cards, which are cleared next; the tiles let go of them.
+        for (const auto& tile : infectedSlots)
+            if (tile) tile->ReleasePhoto();
+        GlobalEventManager::Get().GetEvent<OnResultsFinishedEvent>().Publish(nullptr);
+    }
+}
+
+void FinishScreen::OnWatchADButtonClicked() {
+    if (adsManager) adsManager->ShowRewardedAd(DoubledMoneyRewardId);
+}
+
+void FinishScreen::OnRewardedWatched(const std::string& id) {
+    if (id != DoubledMoneyRewardId) return;
+    if (moneyManager) moneyManager->AddMoney(reward != 0 ? reward : watchADRewardSize);
+    OnContinueButtonClicked();
+}
+
+void FinishScreen::HideTiles() {
+    if (survivorsSlot) SetShown(survivorsSlot->gameObject(), false);
+    for (const auto& tile : infectedSlots)
+        if (tile) SetShown(tile->gameObject(), false);
+}
+
+void FinishScreen::SetShown(engine::GameObject* element, bool shown) {
+    if (element) element->SetActive(shown);
+}
+
+void FinishScreen::Pop(engine::GameObject* element, bool fromZero) {
+    if (!element) return;
+    if (fromZero) element->transform()->SetLocalScale(engine::Vector3::Zero());
+    element->SetActive(true);
+    PopTween::Play(element->transform(), POP_SIZE, POP_SECONDS);
+}
+
+engine::GameObject* FinishScreen::ObjectOf(const engine::Component* component) {
+    return component ? component->gameObject() : nullptr;
+}
