@@ -1,0 +1,93 @@
+#include "game/ui/HelpWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Application.h"
+#include "engine/input/Input.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "game/clients/ClientCard.h"
+#include "game/core/Events.h"
+#include "game/core/GlobalEventManager.h"
+#include "game/economy/UpgradesManager.h"
+#include "game/ui/LocalizationManager.h"
+
+using namespace engine;
+
+namespace UI {
+
+namespace {
+constexpr float WHEEL_DEAD_ZONE = 0.01f;
+}
+
+void HelpWindow::Start() {
+    if (auto* found = world().FindFirstObjectOfType<UpgradesManager>()) upgradesManager = found;
+    if (!Application::IsMobilePlatform() && helpText)
+        helpText->text = "H - " + LocalizationManager::GetLocalization("help");
+    std::vector<SymptomSlot*> found;
+    gameObject()->GetComponentsInChildren<SymptomSlot>(found, false);
+    symptomSlots.assign(found.begin(), found.end());
+    UpdateAvailableSymptoms();
+    CloseWindow();
+    GlobalEventManager::Get().GetEvent<OnDayFinishedEvent>().Subscribe<&HelpWindow::OnDayFinished>(this);
+    subscribed = true;
+}
+
+void HelpWindow::OnDestroy() {
+    // The bus holds a plain pointer to this window: a scene that is unloaded must not leave it behind.
+    if (subscribed)
+        GlobalEventManager::Get().GetEvent<OnDayFinishedEvent>().Unsubscribe<&HelpWindow::OnDayFinished>(
+            this);
+}
+
+void HelpWindow::OnDayFinished(const std::vector<ClientCard>&) {
+    UpdateAvailableSymptoms();
+}
+
+void HelpWindow::UpdateAvailableSymptoms() {
+    if (!upgradesManager) return;
+    const std::vector<Symptom> known = upgradesManager->GetAllUnlockedSymptoms();
+    for (const auto& slot : symptomSlots) {
+        if (!slot) continue;
+        slot->gameObject()->SetActive(std::find(known.begin(), known.end(), slot->symptom) != known.end());
+    }
+}
+
+void HelpWindow::OpenWindow() {
+    if (!canvasGroup) return;
+    canvasGroup->alpha = 1;
+    canvasGroup->interactable = true;
+    canvasGroup->blocksRaycasts = true;
+}
+
+void HelpWindow::CloseWindow() {
+    if (!canvasGroup) return;
+    canvasGroup->alpha = 0;
+    canvasGroup->interactable = false;
+    canvasGroup->blocksRaycasts = false;
+}
+
+bool HelpWindow::IsVisible() const {
+    return canvasGroup && canvasGroup->blocksRaycasts;
+}
+
+void HelpWindow::Toggle() {
+    if (IsVisible()) {
+        CloseWindow();
+    } else {
+        OpenWindow();
+    }
+}
+
+void HelpWindow::Update() {
+    if (Time::TimeScale() == 0) return;
+    if (Input::GetKeyDown(KeyCode::H)) Toggle();
+    const float wheel = Input::GetAxis("Mouse ScrollWheel");
+    if (std::fabs(wheel) > WHEEL_DEAD_ZONE && scrollRect)
+        scrollRect->SetVerticalNormalizedPosition(
+            std::clamp(scrollRect->VerticalNormalizedPosition() + wheel * scrollSensivity, 0.0f, 1.0f));
+}
+
+} // namespace UI

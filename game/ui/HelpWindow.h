@@ -1,0 +1,51 @@
+#pragma once
+// The help window: every symptom kind that exists so far, opened and closed with H or an on-screen
+// control. While shown it takes the pointer from what lies behind and the player does not walk.
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "game/ui/SymptomSlot.h"
+
+namespace engine {
+class CanvasGroup;
+class ScrollRect;
+class Text;
+} // namespace engine
+class ClientCard;
+class UpgradesManager;
+
+namespace UI {
+
+class HelpWindow : public engine::Component {
+public:
+    // Designer-set.
+    engine::Ref<engine::CanvasGroup> canvasGroup;
+    engine::Ref<engine::ScrollRect> scrollRect;
+    engine::Ref<engine::Text> helpText; // label of the help control
+    float scrollSensivity = 1;
+
+    // The active slots below the window on its first frame, in hierarchy order.
+    std::vector<engine::Ref<SymptomSlot>> symptomSlots;
+    // The first one in the scene, found on the first frame.
+    engine::Ref<UpgradesManager> upgradesManager;
+
+    void Toggle();
+    void OpenWindow();
+    void CloseWindow();
+    // Whether the window is shown (it blocks input to what lies behind).
+    bool IsVisible() const;
+    // Shows exactly the slots of the kinds that exist today.
+    void UpdateAvailableSymptoms();
+    void OnDayFinished(const std::vector<ClientCard>& cards);
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    bool subscribed = false;
+};
+
+} // namespace UI
