@@ -14,16 +14,12 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/checkpoint/EvacuationSlots.h"
 #include "game/clients/CharacterPhoto.h"
 #include "game/clients/ClientModel.h"
 #include "game/clients/Health.h"
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
-
-#if __has_include("game/checkpoint/EvacuationSlots.h")
-#include "game/checkpoint/EvacuationSlots.h"
-#define TOLLVANE_HAVE_EVACUATION_SLOTS 1
-#endif
 
 namespace Tollvane {
 
@@ -37,14 +33,6 @@ engine::StaticReset resetNumber([] { Client::number = -1; });
 constexpr float ZERO_DIRECTION_SQR = 9.99999944e-11f;
 // Draws of Range(0, 100) up to this value make the client elderly (25 of 100).
 constexpr int ELDERLY_MAX_DRAW = 24;
-
-int32_t ActiveSeats() {
-#ifdef TOLLVANE_HAVE_EVACUATION_SLOTS
-    return EvacuationSlots::ActiveSlotsCount();
-#else
-    return 3;
-#endif
-}
 
 } // namespace
 
@@ -162,7 +150,7 @@ void Client::Finish(ClientCard clientCard, FinishCallback onFinished) {
         world().Destroy(gameObject());
         return;
     }
-    clientCard.islast = seatNumber == ActiveSeats();
+    clientCard.islast = seatNumber == EvacuationSlots::ActiveSlotsCount();
     clientCard.symptomes = health ? health->symptomes : nullptr;
     StartCoroutine(TakePhotoAndDestroy(std::move(clientCard), std::move(onFinished)));
 }

@@ -2,21 +2,14 @@
 
 #include "engine/core/World.h"
 #include "game/clients/ClientModel.h"
-
-#if __has_include("game/economy/UpgradesManager.h")
 #include "game/economy/UpgradesManager.h"
-#define TOLLVANE_HAVE_UPGRADES_MANAGER 1
-#endif
 
 void Health::Awake() {
-#ifdef TOLLVANE_HAVE_UPGRADES_MANAGER
     upgradesManager = world().FindFirstObjectOfType<UpgradesManager>();
-#endif
     if (!availableSymptomsSource) {
         availableSymptomsSource = [this]() -> std::vector<Symptom> {
-#ifdef TOLLVANE_HAVE_UPGRADES_MANAGER
+            // No upgrades model in the scene: no kind exists today.
             if (UpgradesManager* m = upgradesManager.Get()) return m->GetAllUnlockedSymptoms();
-#endif
             return {};
         };
     }

@@ -17,6 +17,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "game/checkpoint/EvacuationSlots.h"
 #include "game/clients/CharacterPhoto.h"
 #include "game/clients/Client.h"
 #include "game/clients/ClientCard.h"
@@ -449,12 +450,14 @@ TEST_F(ClientFinishTest, APassedClientDeliversItsCardWithAPhotoAfterOneSecondAnd
 struct SeatCase {
     int32_t seat;
     bool last;
+    int32_t activeSeats = EvacuationSlots::BASE_ACTIVE_SLOTS_COUNT;
 };
-void PrintTo(const SeatCase& c, std::ostream* os) { *os << "seat " << c.seat; }
+void PrintTo(const SeatCase& c, std::ostream* os) { *os << "seat " << c.seat << " of " << c.activeSeats; }
 
 class ClientSeatTest : public ClientFinishTest, public ::testing::WithParamInterface<SeatCase> {};
 
 TEST_P(ClientSeatTest, TheCardOfTheSeatEqualToTheActiveSeatCountIsTheLast) {
+    EvacuationSlots::_activeSlotsCount = GetParam().activeSeats; // a seat upgrade during the day
     Client* c = Started();
     c->Pass();
     c->SetSeatNumber(GetParam().seat);
@@ -464,12 +467,11 @@ TEST_P(ClientSeatTest, TheCardOfTheSeatEqualToTheActiveSeatCountIsTheLast) {
     EXPECT_EQ(cards[0].islast, GetParam().last);
 }
 
-// Three seats are active at the start of a process.
 INSTANTIATE_TEST_SUITE_P(Seats, ClientSeatTest,
                          ::testing::Values(SeatCase{1, false}, SeatCase{2, false}, SeatCase{3, true},
-                                           SeatCase{4, false}),
+                                           SeatCase{4, false}, SeatCase{3, false, 4}, SeatCase{4, true, 4}),
                          [](const ::testing::TestParamInfo<SeatCase>& p) {
-                             return "Seat" + std::to_string(p.param.seat);
+                             return "Seat" + std::to_string(p.param.seat) + "Of" + std::to_string(p.param.activeSeats);
                          });
 
 TEST_F(ClientFinishTest, APausedGameHoldsThePhoto) {

@@ -19,6 +19,8 @@
 #include "game/clients/ClientModel.h"
 #include "game/clients/Health.h"
 #include "game/clients/HealthConfig.h"
+#include "game/economy/UpgradeConfig.h"
+#include "game/economy/UpgradesManager.h"
 #include "support/ClientFixture.h"
 
 namespace {
@@ -168,6 +170,37 @@ TEST_F(HealthTest, WithoutAnUpgradesModelNoKindExistsToday) {
     world.Step(0.1f);
     EXPECT_TRUE(c->health->IsInfected());
     EXPECT_TRUE(c->health->Symptomes()->empty());
+}
+
+TEST_F(HealthTest, TodaysKindsComeFromTheFirstUpgradesModelOfTheScene) {
+    // Day 1: the rash entry's kinds exist, the day-2 entry's not yet, bought or not.
+    auto entry = [](const char* name, int32_t day, Symptom kind) {
+        auto u = std::make_shared<UpgradeConfig>();
+        u->name = name;
+        u->upgradeName = name;
+        u->enhancesExisting = true;
+        u->targetFeatureType = FeatureType::XRayVision;
+        u->availableOnDay = day;
+        u->cost = 100;
+        u->unlockedSymptoms = {kind};
+        return u;
+    };
+    auto* upgrades = world.CreateGameObject("upgrades")->AddComponent<UpgradesManager>();
+    upgrades->allUpgrades = {entry("RashDay", 1, Symptom::rash), entry("BiteDay", 2, Symptom::bite)};
+
+    Pictures pics;
+    auto config = std::make_shared<HealthConfig>();
+    config->infectChance = 1;
+    config->symptoms = {Entry(pics, Symptom::bite, false, DECAL), Entry(pics, Symptom::rash, false, DECAL)};
+    kit = testsupport::MakeClientKit(config);
+    prefab = testsupport::MakeClientPrefab(kit);
+    for (int i = 0; i < 5; ++i) {
+        Tollvane::Client* c = testsupport::SpawnClient(world, prefab);
+        world.Step(0.1f);
+        EXPECT_EQ(c->health->upgradesManager.Get(), upgrades);
+        ASSERT_EQ(c->health->symptomes->size(), 1u);
+        EXPECT_EQ(c->health->symptomes->front()->symptom, Symptom::rash);
+    }
 }
 
 TEST_F(HealthTest, EveryClientGetsItsOwnListOfTheSharedRecords) {
