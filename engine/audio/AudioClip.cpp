@@ -12,7 +12,8 @@ std::atomic<uint64_t> gNextClipId{1};
 
 int ValidFrequency(int f, const std::string& name) {
     if (f > 0) return f;
-    Log::Warning("AudioClip '" + name + "': sample rate " + std::to_string(f) + " is not positive; using 44100");
+    Log::Warning("AudioClip '" + name + "': sample rate " + std::to_string(f) +
+                 " is not positive; using 44100");
     return 44100;
 }
 int ValidChannels(int c, const std::string& name) {
@@ -39,7 +40,9 @@ AudioClip::AudioClip(std::string n, std::vector<float> s, int f, int c)
     length = static_cast<float>(static_cast<double>(SampleFrames()) / frequency);
 }
 
-AudioClip::~AudioClip() { AudioOutput::Active().ReleaseClip(id); }
+AudioClip::~AudioClip() {
+    AudioOutput::Active().ReleaseClip(id);
+}
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string n, float lengthSeconds, int f, int c) {
     return std::make_shared<AudioClip>(std::move(n), lengthSeconds, f, c);

@@ -14,7 +14,9 @@ std::unique_ptr<AudioOutput>& Holder() {
 StaticReset gOutputReset([] { Holder() = std::make_unique<NullAudioOutput>(); });
 } // namespace
 
-AudioOutput& AudioOutput::Active() { return *Holder(); }
+AudioOutput& AudioOutput::Active() {
+    return *Holder();
+}
 
 void AudioOutput::SetActive(std::unique_ptr<AudioOutput> output) {
     Holder() = output ? std::move(output) : std::make_unique<NullAudioOutput>();

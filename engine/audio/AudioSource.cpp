@@ -25,7 +25,9 @@ Registry& R() {
     return *r;
 }
 
-void AudioPhase(void* context) { AudioSource::UpdateAll(*static_cast<World*>(context)); }
+void AudioPhase(void* context) {
+    AudioSource::UpdateAll(*static_cast<World*>(context));
+}
 } // namespace
 
 AudioSource::~AudioSource() {
@@ -57,7 +59,9 @@ void AudioSource::Register() {
     registeredWorld->AddFrameHook(FramePhase::Audio, &AudioPhase, registeredWorld);
 }
 
-void AudioSource::Awake() { Register(); }
+void AudioSource::Awake() {
+    Register();
+}
 
 void AudioSource::OnEnable() {
     if (pausedByDisable) {
@@ -77,7 +81,9 @@ void AudioSource::OnDisable() {
     }
 }
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 void AudioSource::Play() {
     if (!clip) {
@@ -117,7 +123,9 @@ bool AudioSource::IsPlaying() const {
     return voice != 0 && !paused && AudioOutput::Active().IsVoicePlaying(voice);
 }
 
-float AudioSource::PlaybackTime() const { return voice ? AudioOutput::Active().VoiceTime(voice) : 0.0f; }
+float AudioSource::PlaybackTime() const {
+    return voice ? AudioOutput::Active().VoiceTime(voice) : 0.0f;
+}
 
 void AudioSource::SetPlaybackTime(float seconds) {
     if (voice) AudioOutput::Active().SeekVoice(voice, seconds);

@@ -13,7 +13,9 @@ VoiceId NullAudioOutput::StartVoice(const AudioClipPtr& clip, const VoiceParams&
     return id;
 }
 
-void NullAudioOutput::StopVoice(VoiceId voice) { voices.erase(voice); }
+void NullAudioOutput::StopVoice(VoiceId voice) {
+    voices.erase(voice);
+}
 
 void NullAudioOutput::SetVoicePaused(VoiceId voice, bool paused) {
     auto it = voices.find(voice);
@@ -47,7 +49,9 @@ void NullAudioOutput::AdvanceVoice(VoiceId voice, float unscaledDelta) {
     v.time = len > 0 ? std::fmod(v.time, len) : 0;
 }
 
-bool NullAudioOutput::IsVoicePlaying(VoiceId voice) const { return voices.count(voice) != 0; }
+bool NullAudioOutput::IsVoicePlaying(VoiceId voice) const {
+    return voices.count(voice) != 0;
+}
 
 float NullAudioOutput::VoiceTime(VoiceId voice) const {
     auto it = voices.find(voice);

@@ -36,7 +36,9 @@ void Camera::OnDestroy() {
     RenderBackend::ReleaseFrame(world());
 }
 
-void Camera::Render() { RenderBackend::Active().Render(*this); }
+void Camera::Render() {
+    RenderBackend::Active().Render(*this);
+}
 
 Camera* Camera::Main() {
     World* w = World::Current();
@@ -58,16 +60,20 @@ void Camera::AllCameras(std::vector<Camera*>& out) {
 }
 
 int Camera::PixelWidth() const {
-    float full = targetTexture ? static_cast<float>(targetTexture->Width()) : static_cast<float>(Screen::Width());
+    float full =
+        targetTexture ? static_cast<float>(targetTexture->Width()) : static_cast<float>(Screen::Width());
     return std::max(1, static_cast<int>(std::lround(full * Mathf::Clamp01(rect.width))));
 }
 
 int Camera::PixelHeight() const {
-    float full = targetTexture ? static_cast<float>(targetTexture->Height()) : static_cast<float>(Screen::Height());
+    float full =
+        targetTexture ? static_cast<float>(targetTexture->Height()) : static_cast<float>(Screen::Height());
     return std::max(1, static_cast<int>(std::lround(full * Mathf::Clamp01(rect.height))));
 }
 
-float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+float Camera::Aspect() const {
+    return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
+}
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
     return Matrix4x4::LookAlong(transform()->Position(), transform()->Rotation());
@@ -84,8 +90,10 @@ Matrix4x4 Camera::ProjectionMatrix() const {
 namespace {
 // Full-target pixel size and the camera's pixel rect origin.
 void PixelRect(const Camera& c, float& x, float& y, float& w, float& h) {
-    float fw = c.targetTexture ? static_cast<float>(c.targetTexture->Width()) : static_cast<float>(Screen::Width());
-    float fh = c.targetTexture ? static_cast<float>(c.targetTexture->Height()) : static_cast<float>(Screen::Height());
+    float fw =
+        c.targetTexture ? static_cast<float>(c.targetTexture->Width()) : static_cast<float>(Screen::Width());
+    float fh = c.targetTexture ? static_cast<float>(c.targetTexture->Height())
+                               : static_cast<float>(Screen::Height());
     x = c.rect.x * fw;
     y = c.rect.y * fh;
     w = static_cast<float>(c.PixelWidth());
@@ -115,7 +123,8 @@ Ray Camera::ScreenPointToRay(Vector3 sp) const {
 Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
     Vector3 local = transform()->Rotation().Inverse() * (p - transform()->Position());
     if (orthographic)
-        return {(local.x / (orthographicSize * Aspect()) + 1) * 0.5f, (local.y / orthographicSize + 1) * 0.5f, local.z};
+        return {(local.x / (orthographicSize * Aspect()) + 1) * 0.5f, (local.y / orthographicSize + 1) * 0.5f,
+                local.z};
     float t = std::tan(fieldOfView * Mathf::DEG2RAD * 0.5f);
     float z = std::fabs(local.z) < 1e-6f ? 1e-6f : local.z;
     return {(local.x / (z * t * Aspect()) + 1) * 0.5f, (local.y / (z * t) + 1) * 0.5f, local.z};

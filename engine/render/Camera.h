@@ -59,7 +59,9 @@ public:
     // Ray from the camera through a screen point (z ignored), direction normalized; it starts on
     // the near plane.
     Ray ScreenPointToRay(Vector3 screenPoint) const;
-    Ray ScreenPointToRay(Vector2 screenPoint) const { return ScreenPointToRay(Vector3{screenPoint.x, screenPoint.y, 0}); }
+    Ray ScreenPointToRay(Vector2 screenPoint) const {
+        return ScreenPointToRay(Vector3{screenPoint.x, screenPoint.y, 0});
+    }
     Ray ViewportPointToRay(Vector3 viewportPoint) const;
     Ray ViewportPointToRay(Vector2 viewportPoint) const {
         return ViewportPointToRay(Vector3{viewportPoint.x, viewportPoint.y, 0});

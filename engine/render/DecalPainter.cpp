@@ -64,10 +64,18 @@ DecalState DecalPainter::State(DecalId id) {
     return DecalState::Done;
 }
 
-size_t DecalPainter::PendingCount() { return Q().pending.size(); }
-uint64_t DecalPainter::CompletedCount() { return Q().completed; }
-uint64_t DecalPainter::DroppedCount() { return Q().dropped.size(); }
-const std::vector<DecalRequest>& DecalPainter::Pending() { return Q().pending; }
+size_t DecalPainter::PendingCount() {
+    return Q().pending.size();
+}
+uint64_t DecalPainter::CompletedCount() {
+    return Q().completed;
+}
+uint64_t DecalPainter::DroppedCount() {
+    return Q().dropped.size();
+}
+const std::vector<DecalRequest>& DecalPainter::Pending() {
+    return Q().pending;
+}
 
 void DecalPainter::Process(World& world) {
     Queue& q = Q();
@@ -83,7 +91,8 @@ void DecalPainter::Process(World& world) {
         if (!target || target->IsDestroying()) {
             q.dropped.push_back(r.id);
             keep = false;
-        } else if (!blocked && &target->world() == &world && r.queuedFrame < frame && executed < MAX_PER_FRAME) {
+        } else if (!blocked && &target->world() == &world && r.queuedFrame < frame &&
+                   executed < MAX_PER_FRAME) {
             ++executed;
             if (RenderBackend::Active().ExecuteDecal(r)) {
                 ++q.completed;

@@ -5,12 +5,14 @@
 namespace engine {
 
 namespace {
-template <class T> const Material::Param<T>* FindParam(const std::vector<Material::Param<T>>& list, std::string_view key) {
+template <class T>
+const Material::Param<T>* FindParam(const std::vector<Material::Param<T>>& list, std::string_view key) {
     for (const auto& p : list)
         if (p.name == key) return &p;
     return nullptr;
 }
-template <class T, class V> void PutParam(std::vector<Material::Param<T>>& list, std::string_view key, V&& value) {
+template <class T, class V>
+void PutParam(std::vector<Material::Param<T>>& list, std::string_view key, V&& value) {
     for (auto& p : list)
         if (p.name == key) {
             p.value = std::forward<V>(value);
@@ -70,10 +72,18 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view p) const {
     const auto* f = FindParam(textures, p);
     return f ? f->value : nullptr;
 }
-bool Material::HasColor(std::string_view p) const { return FindParam(colors, p) != nullptr; }
-bool Material::HasFloat(std::string_view p) const { return FindParam(floats, p) != nullptr; }
-bool Material::HasVector(std::string_view p) const { return FindParam(vectors, p) != nullptr; }
-bool Material::HasTexture(std::string_view p) const { return FindParam(textures, p) != nullptr; }
+bool Material::HasColor(std::string_view p) const {
+    return FindParam(colors, p) != nullptr;
+}
+bool Material::HasFloat(std::string_view p) const {
+    return FindParam(floats, p) != nullptr;
+}
+bool Material::HasVector(std::string_view p) const {
+    return FindParam(vectors, p) != nullptr;
+}
+bool Material::HasTexture(std::string_view p) const {
+    return FindParam(textures, p) != nullptr;
+}
 bool Material::HasProperty(std::string_view p) const {
     return HasColor(p) || HasFloat(p) || HasVector(p) || HasTexture(p);
 }

@@ -115,7 +115,8 @@ void BuildCylinder(Builder& b, float radius, float halfHeight) {
         top.push_back(b.Add(n * radius + Vector3{0, halfHeight, 0}, n, {u, 1}));
         bottom.push_back(b.Add(n * radius + Vector3{0, -halfHeight, 0}, n, {u, 0}));
     }
-    for (int s = 0; s < ROUND_SEGMENTS; ++s) b.Quad(bottom[s], bottom[s + 1], top[s + 1], top[s]);
+    for (int s = 0; s < ROUND_SEGMENTS; ++s)
+        b.Quad(bottom[s], bottom[s + 1], top[s + 1], top[s]);
     for (int cap = 0; cap < 2; ++cap) {
         float y = cap == 0 ? halfHeight : -halfHeight;
         Vector3 n{0, cap == 0 ? 1.0f : -1.0f, 0};
@@ -126,7 +127,8 @@ void BuildCylinder(Builder& b, float radius, float halfHeight) {
             float x = std::cos(phi), z = std::sin(phi);
             rim.push_back(b.Add({x * radius, y, z * radius}, n, {0.5f + x * 0.5f, 0.5f + z * 0.5f}));
         }
-        for (int s = 0; s < ROUND_SEGMENTS; ++s) b.Tri(centre, rim[s], rim[s + 1]);
+        for (int s = 0; s < ROUND_SEGMENTS; ++s)
+            b.Tri(centre, rim[s], rim[s + 1]);
     }
 }
 
@@ -154,20 +156,29 @@ void BuildQuad(Builder& b) {
 
 const char* PrimitiveName(PrimitiveType t) {
     switch (t) {
-    case PrimitiveType::Box: return "Box";
-    case PrimitiveType::Sphere: return "Sphere";
-    case PrimitiveType::Capsule: return "Capsule";
-    case PrimitiveType::Cylinder: return "Cylinder";
-    case PrimitiveType::Plane: return "Plane";
-    case PrimitiveType::Quad: return "Quad";
-    default: return "Mesh";
+    case PrimitiveType::Box:
+        return "Box";
+    case PrimitiveType::Sphere:
+        return "Sphere";
+    case PrimitiveType::Capsule:
+        return "Capsule";
+    case PrimitiveType::Cylinder:
+        return "Cylinder";
+    case PrimitiveType::Plane:
+        return "Plane";
+    case PrimitiveType::Quad:
+        return "Quad";
+    default:
+        return "Mesh";
     }
 }
 } // namespace
 
 Mesh::Mesh() : id(gNextMeshId++) {}
 
-Mesh::~Mesh() { RenderBackend::Active().ReleaseMesh(id); }
+Mesh::~Mesh() {
+    RenderBackend::Active().ReleaseMesh(id);
+}
 
 std::shared_ptr<Mesh> Mesh::Create(std::string meshName) {
     auto m = std::make_shared<Mesh>();
@@ -178,13 +189,26 @@ std::shared_ptr<Mesh> Mesh::Create(std::string meshName) {
 std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
     Builder b;
     switch (type) {
-    case PrimitiveType::Box: BuildBox(b); break;
-    case PrimitiveType::Sphere: BuildRounded(b, 0.5f, 0.0f); break;
-    case PrimitiveType::Capsule: BuildRounded(b, 0.5f, 0.5f); break;
-    case PrimitiveType::Cylinder: BuildCylinder(b, 0.5f, 1.0f); break;
-    case PrimitiveType::Plane: BuildPlane(b); break;
-    case PrimitiveType::Quad: BuildQuad(b); break;
-    case PrimitiveType::Custom: break;
+    case PrimitiveType::Box:
+        BuildBox(b);
+        break;
+    case PrimitiveType::Sphere:
+        BuildRounded(b, 0.5f, 0.0f);
+        break;
+    case PrimitiveType::Capsule:
+        BuildRounded(b, 0.5f, 0.5f);
+        break;
+    case PrimitiveType::Cylinder:
+        BuildCylinder(b, 0.5f, 1.0f);
+        break;
+    case PrimitiveType::Plane:
+        BuildPlane(b);
+        break;
+    case PrimitiveType::Quad:
+        BuildQuad(b);
+        break;
+    case PrimitiveType::Custom:
+        break;
     }
     b.FixWinding();
     auto m = Create(PrimitiveName(type));
@@ -213,7 +237,8 @@ void Mesh::RecalculateNormals() {
         normals[b] += face;
         normals[c] += face;
     }
-    for (Vector3& n : normals) n = n.Normalized();
+    for (Vector3& n : normals)
+        n = n.Normalized();
     ++revision;
 }
 

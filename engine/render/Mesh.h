@@ -40,13 +40,13 @@ public:
 
     std::string name;
     std::vector<Vector3> vertices;
-    std::vector<Vector3> normals; // empty or one per vertex
-    std::vector<Vector2> uv;      // empty or one per vertex
+    std::vector<Vector3> normals;  // empty or one per vertex
+    std::vector<Vector2> uv;       // empty or one per vertex
     std::vector<uint32_t> indices; // three per triangle
 
     // Replaces the geometry; for a primitive, the mesh becomes Custom.
-    void SetGeometry(std::vector<Vector3> vertices, std::vector<uint32_t> indices, std::vector<Vector2> uv = {},
-                     std::vector<Vector3> normals = {});
+    void SetGeometry(std::vector<Vector3> vertices, std::vector<uint32_t> indices,
+                     std::vector<Vector2> uv = {}, std::vector<Vector3> normals = {});
     // Area-weighted vertex normals from the triangles.
     void RecalculateNormals();
     // Local bounds of the vertices (zero-size at the origin for an empty mesh).

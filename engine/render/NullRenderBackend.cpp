@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -14,7 +14,8 @@ void NullRenderBackend::Render(Camera& camera) {
     ++renderCount;
     RenderTexture* target = camera.targetTexture.get();
     if (!target) return;
-    if (camera.clearFlags != CameraClearFlags::SolidColor && camera.clearFlags != CameraClearFlags::Skybox) return;
+    if (camera.clearFlags != CameraClearFlags::SolidColor && camera.clearFlags != CameraClearFlags::Skybox)
+        return;
     // Nothing is drawn, so the camera's part of the target is its clear colour.
     Color32 c = Color32::FromColor(camera.backgroundColor);
     int x0 = static_cast<int>(std::lround(Mathf::Clamp01(camera.rect.x) * target->Width()));
@@ -37,9 +38,13 @@ void NullRenderBackend::Upload(Texture2D& texture) {
     resident.insert(texture.Id());
 }
 
-void NullRenderBackend::ReleaseTexture(uint64_t textureId) { resident.erase(textureId); }
+void NullRenderBackend::ReleaseTexture(uint64_t textureId) {
+    resident.erase(textureId);
+}
 
-void NullRenderBackend::ReleaseMesh(uint64_t /*meshId*/) { ++releasedMeshCount; }
+void NullRenderBackend::ReleaseMesh(uint64_t /*meshId*/) {
+    ++releasedMeshCount;
+}
 
 bool NullRenderBackend::ExecuteDecal(const DecalRequest& request) {
     ++decalCount;

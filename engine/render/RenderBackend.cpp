@@ -29,10 +29,14 @@ std::vector<Hold>& Holds() {
     return *holds;
 }
 
-void RenderPhase(void* context) { RenderBackend::Active().RenderFrame(*static_cast<World*>(context)); }
+void RenderPhase(void* context) {
+    RenderBackend::Active().RenderFrame(*static_cast<World*>(context));
+}
 } // namespace
 
-RenderBackend& RenderBackend::Active() { return *Holder(); }
+RenderBackend& RenderBackend::Active() {
+    return *Holder();
+}
 
 void RenderBackend::SetActive(std::unique_ptr<RenderBackend> backend) {
     Holder() = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
@@ -70,8 +74,12 @@ void RenderBackend::RenderFrame(World& world) {
     }
     cameras->erase(std::remove_if(cameras->begin(), cameras->end(), [](Camera* c) { return !c->Enabled(); }),
                    cameras->end());
-    std::stable_sort(cameras->begin(), cameras->end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : *cameras) Render(*c);
+    // Ties keep creation order; std::sort with a total order does not allocate as stable_sort does.
+    std::sort(cameras->begin(), cameras->end(), [](const Camera* a, const Camera* b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->InstanceId() < b->InstanceId();
+    });
+    for (Camera* c : *cameras)
+        Render(*c);
     DrawOverlay(world);
 }
 

@@ -29,7 +29,9 @@ std::shared_ptr<RenderTexture> RenderTexture::Active() {
     return rt;
 }
 
-void RenderTexture::SetActive(const std::shared_ptr<RenderTexture>& texture) { gActive = texture; }
+void RenderTexture::SetActive(const std::shared_ptr<RenderTexture>& texture) {
+    gActive = texture;
+}
 
 void RenderTexture::Release() {
     std::vector<uint8_t>().swap(pixels);

@@ -18,7 +18,8 @@ enum class RenderTextureFormat { ARGB32, Default, Depth };
 class RenderTexture final : public Texture {
 public:
     // `depthBits` 0, 16 or 24 (others are rounded up to the next of these, above 24 to 24).
-    RenderTexture(int width, int height, int depthBits, RenderTextureFormat format = RenderTextureFormat::ARGB32);
+    RenderTexture(int width, int height, int depthBits,
+                  RenderTextureFormat format = RenderTextureFormat::ARGB32);
     static std::shared_ptr<RenderTexture> Create(int width, int height, int depthBits = 24,
                                                  RenderTextureFormat format = RenderTextureFormat::ARGB32);
 

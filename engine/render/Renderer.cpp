@@ -64,7 +64,9 @@ const std::vector<MaterialPtr>& Renderer::Materials() {
     return materials;
 }
 
-Bounds Renderer::LocalBounds() const { return Bounds(); }
+Bounds Renderer::LocalBounds() const {
+    return Bounds();
+}
 
 Bounds Renderer::GetBounds() const {
     Bounds local = LocalBounds();
@@ -88,6 +90,8 @@ Bounds MeshRenderer::LocalBounds() const {
     return mesh ? mesh->GetBounds() : Bounds();
 }
 
-Bounds SkinnedMeshRenderer::LocalBounds() const { return sharedMesh ? sharedMesh->GetBounds() : Bounds(); }
+Bounds SkinnedMeshRenderer::LocalBounds() const {
+    return sharedMesh ? sharedMesh->GetBounds() : Bounds();
+}
 
 } // namespace engine

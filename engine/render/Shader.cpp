@@ -52,21 +52,37 @@ std::shared_ptr<Shader> Shader::Find(std::string_view shaderName) {
     return s;
 }
 
-void Shader::SetGlobalFloat(std::string_view p, float v) { Put(G().floats, p, v); }
-void Shader::SetGlobalVector(std::string_view p, Vector4 v) { Put(G().vectors, p, v); }
-void Shader::SetGlobalColor(std::string_view p, Color v) { Put(G().colors, p, v); }
-void Shader::SetGlobalTexture(std::string_view p, std::shared_ptr<Texture> v) { Put(G().textures, p, std::move(v)); }
-float Shader::GetGlobalFloat(std::string_view p) { return Read(G().floats, p); }
-Vector4 Shader::GetGlobalVector(std::string_view p) { return Read(G().vectors, p); }
+void Shader::SetGlobalFloat(std::string_view p, float v) {
+    Put(G().floats, p, v);
+}
+void Shader::SetGlobalVector(std::string_view p, Vector4 v) {
+    Put(G().vectors, p, v);
+}
+void Shader::SetGlobalColor(std::string_view p, Color v) {
+    Put(G().colors, p, v);
+}
+void Shader::SetGlobalTexture(std::string_view p, std::shared_ptr<Texture> v) {
+    Put(G().textures, p, std::move(v));
+}
+float Shader::GetGlobalFloat(std::string_view p) {
+    return Read(G().floats, p);
+}
+Vector4 Shader::GetGlobalVector(std::string_view p) {
+    return Read(G().vectors, p);
+}
 Color Shader::GetGlobalColor(std::string_view p) {
     auto it = G().colors.find(p);
     return it != G().colors.end() ? it->second : Color::Clear();
 }
-std::shared_ptr<Texture> Shader::GetGlobalTexture(std::string_view p) { return Read(G().textures, p); }
+std::shared_ptr<Texture> Shader::GetGlobalTexture(std::string_view p) {
+    return Read(G().textures, p);
+}
 bool Shader::HasGlobal(std::string_view p) {
     const Globals& g = G();
     return g.floats.count(p) || g.vectors.count(p) || g.colors.count(p) || g.textures.count(p);
 }
-uint64_t Shader::GlobalsRevision() { return G().revision; }
+uint64_t Shader::GlobalsRevision() {
+    return G().revision;
+}
 
 } // namespace engine

@@ -11,7 +11,8 @@ namespace engine {
 class SkinnedMeshRenderer final : public Renderer {
 public:
     SkinnedMeshRenderer() = default;
-    explicit SkinnedMeshRenderer(std::shared_ptr<Mesh> mesh, MaterialPtr m = nullptr) : sharedMesh(std::move(mesh)) {
+    explicit SkinnedMeshRenderer(std::shared_ptr<Mesh> mesh, MaterialPtr m = nullptr)
+        : sharedMesh(std::move(mesh)) {
         if (m) SetSharedMaterial(std::move(m));
     }
     std::shared_ptr<Mesh> sharedMesh;

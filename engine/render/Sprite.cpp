@@ -7,13 +7,15 @@ Sprite::Sprite(std::shared_ptr<Texture2D> t, Rect r, Vector2 p, float ppu)
     if (texture) name = texture->name;
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float ppu) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       float ppu) {
     return std::make_shared<Sprite>(std::move(texture), rect, pivot, ppu);
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture) {
-    Rect whole = texture ? Rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()))
-                         : Rect();
+    Rect whole = texture
+                     ? Rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()))
+                     : Rect();
     return Create(std::move(texture), whole, {0.5f, 0.5f});
 }
 

@@ -32,9 +32,13 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
-void Texture2D::SetPixel(int x, int y, Color c) { SetPixel32(x, y, Color32::FromColor(c)); }
+void Texture2D::SetPixel(int x, int y, Color c) {
+    SetPixel32(x, y, Color32::FromColor(c));
+}
 
-Color Texture2D::GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
+Color Texture2D::GetPixel(int x, int y) const {
+    return GetPixel32(x, y).ToColor();
+}
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
     auto wrap = [this](int i, int n) {
@@ -61,8 +65,8 @@ std::vector<Color32> Texture2D::GetPixels32() const {
 
 bool Texture2D::SetPixels32(const std::vector<Color32>& in) {
     if (in.size() != static_cast<size_t>(width) * height) {
-        Log::Error("Texture2D.SetPixels32 on '" + name + "': " + std::to_string(in.size()) + " pixels given, " +
-                   std::to_string(width) + "x" + std::to_string(height) + " needed");
+        Log::Error("Texture2D.SetPixels32 on '" + name + "': " + std::to_string(in.size()) +
+                   " pixels given, " + std::to_string(width) + "x" + std::to_string(height) + " needed");
         return false;
     }
     for (size_t i = 0; i < in.size(); ++i) {

@@ -16,8 +16,8 @@ class Texture2D final : public Texture {
 public:
     // A texture of `width` × `height` transparent black pixels (sizes below 1 become 1).
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
-    static std::shared_ptr<Texture2D> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
-                                             bool mipChain = false);
+    static std::shared_ptr<Texture2D>
+    Create(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
 
     TextureFormat Format() const { return format; }
     bool MipChain() const { return mipChain; }

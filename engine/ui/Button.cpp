@@ -7,6 +7,8 @@ void Button::Press() {
     onClick.Invoke();
 }
 
-void Button::OnPointerClick(const PointerEventData& /*e*/) { Press(); }
+void Button::OnPointerClick(const PointerEventData& /*e*/) {
+    Press();
+}
 
 } // namespace engine

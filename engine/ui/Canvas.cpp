@@ -21,7 +21,9 @@ void Canvas::OnDestroy() {
     RenderBackend::ReleaseFrame(world());
 }
 
-Vector2 Canvas::ScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
+Vector2 Canvas::ScreenSize() {
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
 
 bool Canvas::IsRootCanvas() const {
     for (Transform* t = transform()->Parent(); t; t = t->Parent())

@@ -54,7 +54,8 @@ void Visit(const GameObject& go, int sortOrder, float alpha, bool blocks, bool i
         if (!g->Enabled() || !g->raycastTarget || !blocks || alpha <= 0) continue;
         if (g->ContainsScreenPoint(k.point)) k.out.push_back({g, sortOrder, k.canvasIndex, draw});
     }
-    for (Transform* child : go.transform()->Children()) Visit(*child->gameObject(), sortOrder, alpha, blocks, false, k);
+    for (Transform* child : go.transform()->Children())
+        Visit(*child->gameObject(), sortOrder, alpha, blocks, false, k);
 }
 
 // The nearest component implementing T on `go` or above it, active and enabled.
@@ -85,7 +86,9 @@ EventSystem* EventSystem::Current() {
     return nullptr;
 }
 
-void EventSystem::OnEnable() { EnabledSystems().push_back(this); }
+void EventSystem::OnEnable() {
+    EnabledSystems().push_back(this);
+}
 
 void EventSystem::OnDisable() {
     auto& list = EnabledSystems();
@@ -93,7 +96,9 @@ void EventSystem::OnDisable() {
     presses.clear();
 }
 
-void EventSystem::OnDestroy() { OnDisable(); }
+void EventSystem::OnDestroy() {
+    OnDisable();
+}
 
 void EventSystem::RaycastAll(World& world, Vector2 screenPoint, std::vector<UIHit>& out) {
     size_t first = out.size();
@@ -103,10 +108,12 @@ void EventSystem::RaycastAll(World& world, Vector2 screenPoint, std::vector<UIHi
         Canvas* canvas = go->GetComponent<Canvas>();
         if (!canvas || !canvas->Enabled() || !canvas->IsRootCanvas()) continue;
         Walk k{screenPoint, out, canvasIndex++, 0};
-        Visit(*go, canvas->sortingOrder, CanvasGroup::EffectiveAlpha(*go), CanvasGroup::EffectiveBlocksRaycasts(*go),
-              true, k);
+        Visit(*go, canvas->sortingOrder, CanvasGroup::EffectiveAlpha(*go),
+              CanvasGroup::EffectiveBlocksRaycasts(*go), true, k);
     }
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [](const UIHit& a, const UIHit& b) {
+    // Draw indices are unique within a canvas, so the order is total and std::sort (which, unlike
+    // stable_sort, never allocates) is deterministic.
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [](const UIHit& a, const UIHit& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         if (a.canvasIndex != b.canvasIndex) return a.canvasIndex > b.canvasIndex;
         return a.drawIndex > b.drawIndex;
@@ -209,7 +216,8 @@ void EventSystem::PointerUp(Vector2 screenPoint, int pointerId) {
 
 void EventSystem::Scroll(Vector2 screenPoint, Vector2 wheelDelta) {
     Graphic* hit = Raycast(world(), screenPoint);
-    if (ScrollHandler* h = FindHandler<ScrollHandler>(hit ? hit->gameObject() : nullptr)) h->OnScroll(wheelDelta);
+    if (ScrollHandler* h = FindHandler<ScrollHandler>(hit ? hit->gameObject() : nullptr))
+        h->OnScroll(wheelDelta);
 }
 
 bool EventSystem::PointerClick(Vector2 screenPoint) {
@@ -229,21 +237,30 @@ void EventSystem::Update() {
     for (int i = 0; i < touches; ++i) {
         Touch t = Input::GetTouch(i);
         switch (t.phase) {
-        case TouchPhase::Began: PointerDown(t.position, t.fingerId); break;
-        case TouchPhase::Moved: PointerMove(t.position, t.fingerId); break;
-        case TouchPhase::Ended: PointerUp(t.position, t.fingerId); break;
+        case TouchPhase::Began:
+            PointerDown(t.position, t.fingerId);
+            break;
+        case TouchPhase::Moved:
+            PointerMove(t.position, t.fingerId);
+            break;
+        case TouchPhase::Ended:
+            PointerUp(t.position, t.fingerId);
+            break;
         case TouchPhase::Canceled:
             if (Press* p = FindPress(t.fingerId)) p->clickTarget = nullptr;
             PointerUp(t.position, t.fingerId);
             break;
-        case TouchPhase::Stationary: break;
+        case TouchPhase::Stationary:
+            break;
         }
     }
     if (touches > 0) return;
     Vector2 mouse = Input::MousePosition();
     if (Input::GetMouseButtonUp(0)) PointerUp(mouse, -1);
-    if (Input::GetMouseButtonDown(0)) PointerDown(mouse, -1);
-    else if (Input::GetMouseButton(0)) PointerMove(mouse, -1);
+    if (Input::GetMouseButtonDown(0))
+        PointerDown(mouse, -1);
+    else if (Input::GetMouseButton(0))
+        PointerMove(mouse, -1);
     Vector2 wheel = Input::MouseScrollDelta();
     if (wheel != Vector2{}) Scroll(mouse, wheel);
 }

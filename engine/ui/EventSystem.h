@@ -39,7 +39,9 @@ public:
     static Graphic* Raycast(World& world, Vector2 screenPoint);
     // Whether an interface element would take a press at `screenPoint` (game code ignores such
     // presses for looking around).
-    static bool IsPointerOverUI(World& world, Vector2 screenPoint) { return Raycast(world, screenPoint) != nullptr; }
+    static bool IsPointerOverUI(World& world, Vector2 screenPoint) {
+        return Raycast(world, screenPoint) != nullptr;
+    }
     bool IsPointerOverUI(Vector2 screenPoint) const { return IsPointerOverUI(world(), screenPoint); }
 
     // Pointer events by hand; `pointerId` -1 for the mouse, a finger id for touches.

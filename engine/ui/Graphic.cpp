@@ -7,9 +7,13 @@
 
 namespace engine {
 
-void Graphic::Awake() { RectTransform::Of(*gameObject()); }
+void Graphic::Awake() {
+    RectTransform::Of(*gameObject());
+}
 
-RectTransform* Graphic::GetRectTransform() const { return RectTransform::Of(*gameObject()); }
+RectTransform* Graphic::GetRectTransform() const {
+    return RectTransform::Of(*gameObject());
+}
 
 Color Graphic::DrawColor() const {
     float a = CanvasGroup::EffectiveAlpha(*gameObject());

@@ -8,10 +8,10 @@ namespace engine {
 class GameObject;
 
 struct PointerEventData {
-    int pointerId = -1;          // -1 the mouse's left button, otherwise a touch's finger id
-    Vector2 position;            // pixels from the bottom-left
-    Vector2 pressPosition;       // where the press began
-    Vector2 delta;               // movement since the previous event of this pointer
+    int pointerId = -1;            // -1 the mouse's left button, otherwise a touch's finger id
+    Vector2 position;              // pixels from the bottom-left
+    Vector2 pressPosition;         // where the press began
+    Vector2 delta;                 // movement since the previous event of this pointer
     GameObject* pressed = nullptr; // the object that took the press (the handler's object)
     bool dragging = false;
 };

@@ -66,9 +66,13 @@ void RectTransform::StretchToParent() {
     sizeDelta = {0, 0};
 }
 
-Rect RectTransform::LocalRect() const { return Compute(*this).local; }
+Rect RectTransform::LocalRect() const {
+    return Compute(*this).local;
+}
 
-Rect RectTransform::GetWorldRect() const { return ToCanvas(Compute(*this)); }
+Rect RectTransform::GetWorldRect() const {
+    return ToCanvas(Compute(*this));
+}
 
 Rect RectTransform::GetScreenRect() const {
     Rect r = GetWorldRect();
@@ -77,7 +81,9 @@ Rect RectTransform::GetScreenRect() const {
     return Rect(r.x * s, r.y * s, r.width * s, r.height * s);
 }
 
-Vector2 RectTransform::WorldScale() const { return Compute(*this).scale; }
+Vector2 RectTransform::WorldScale() const {
+    return Compute(*this).scale;
+}
 
 RectTransform* RectTransform::ParentRect() const {
     for (Transform* t = transform()->Parent(); t; t = t->Parent())

@@ -25,11 +25,14 @@ void Selectable::OnPointerUp(const PointerEventData& /*e*/) {
 
 void Selectable::OnDisable() {
     pressed = false;
-    if (Graphic* g = targetGraphic.Get(); g && transition == SelectionTransition::ColorTint) g->tint = colors.normalColor;
+    if (Graphic* g = targetGraphic.Get(); g && transition == SelectionTransition::ColorTint)
+        g->tint = colors.normalColor;
 }
 
 // Interactability can change through any group above, so the tint is refreshed every frame.
-void Selectable::LateUpdate() { ApplyTint(); }
+void Selectable::LateUpdate() {
+    ApplyTint();
+}
 
 void Selectable::ApplyTint() {
     Graphic* g = targetGraphic.Get();

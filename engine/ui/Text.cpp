@@ -15,14 +15,16 @@ struct Style {
 };
 
 bool ParseColorValue(std::string value, Color& out) {
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
     if (!value.empty() && value[0] == '#') return Color::TryParseHtml(value, out);
     struct Named {
         const char* name;
         Color color;
     };
-    static const Named NAMES[] = {{"white", Color::White()}, {"black", Color::Black()}, {"red", Color::Red()},
-                                  {"green", Color::Green()}, {"blue", Color::Blue()},   {"yellow", Color::Yellow()},
+    static const Named NAMES[] = {{"white", Color::White()}, {"black", Color::Black()},
+                                  {"red", Color::Red()},     {"green", Color::Green()},
+                                  {"blue", Color::Blue()},   {"yellow", Color::Yellow()},
                                   {"grey", Color::Gray()},   {"gray", Color::Gray()}};
     for (const Named& n : NAMES)
         if (value == n.name) {
@@ -42,15 +44,20 @@ bool ParseSizeValue(const std::string& value, int& out) {
 
 const char* ClosingOf(Tag t) {
     switch (t) {
-    case Tag::Color: return "</color>";
-    case Tag::Bold: return "</b>";
-    case Tag::Italic: return "</i>";
-    default: return "</size>";
+    case Tag::Color:
+        return "</color>";
+    case Tag::Bold:
+        return "</b>";
+    case Tag::Italic:
+        return "</i>";
+    default:
+        return "</size>";
     }
 }
 } // namespace
 
-std::vector<TextRun> Text::ParseRichText(const std::string& source, bool rich, Color baseColor, int baseSize) {
+std::vector<TextRun> Text::ParseRichText(const std::string& source, bool rich, Color baseColor,
+                                         int baseSize) {
     std::vector<TextRun> runs;
     Style style{baseColor, false, false, baseSize};
     std::vector<std::pair<Tag, Style>> stack; // tag and the style before it
@@ -86,11 +93,16 @@ std::vector<TextRun> Text::ParseRichText(const std::string& source, bool rich, C
         if (!tag.empty() && tag[0] == '/') {
             Tag kind;
             bool known = true;
-            if (tag == "/color") kind = Tag::Color;
-            else if (tag == "/b") kind = Tag::Bold;
-            else if (tag == "/i") kind = Tag::Italic;
-            else if (tag == "/size") kind = Tag::Size;
-            else known = false;
+            if (tag == "/color")
+                kind = Tag::Color;
+            else if (tag == "/b")
+                kind = Tag::Bold;
+            else if (tag == "/i")
+                kind = Tag::Italic;
+            else if (tag == "/size")
+                kind = Tag::Size;
+            else
+                known = false;
             if (known && !stack.empty() && stack.back().first == kind) {
                 flush();
                 style = stack.back().second;
@@ -136,7 +148,8 @@ std::vector<TextRun> Text::ParseRichText(const std::string& source, bool rich, C
 
 std::string Text::PlainText() const {
     std::string out;
-    for (const TextRun& r : Runs()) out += r.text;
+    for (const TextRun& r : Runs())
+        out += r.text;
     return out;
 }
 

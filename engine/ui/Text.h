@@ -9,7 +9,17 @@
 
 namespace engine {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
@@ -39,7 +49,8 @@ public:
     // The string without markup.
     std::string PlainText() const;
     // Splits `source` into runs; with `rich` false the whole string is one run of `baseColor`.
-    static std::vector<TextRun> ParseRichText(const std::string& source, bool rich, Color baseColor, int baseSize);
+    static std::vector<TextRun> ParseRichText(const std::string& source, bool rich, Color baseColor,
+                                              int baseSize);
 };
 
 } // namespace engine

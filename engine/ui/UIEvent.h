@@ -17,19 +17,23 @@ template <class... Args> class UIEvent {
 public:
     // Returns an id for RemoveListener (never 0).
     ListenerId AddListener(std::function<void(Args...)> fn) { return Add(std::move(fn), nullptr); }
-    ListenerId AddListener(Component* owner, std::function<void(Args...)> fn) { return Add(std::move(fn), owner); }
+    ListenerId AddListener(Component* owner, std::function<void(Args...)> fn) {
+        return Add(std::move(fn), owner);
+    }
     void RemoveListener(ListenerId id) {
         for (auto& l : listeners)
             if (l.id == id) l.removed = true;
         Compact();
     }
     void RemoveAllListeners() {
-        for (auto& l : listeners) l.removed = true;
+        for (auto& l : listeners)
+            l.removed = true;
         Compact();
     }
     size_t ListenerCount() const {
         size_t n = 0;
-        for (const auto& l : listeners) n += !l.removed && (!l.owned || l.owner);
+        for (const auto& l : listeners)
+            n += !l.removed && (!l.owned || l.owner);
         return n;
     }
     // Calls the listeners in the order they were added.

@@ -9,7 +9,9 @@ using namespace engine;
 
 namespace {
 
-NullAudioOutput& Null() { return dynamic_cast<NullAudioOutput&>(AudioOutput::Active()); }
+NullAudioOutput& Null() {
+    return dynamic_cast<NullAudioOutput&>(AudioOutput::Active());
+}
 
 // Frames of 1/8 s: exact in binary, so times add up without rounding.
 constexpr float FRAME = 0.125f;
@@ -61,7 +63,8 @@ TEST_F(AudioSourceTest, PlaybackStartedDuringAFrameIsFirstAdvancedInTheNext) {
 TEST_F(AudioSourceTest, ALoopingClipKeepsPlayingAndWraps) {
     AudioSource* s = MakeSource(1, 2, true);
     s->Play();
-    for (int i = 0; i < 10; ++i) world.Step(FRAME); // 2.5 s of clip
+    for (int i = 0; i < 10; ++i)
+        world.Step(FRAME); // 2.5 s of clip
     EXPECT_TRUE(s->IsPlaying());
     EXPECT_FLOAT_EQ(s->PlaybackTime(), 0.5f);
     s->loop = false; // the output hears it in the next audio phase

@@ -10,7 +10,9 @@ using namespace engine;
 
 namespace {
 
-NullRenderBackend& Null() { return dynamic_cast<NullRenderBackend&>(RenderBackend::Active()); }
+NullRenderBackend& Null() {
+    return dynamic_cast<NullRenderBackend&>(RenderBackend::Active());
+}
 
 class DecalPainterTest : public ::testing::Test {
 protected:
@@ -101,14 +103,16 @@ TEST_F(DecalPainterTest, RequestsOfADestroyedTargetAreDroppedAndBadCallsRefused)
 TEST_F(DecalPainterTest, AFrameCarriesOutAtMostItsShareInOrder) {
     const int total = DecalPainter::MAX_PER_FRAME + 3;
     std::vector<DecalId> ids;
-    for (int i = 0; i < total; ++i) ids.push_back(DecalPainter::Paint(body, wound, Vector3{}, Quaternion{}));
+    for (int i = 0; i < total; ++i)
+        ids.push_back(DecalPainter::Paint(body, wound, Vector3{}, Quaternion{}));
     world.Step(0.016f);
     EXPECT_EQ(DecalPainter::CompletedCount(), static_cast<uint64_t>(DecalPainter::MAX_PER_FRAME));
     EXPECT_EQ(DecalPainter::State(ids.back()), DecalState::Pending);
     world.Step(0.016f);
     EXPECT_EQ(DecalPainter::CompletedCount(), static_cast<uint64_t>(total));
     ASSERT_EQ(Null().Decals().size(), static_cast<size_t>(total));
-    for (int i = 0; i < total; ++i) EXPECT_EQ(Null().Decals()[i].request.id, ids[i]);
+    for (int i = 0; i < total; ++i)
+        EXPECT_EQ(Null().Decals()[i].request.id, ids[i]);
 }
 
 // A backend that needs two frames for each decal.

@@ -35,7 +35,8 @@ TEST_P(PrimitiveTest, IsValidFacesOutwardHasUvsAndTheDocumentedSize) {
     for (size_t i = 0; i < mesh->normals.size(); ++i) {
         ASSERT_NEAR(mesh->normals[i].Magnitude(), 1.0f, 1e-4f);
         if (closed) {
-            ASSERT_GT(Vector3::Dot(mesh->normals[i], mesh->vertices[i]), 0.0f) << "normal " << i << " points in";
+            ASSERT_GT(Vector3::Dot(mesh->normals[i], mesh->vertices[i]), 0.0f)
+                << "normal " << i << " points in";
         }
     }
     for (const Vector2& t : mesh->uv) {
@@ -46,7 +47,8 @@ TEST_P(PrimitiveTest, IsValidFacesOutwardHasUvsAndTheDocumentedSize) {
     }
     for (int k = 0; k < mesh->TriangleCount(); ++k) {
         uint32_t a = mesh->indices[k * 3], b = mesh->indices[k * 3 + 1], d = mesh->indices[k * 3 + 2];
-        Vector3 face = Vector3::Cross(mesh->vertices[b] - mesh->vertices[a], mesh->vertices[d] - mesh->vertices[a]);
+        Vector3 face =
+            Vector3::Cross(mesh->vertices[b] - mesh->vertices[a], mesh->vertices[d] - mesh->vertices[a]);
         ASSERT_GT(face.Magnitude(), 1e-7f) << "degenerate triangle " << k;
         Vector3 normal = mesh->normals[a] + mesh->normals[b] + mesh->normals[d];
         ASSERT_GT(Vector3::Dot(face, normal), 0.0f) << "triangle " << k << " faces inward";
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveTest,
 
 TEST(MeshTest, TheQuadFacesACameraLookingAlongPlusZ) {
     auto quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
-    for (const Vector3& n : quad->normals) EXPECT_EQ(n, Vector3(0, 0, -1));
+    for (const Vector3& n : quad->normals)
+        EXPECT_EQ(n, Vector3(0, 0, -1));
 }
 
 TEST(MeshTest, CustomGeometryGetsBoundsNormalsAndAValidityCheck) {

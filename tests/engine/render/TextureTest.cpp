@@ -10,7 +10,9 @@ using namespace engine;
 
 namespace {
 
-NullRenderBackend& Null() { return dynamic_cast<NullRenderBackend&>(RenderBackend::Active()); }
+NullRenderBackend& Null() {
+    return dynamic_cast<NullRenderBackend&>(RenderBackend::Active());
+}
 
 TEST(TextureTest, PixelsRoundTripAndOutOfRangeAccessIsHarmless) {
     auto t = Texture2D::Create(4, 3);
@@ -94,7 +96,8 @@ TEST_F(PhotoTest, APhotoOfTheNullBackendIsTransparentBlackEverywhere) {
     EXPECT_EQ(photo->Texture()->Height(), 8);
     EXPECT_EQ(photo->GetRect(), Rect(0, 0, 16, 8));
     EXPECT_EQ(photo->Pivot(), Vector2(0.5f, 0.5f));
-    for (const Color32& p : photo->Texture()->GetPixels32()) ASSERT_EQ(p, (Color32{0, 0, 0, 0}));
+    for (const Color32& p : photo->Texture()->GetPixels32())
+        ASSERT_EQ(p, (Color32{0, 0, 0, 0}));
     EXPECT_EQ(Null().RenderCount(), 1u) << "a disabled camera still renders when asked";
     EXPECT_EQ(RenderTexture::Active(), nullptr);
 }

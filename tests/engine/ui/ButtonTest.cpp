@@ -56,7 +56,9 @@ TEST_F(ButtonTest, ListenersChangedDuringAClickTakeEffectFromTheNextOne) {
 class ResultsScreen final : public Component {
 public:
     int heard = 0;
-    void Listen(Button* b) { b->onClick.AddListener(this, [this] { ++heard; }); }
+    void Listen(Button* b) {
+        b->onClick.AddListener(this, [this] { ++heard; });
+    }
 };
 
 TEST_F(ButtonTest, AListenerTiedToAComponentIsDroppedWhenTheComponentGoes) {

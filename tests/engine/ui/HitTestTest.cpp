@@ -55,7 +55,8 @@ TEST_F(HitTestTest, TheFirstGraphicThatCanTakeTheHitIsTheOneBehindWhatCannot) {
         {"inactive", [](GameObject& f) { f.SetActive(false); }},
         {"graphic disabled", [](GameObject& f) { f.GetComponent<Image>()->SetEnabled(false); }},
         {"not a raycast target", [](GameObject& f) { f.GetComponent<Image>()->raycastTarget = false; }},
-        {"group lets taps through", [](GameObject& f) { f.AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
+        {"group lets taps through",
+         [](GameObject& f) { f.AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
         {"group fully transparent", [](GameObject& f) { f.AddComponent<CanvasGroup>()->alpha = 0; }},
     };
     for (const Case& c : cases) {

@@ -37,8 +37,20 @@ TEST_F(RectTransformTest, AnchorsPivotAndOffsetsPlaceTheRectInTheScaledCanvas) {
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2.0f);
     ExpectRect(canvas->GetComponent<RectTransform>()->GetWorldRect(), Rect(0, 0, 1080, 1920));
     const LayoutCase cases[] = {
-        {"centred, moved", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -50}, {200, 100}, {540, 860, 200, 100}},
-        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {-40, -60}, {10, 20, 1040, 1860}},
+        {"centred, moved",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {100, -50},
+         {200, 100},
+         {540, 860, 200, 100}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {-10, -10},
+         {-40, -60},
+         {10, 20, 1040, 1860}},
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {970, 1860, 100, 50}},
         {"safe area below a notch", {0, 0}, {1, 0.95f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 1080, 1824}},
         {"bottom strip, pivot low", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {0, 120}, {0, 30, 1080, 120}},
@@ -52,7 +64,8 @@ TEST_F(RectTransformTest, AnchorsPivotAndOffsetsPlaceTheRectInTheScaledCanvas) {
         rt->anchoredPosition = c.anchoredPosition;
         rt->sizeDelta = c.sizeDelta;
         ExpectRect(rt->GetWorldRect(), c.world);
-        ExpectRect(rt->GetScreenRect(), Rect(c.world.x * 2, c.world.y * 2, c.world.width * 2, c.world.height * 2));
+        ExpectRect(rt->GetScreenRect(),
+                   Rect(c.world.x * 2, c.world.y * 2, c.world.width * 2, c.world.height * 2));
     }
 }
 
@@ -95,7 +108,10 @@ TEST_F(RectTransformTest, TheScaleFactorBlendsWidthAndHeightRatios) {
         float match;
         float factor;
     };
-    const Case cases[] = {{2160, 3840, 0, 2}, {1080, 3840, 0, 1}, {1080, 3840, 1, 2}, {1080, 3840, 0.5f, 1.41421356f},
+    const Case cases[] = {{2160, 3840, 0, 2},
+                          {1080, 3840, 0, 1},
+                          {1080, 3840, 1, 2},
+                          {1080, 3840, 0.5f, 1.41421356f},
                           {540, 960, 0.3f, 0.5f}};
     for (const Case& c : cases) {
         Screen::SetMetrics(c.w, c.h, Rect(), ScreenOrientation::Portrait, 96);

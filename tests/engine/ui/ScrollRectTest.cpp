@@ -17,7 +17,8 @@ protected:
         return v;
     }();
     RectTransform* content = [this] {
-        RectTransform* c = world.CreateGameObject("Content", view->transform())->AddComponent<RectTransform>();
+        RectTransform* c =
+            world.CreateGameObject("Content", view->transform())->AddComponent<RectTransform>();
         c->anchorMin = {0, 1};
         c->anchorMax = {1, 1};
         c->pivot = {0.5f, 1};
@@ -40,7 +41,8 @@ TEST_F(ScrollRectTest, TheNormalizedPositionPlacesTheContentAndIsClampedToZeroTo
     struct Case {
         float set, read, bottom;
     };
-    const Case cases[] = {{0, 0, 100}, {0.5f, 0.5f, -50}, {1.5f, 1, -200}, {-0.3f, 0, 100}, {0.25f, 0.25f, 25}};
+    const Case cases[] = {
+        {0, 0, 100}, {0.5f, 0.5f, -50}, {1.5f, 1, -200}, {-0.3f, 0, 100}, {0.25f, 0.25f, 25}};
     for (const Case& c : cases) {
         scroll->SetVerticalNormalizedPosition(c.set);
         EXPECT_NEAR(scroll->VerticalNormalizedPosition(), c.read, 1e-5f) << "set " << c.set;

@@ -47,7 +47,8 @@ TEST(TextTest, MarkupThatIsMalformedOrNotClosedStaysPlainText) {
     for (const Case& c : cases) {
         std::vector<TextRun> runs = Text::ParseRichText(c.source, true, BASE, 14);
         std::string plain;
-        for (const auto& r : runs) plain += r.text;
+        for (const auto& r : runs)
+            plain += r.text;
         EXPECT_EQ(plain, c.plain) << c.source;
         EXPECT_EQ(runs.size(), c.runs) << c.source;
     }
