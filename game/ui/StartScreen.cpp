@@ -96,6 +96,8 @@ void StartScreen::Show() {
 void StartScreen::OnAnimationFinished() {
     if (content) content->SetActive(false);
     const int32_t day = GameManager::GameProgress().Day();
+    // A scene that builds the catalogue after this screen leaves it to be found now.
+    if (!upgradesManager) upgradesManager = world().FindFirstObjectOfType<UpgradesManager>();
     if (day != 1 && upgradesManager) {
         const std::vector<Symptom> fresh = upgradesManager->GetAllNewSymptomsOnDay(day);
         if (!fresh.empty()) {
