@@ -9,9 +9,11 @@
 #include "game/analytics/AnalyticManager.h"
 #include "game/analytics/CloudServicesManager.h"
 #include "game/analytics/ProgressionAnalytics.h"
+#include "game/checkpoint/FinishScreen.h"
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
 #include "game/monetization/InterstitialTimer.h"
+#include "game/ui/StartScreen.h"
 
 using engine::Log;
 using engine::PlayerPrefs;
@@ -21,8 +23,6 @@ struct AdsMagagerStatics {
     static void Reset() {
         AdsMagager::instance = nullptr;
         AdsMagager::OnRewardedReceived.Clear();
-        AdsMagager::startScreenIsActive = nullptr;
-        AdsMagager::finishScreenIsActive = nullptr;
     }
 };
 
@@ -124,7 +124,7 @@ void AdsMagager::OnDestroy() {
 }
 
 bool AdsMagager::ScreenShowing() {
-    return (finishScreenIsActive && finishScreenIsActive()) || (startScreenIsActive && startScreenIsActive());
+    return FinishScreen::IsActive() || StartScreen::IsActive();
 }
 
 float AdsMagager::RetryDelaySeconds(int32_t failures) {

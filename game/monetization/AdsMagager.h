@@ -88,12 +88,6 @@ public:
     void InitializeAppOpenAds();
     void InitializeRewardedAds();
 
-    // Whether the day-start and the day-results screens are showing: the interstitial cooldown
-    // does not run down while either is. The scene points them at StartScreen::IsActive and
-    // FinishScreen::IsActive; unset reads as "not showing".
-    static inline std::function<bool()> startScreenIsActive;
-    static inline std::function<bool()> finishScreenIsActive;
-
     // Seconds before the next reload after `failures` consecutive failed loads: 2, 4, ... 64.
     static float RetryDelaySeconds(int32_t failures);
 
@@ -104,6 +98,7 @@ protected:
 
 private:
     static inline engine::Ref<AdsMagager> instance;
+    // The day-start or the day-results screen is showing: the cooldown stands still.
     static bool ScreenShowing();
     friend struct AdsMagagerStatics;
 

@@ -11,8 +11,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Text.h"
+#include "game/checkpoint/FinishScreen.h"
 #include "game/monetization/AdsMagager.h"
 #include "game/monetization/InterstitialTimer.h"
+#include "game/ui/StartScreen.h"
 
 class AdsFixture : public ::testing::Test {
 protected:
@@ -60,6 +62,21 @@ protected:
         return manager;
     }
 
+    // The day-start and day-results screens with only their panels wired, both hidden; the panels
+    // are what their IsActive reads.
+    void MakeScreens() {
+        engine::GameObject* start = world->CreateGameObject("StartScreen");
+        engine::GameObject* startPanel = world->CreateGameObject("Content", start->transform());
+        startPanel->SetActive(false);
+        start->AddComponent<StartScreen>()->content = startPanel;
+        engine::GameObject* finish = world->CreateGameObject("FinishScreen");
+        engine::GameObject* finishPanel = world->CreateGameObject("Content", finish->transform());
+        finishPanel->SetActive(false);
+        finish->AddComponent<FinishScreen>()->content = finishPanel;
+        startContent = startPanel;
+        finishContent = finishPanel;
+    }
+
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
             world->Step(FRAME);
@@ -77,5 +94,7 @@ protected:
     std::unique_ptr<engine::World> world;
     engine::Ref<InterstitialTimer> overlay;
     engine::Ref<engine::Text> countdownText;
+    engine::Ref<engine::GameObject> startContent;
+    engine::Ref<engine::GameObject> finishContent;
     int inited = 0;
 };

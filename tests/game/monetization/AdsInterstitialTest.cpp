@@ -83,25 +83,23 @@ TEST_F(AdsInterstitialTest, FullCycleWithFillCountsDownThenShowsAndRestartsTheCo
 }
 
 TEST_F(AdsInterstitialTest, CooldownStandsStillWhileTheStartOrResultsScreenShows) {
-    bool startShowing = false;
-    bool resultsShowing = false;
-    AdsMagager::startScreenIsActive = [&] { return startShowing; };
-    AdsMagager::finishScreenIsActive = [&] { return resultsShowing; };
+    MakeScreens();
     AdsMagager* manager = Boot(90);
 
     Advance(10);
     EXPECT_FLOAT_EQ(manager->adsCd, 80.0f);
-    startShowing = true;
+    startContent->SetActive(true);
     Advance(10);
     EXPECT_FLOAT_EQ(manager->adsCd, 80.0f);
-    startShowing = false;
-    resultsShowing = true;
+    startContent->SetActive(false);
+    finishContent->SetActive(true);
     Advance(10);
     EXPECT_FLOAT_EQ(manager->adsCd, 80.0f);
-    startShowing = true;
+    startContent->SetActive(true);
     Advance(10);
     EXPECT_FLOAT_EQ(manager->adsCd, 80.0f);
-    startShowing = resultsShowing = false;
+    startContent->SetActive(false);
+    finishContent->SetActive(false);
     Advance(5);
     EXPECT_FLOAT_EQ(manager->adsCd, 75.0f);
 }
@@ -117,11 +115,10 @@ TEST_F(AdsInterstitialTest, CooldownFollowsScaledTime) {
 }
 
 TEST_F(AdsInterstitialTest, WithoutFillReadinessIsPolledEveryFiveSecondsAndScreensDoNotStopIt) {
-    bool resultsShowing = false;
-    AdsMagager::finishScreenIsActive = [&] { return resultsShowing; };
+    MakeScreens();
     Boot(10);
     Advance(10);
-    resultsShowing = true; // a fill that arrives later is announced whatever screen is up
+    finishContent->SetActive(true); // a fill that arrives later is announced whatever screen is up
     Advance(12);
     EXPECT_EQ(ads->QueryTimes(AdsMagager::InterstitialAdUnitId), (std::vector<double>{10, 15, 20}));
     ads->ready.insert(AdsMagager::InterstitialAdUnitId);
