@@ -31,9 +31,9 @@ void AnalyticManager::OnDestroy() {
 }
 
 void AnalyticManager::SendClientEvent(const std::string& button, bool correct, int clientNumber) {
-    EventAnalytics::TrackEvent("clientEvent", {{"button", button},
-                                               {"correct", BoolText(correct)},
-                                               {"client", std::to_string(clientNumber)}});
+    EventAnalytics::TrackEvent(
+        "clientEvent",
+        {{"button", button}, {"correct", BoolText(correct)}, {"client", std::to_string(clientNumber)}});
 
     Services::AnalyticsB().NamedEvent("clientEvent",
                                       {{"button", AnalyticsValue::Text(button)},
@@ -48,12 +48,13 @@ void AnalyticManager::SendClientEvent(const std::string& button, bool correct, i
 
 void AnalyticManager::ReportAdImpression(double revenue, const std::string& networkName,
                                          const std::string& adUnitIdentifier, const std::string& adFormat) {
-    Services::AnalyticsA().LogEvent("ad_impression", {{"ad_platform", AnalyticsValue::Text(AD_PLATFORM)},
-                                                      {"ad_source", AnalyticsValue::Text(networkName)},
-                                                      {"ad_unit_name", AnalyticsValue::Text(adUnitIdentifier)},
-                                                      {"ad_format", AnalyticsValue::Text(adFormat)},
-                                                      {"value", AnalyticsValue::Double(revenue)},
-                                                      {"currency", AnalyticsValue::Text(CURRENCY)}});
+    Services::AnalyticsA().LogEvent("ad_impression",
+                                    {{"ad_platform", AnalyticsValue::Text(AD_PLATFORM)},
+                                     {"ad_source", AnalyticsValue::Text(networkName)},
+                                     {"ad_unit_name", AnalyticsValue::Text(adUnitIdentifier)},
+                                     {"ad_format", AnalyticsValue::Text(adFormat)},
+                                     {"value", AnalyticsValue::Double(revenue)},
+                                     {"currency", AnalyticsValue::Text(CURRENCY)}});
     EventAnalytics::TrackAdEvent(adFormat, networkName, adUnitIdentifier, revenue);
     ProgressionAnalytics::TrackADEvent(adFormat, networkName, adUnitIdentifier, revenue);
 

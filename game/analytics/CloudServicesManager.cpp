@@ -28,7 +28,9 @@ namespace {
 engine::StaticReset resetStatics([] { CloudServicesManagerStatics::Reset(); });
 } // namespace
 
-void CloudServicesManager::Awake() { instance = this; }
+void CloudServicesManager::Awake() {
+    instance = this;
+}
 
 void CloudServicesManager::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;
@@ -42,16 +44,19 @@ void CloudServicesManager::Start() {
     inProgress = true;
     Log::Info("Checking cloud services dependencies");
     engine::Ref<CloudServicesManager> self(this);
-    Services::Cloud().CheckAndFixDependencies([self](DependencyStatus status) { OnDependenciesChecked(self, status); });
+    Services::Cloud().CheckAndFixDependencies(
+        [self](DependencyStatus status) { OnDependenciesChecked(self, status); });
 }
 
-void CloudServicesManager::OnDependenciesChecked(engine::Ref<CloudServicesManager> manager, DependencyStatus status) {
+void CloudServicesManager::OnDependenciesChecked(engine::Ref<CloudServicesManager> manager,
+                                                 DependencyStatus status) {
     // The check outlives a destroyed component: the start-up is class-wide and still finishes.
     if (CloudServicesManager* m = manager.Get()) m->dependencyStatus = status;
     if (status != DependencyStatus::Available) {
         inProgress = false;
         Log::Error(std::string("Could not resolve all cloud services dependencies: ") +
-                   engine::DependencyStatusName(status) + " (" + std::to_string(static_cast<int>(status)) + ")");
+                   engine::DependencyStatusName(status) + " (" + std::to_string(static_cast<int>(status)) +
+                   ")");
         return;
     }
     Log::Info("Cloud services dependencies are available");
@@ -85,11 +90,13 @@ void CloudServicesManager::SetConsented(bool isCMPShowed, bool isGranted) {
         Log::Info(std::string("isGranted: ") + AnalyticManager::BoolText(isGranted));
         if (!isGranted) status = AnalyticsConsentStatus::Denied;
     }
-    if (CloudServicesManager* manager = instance.Get()) manager->StartCoroutine(manager->CheckInitializationAndSetConsent(status));
+    if (CloudServicesManager* manager = instance.Get())
+        manager->StartCoroutine(manager->CheckInitializationAndSetConsent(status));
 }
 
 engine::Coroutine CloudServicesManager::CheckInitializationAndSetConsent(AnalyticsConsentStatus status) {
-    while (!servicesInitialized) co_await engine::NextFrame();
+    while (!servicesInitialized)
+        co_await engine::NextFrame();
     // A hand-over applied meanwhile by another routine wins: consent is sent once per installation.
     if (PlayerPrefs::HasKey(USER_CONSENT_KEY)) co_return;
     Services::AnalyticsA().SetConsent({{AnalyticsConsentType::AnalyticsStorage, status},

@@ -38,7 +38,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    static void OnDependenciesChecked(engine::Ref<CloudServicesManager> manager, engine::DependencyStatus status);
+    static void OnDependenciesChecked(engine::Ref<CloudServicesManager> manager,
+                                      engine::DependencyStatus status);
     static void InitializeServices();
 
     static inline engine::Ref<CloudServicesManager> instance;

@@ -5,7 +5,9 @@
 using engine::AnalyticsCAdType;
 using engine::Services;
 
-void EventAnalytics::Start() { Services::AnalyticsC().Initialize(); }
+void EventAnalytics::Start() {
+    Services::AnalyticsC().Initialize();
+}
 
 void EventAnalytics::TrackAdEvent(const std::string& adFormat, const std::string& networkName,
                                   const std::string& adUnitIdentifier, double revenue) {
@@ -25,8 +27,11 @@ void EventAnalytics::TrackAdEvent(const std::string& adFormat, const std::string
     Services::AnalyticsC().AdEvent(adType, networkName, adUnitIdentifier, revenue);
 }
 
-void EventAnalytics::TrackEvent(const std::string& eventName) { Services::AnalyticsC().CustomEvent(eventName); }
+void EventAnalytics::TrackEvent(const std::string& eventName) {
+    Services::AnalyticsC().CustomEvent(eventName);
+}
 
-void EventAnalytics::TrackEvent(const std::string& eventName, const engine::AnalyticsTextParameters& parameters) {
+void EventAnalytics::TrackEvent(const std::string& eventName,
+                                const engine::AnalyticsTextParameters& parameters) {
     Services::AnalyticsC().CustomEvent(eventName, parameters);
 }

@@ -23,7 +23,8 @@ std::string InstallationId::Make() {
     id.reserve(LENGTH);
     while (id.size() < static_cast<size_t>(LENGTH)) {
         uint32_t word = device();
-        for (int i = 0; i < 8 && id.size() < static_cast<size_t>(LENGTH); ++i, word >>= 4) id += digits[word & 15];
+        for (int i = 0; i < 8 && id.size() < static_cast<size_t>(LENGTH); ++i, word >>= 4)
+            id += digits[word & 15];
     }
     return id;
 }
@@ -32,8 +33,9 @@ std::string InstallationId::Get() {
     if (PlayerPrefs::HasKey(INSTALLATION_ID_KEY)) {
         std::string stored = PlayerPrefs::GetString(INSTALLATION_ID_KEY);
         if (IsValid(stored)) return stored;
-        engine::Log::Warning(std::string("preferences: \"") + INSTALLATION_ID_KEY + "\" holds \"" + stored +
-                             "\", not 32 hexadecimal digits (or not a text); a new installation id replaces it");
+        engine::Log::Warning(
+            std::string("preferences: \"") + INSTALLATION_ID_KEY + "\" holds \"" + stored +
+            "\", not 32 hexadecimal digits (or not a text); a new installation id replaces it");
     }
     std::string id = Make();
     PlayerPrefs::SetString(INSTALLATION_ID_KEY, id);

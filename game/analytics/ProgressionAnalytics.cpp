@@ -11,10 +11,14 @@ engine::StaticReset resetStatics([] { ProgressionAnalytics::isIPhonePlatform = f
 
 const char* AuthorizationName(TrackingAuthorization status) {
     switch (status) {
-    case TrackingAuthorization::NotDetermined: return "not determined";
-    case TrackingAuthorization::Restricted: return "restricted";
-    case TrackingAuthorization::Denied: return "denied";
-    case TrackingAuthorization::Authorized: return "authorized";
+    case TrackingAuthorization::NotDetermined:
+        return "not determined";
+    case TrackingAuthorization::Restricted:
+        return "restricted";
+    case TrackingAuthorization::Denied:
+        return "denied";
+    case TrackingAuthorization::Authorized:
+        return "authorized";
     }
     return "unknown";
 }
@@ -33,7 +37,9 @@ void ProgressionAnalytics::OnTrackingAuthorization(TrackingAuthorization status)
     Services::AnalyticsB().Initialize();
 }
 
-void ProgressionAnalytics::SubscribeAdImpressions() { Services::AnalyticsB().SubscribeAdImpressions(); }
+void ProgressionAnalytics::SubscribeAdImpressions() {
+    Services::AnalyticsB().SubscribeAdImpressions();
+}
 
 AnalyticsBAdType ProgressionAnalytics::AdTypeOf(const std::string& adFormat) {
     if (adFormat == "REWARDED") return AnalyticsBAdType::RewardedVideo;
@@ -45,6 +51,7 @@ AnalyticsBAdType ProgressionAnalytics::AdTypeOf(const std::string& adFormat) {
 void ProgressionAnalytics::TrackADEvent(const std::string& adFormat, const std::string& networkName,
                                         const std::string& adUnitIdentifier, double revenue) {
     // The service's reward-received action stands for every paid impression, whatever the format.
-    Services::AnalyticsB().AdEvent(engine::AnalyticsBAdAction::RewardReceived, AdTypeOf(adFormat), networkName,
-                                   adUnitIdentifier, {{"revenue", engine::AnalyticsValue::Double(revenue)}}, false);
+    Services::AnalyticsB().AdEvent(engine::AnalyticsBAdAction::RewardReceived, AdTypeOf(adFormat),
+                                   networkName, adUnitIdentifier,
+                                   {{"revenue", engine::AnalyticsValue::Double(revenue)}}, false);
 }

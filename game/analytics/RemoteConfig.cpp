@@ -12,15 +12,20 @@ using engine::Services;
 namespace {
 const char* FetchStatusName(RemoteFetchStatus status) {
     switch (status) {
-    case RemoteFetchStatus::Success: return "Success";
-    case RemoteFetchStatus::Failure: return "Failure";
-    case RemoteFetchStatus::Pending: return "Pending";
+    case RemoteFetchStatus::Success:
+        return "Success";
+    case RemoteFetchStatus::Failure:
+        return "Failure";
+    case RemoteFetchStatus::Pending:
+        return "Pending";
     }
     return "Unknown";
 }
 
 // The 64-bit server value cut to its low 32 bits.
-int32_t Low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
+int32_t Low32(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
 } // namespace
 
 RemoteConfig::RemoteConfig() {

@@ -17,7 +17,7 @@ public:
     static constexpr int32_t STATE_STAR_WINDOW = 2;
 
     // Designer-set.
-    int32_t time = 150;                   // seconds from the scene's start to the prompt
+    int32_t time = 150;                     // seconds from the scene's start to the prompt
     engine::Ref<RateUsWindow> rateUsWindow; // may be empty
 
     // The store review client (the registered service when this component started).

@@ -16,7 +16,7 @@ public:
     static constexpr float CLOSE_DELAY_SECONDS = 0.5f;
 
     // Designer-set.
-    engine::Ref<engine::GameObject> content;             // the window panel
+    engine::Ref<engine::GameObject> content;            // the window panel
     std::vector<engine::Ref<engine::GameObject>> stars; // lit-star images, from the first star on
     engine::Ref<engine::Button> closeButton;            // closes without a rating
 
