@@ -12,7 +12,9 @@ bool Animator::HasState(std::string_view state) const {
     return std::find(states.begin(), states.end(), state) != states.end();
 }
 
-void Animator::Play(std::string_view state) { CrossFade(state, 0); }
+void Animator::Play(std::string_view state) {
+    CrossFade(state, 0);
+}
 
 void Animator::CrossFade(std::string_view state, float duration) {
     if (!HasState(state)) {

@@ -12,7 +12,7 @@ inline constexpr const char* FEMALE_WALK = "FemaleWalk";
 inline constexpr const char* OLD_IDLE = "OldIdle";
 inline constexpr const char* OLD_WALK = "OldWalk";
 
-inline constexpr std::array<const char*, 6> ALL = {MALE_IDLE, MALE_WALK, FEMALE_IDLE,
-                                                    FEMALE_WALK, OLD_IDLE, OLD_WALK};
+inline constexpr std::array<const char*, 6> ALL = {MALE_IDLE,   MALE_WALK, FEMALE_IDLE,
+                                                   FEMALE_WALK, OLD_IDLE,  OLD_WALK};
 
 } // namespace engine::CharacterAnimations

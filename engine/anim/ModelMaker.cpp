@@ -11,20 +11,26 @@ namespace engine {
 
 namespace {
 
-int Draw(size_t count) { return Random::Range(0, std::max(1, static_cast<int>(count))); }
+int Draw(size_t count) {
+    return Random::Range(0, std::max(1, static_cast<int>(count)));
+}
 
-bool IsClear(Color c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+bool IsClear(Color c) {
+    return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0;
+}
 
 } // namespace
 
 void ModelMaker::Collect(const Ref<GameObject>& root, std::vector<Ref<GameObject>>& parts) {
     if (GameObject* r = root.Get()) {
         parts.clear();
-        for (Transform* child : r->transform()->Children()) parts.emplace_back(child->gameObject());
+        for (Transform* child : r->transform()->Children())
+            parts.emplace_back(child->gameObject());
     }
     parts.erase(std::remove_if(parts.begin(), parts.end(), [](const Ref<GameObject>& p) { return !p; }),
                 parts.end());
-    for (auto& p : parts) p->SetActive(false);
+    for (auto& p : parts)
+        p->SetActive(false);
 }
 
 void ModelMaker::Prepare() {

@@ -20,17 +20,18 @@ std::shared_ptr<engine::Sprite> CharacterPhoto::TakePhoto() {
     camera->Render();
 
     engine::RenderTexture::SetActive(target);
-    auto picture = engine::Texture2D::Create(target->Width(), target->Height(), engine::TextureFormat::RGBA32, false);
-    picture->ReadPixels(engine::Rect(0, 0, static_cast<float>(target->Width()), static_cast<float>(target->Height())),
-                        0, 0);
+    auto picture =
+        engine::Texture2D::Create(target->Width(), target->Height(), engine::TextureFormat::RGBA32, false);
+    picture->ReadPixels(
+        engine::Rect(0, 0, static_cast<float>(target->Width()), static_cast<float>(target->Height())), 0, 0);
     picture->Apply();
 
     camera->targetTexture = nullptr;
     engine::RenderTexture::SetActive(nullptr);
     target->Release();
 
-    return engine::Sprite::Create(picture,
-                                  engine::Rect(0, 0, static_cast<float>(picture->Width()),
-                                               static_cast<float>(picture->Height())),
-                                  engine::Vector2(0.5f, 0.5f));
+    return engine::Sprite::Create(
+        picture,
+        engine::Rect(0, 0, static_cast<float>(picture->Width()), static_cast<float>(picture->Height())),
+        engine::Vector2(0.5f, 0.5f));
 }

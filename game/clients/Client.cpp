@@ -99,7 +99,8 @@ bool Client::StepTowards(engine::Vector3 point) {
 engine::Coroutine Client::Moving(std::vector<engine::Ref<engine::Transform>> points, RouteCallback onFinish) {
     StartWalkAnimation();
     for (const auto& point : points) {
-        while (point && StepTowards(point->Position())) co_await engine::NextFrame();
+        while (point && StepTowards(point->Position()))
+            co_await engine::NextFrame();
     }
     if (onFinish) onFinish(this);
 }
@@ -107,7 +108,8 @@ engine::Coroutine Client::Moving(std::vector<engine::Ref<engine::Transform>> poi
 engine::Coroutine Client::Moving(std::vector<engine::Vector3> points, RouteCallback onFinish) {
     StartWalkAnimation();
     for (const engine::Vector3& point : points) {
-        while (StepTowards(point)) co_await engine::NextFrame();
+        while (StepTowards(point))
+            co_await engine::NextFrame();
     }
     if (onFinish) onFinish(this);
 }
@@ -120,7 +122,9 @@ void Client::MoveTo(std::vector<engine::Vector3> points, RouteCallback onFinish)
     StartCoroutine(Moving(std::move(points), std::move(onFinish)));
 }
 
-void Client::SetWaiting() { PlayAnimation(idleAnimation); }
+void Client::SetWaiting() {
+    PlayAnimation(idleAnimation);
+}
 
 void Client::SetReady(StateCallback callback) {
     state = ClientState::Ready;
@@ -138,9 +142,13 @@ void Client::Judge(ClientState verdict) {
     GlobalEventManager::Get().GetEvent<OnClientCheckedEvent>().Publish(this);
 }
 
-void Client::Kill() { Judge(ClientState::Killed); }
+void Client::Kill() {
+    Judge(ClientState::Killed);
+}
 
-void Client::Pass() { Judge(ClientState::Passed); }
+void Client::Pass() {
+    Judge(ClientState::Passed);
+}
 
 void Client::Finish(ClientCard clientCard, FinishCallback onFinished) {
     clientCard.isKilled = state == ClientState::Killed;

@@ -33,7 +33,7 @@ public:
     using StateCallback = std::function<void(Client*)>;
     using FinishCallback = std::function<void(const ClientCard&)>;
 
-    float moveSpeed = 2.0f;    // scene units per second
+    float moveSpeed = 2.0f;     // scene units per second
     float rotateSpeed = 720.0f; // degrees per second
     // The character models inside the template, all switched off until one is chosen.
     std::vector<engine::Ref<engine::ModelMaker>> femalePrefabMakers;

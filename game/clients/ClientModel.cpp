@@ -18,7 +18,8 @@ namespace {
 
 bool NameMarksEye(const std::string& name) {
     std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower.find(ClientModel::EYE_MATERIAL_MARK) != std::string::npos;
 }
 
@@ -29,11 +30,15 @@ engine::GameObject* ObjectOf(const engine::Ref<engine::SkinnedMeshRenderer>& r) 
 } // namespace
 
 void ClientModel::Start() {
-    GlobalEventManager::Get().GetEvent<OnUltravioletEnabledEvent>().Subscribe<&ClientModel::OnUltravioletEnabled>(this);
+    GlobalEventManager::Get()
+        .GetEvent<OnUltravioletEnabledEvent>()
+        .Subscribe<&ClientModel::OnUltravioletEnabled>(this);
 }
 
 void ClientModel::OnDestroy() {
-    GlobalEventManager::Get().GetEvent<OnUltravioletEnabledEvent>().Unsubscribe<&ClientModel::OnUltravioletEnabled>(this);
+    GlobalEventManager::Get()
+        .GetEvent<OnUltravioletEnabledEvent>()
+        .Unsubscribe<&ClientModel::OnUltravioletEnabled>(this);
 }
 
 void ClientModel::OnUltravioletEnabled(bool enabled) {

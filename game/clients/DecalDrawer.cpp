@@ -9,6 +9,7 @@ void DecalDrawer::Update() {
     if (!(now > nextTime)) return;
     engine::DecalOptions options;
     options.size = {0.1f, 0.1f};
-    if (target && decalTexture) engine::DecalPainter::Paint(target.Get(), decalTexture, *transform(), options);
+    if (target && decalTexture)
+        engine::DecalPainter::Paint(target.Get(), decalTexture, *transform(), options);
     nextTime = now + INTERVAL;
 }

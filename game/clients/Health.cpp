@@ -16,7 +16,8 @@ void Health::Awake() {
 }
 
 void Health::Init(ClientModel* clientModel) {
-    const std::vector<Symptom> available = availableSymptomsSource ? availableSymptomsSource() : std::vector<Symptom>{};
+    const std::vector<Symptom> available =
+        availableSymptomsSource ? availableSymptomsSource() : std::vector<Symptom>{};
     if (healthConfig) {
         auto [infected, list] = healthConfig->Generate(available);
         isInfected = infected;
@@ -28,22 +29,36 @@ void Health::Init(ClientModel* clientModel) {
 
     for (const SymptomConfig* s : *symptomes) {
         switch (s->symptom) {
-        case Symptom::fever: temperature = 50.0f; continue;
-        case Symptom::low_pulse: pulse = 35; continue;
-        default: break;
+        case Symptom::fever:
+            temperature = 50.0f;
+            continue;
+        case Symptom::low_pulse:
+            pulse = 35;
+            continue;
+        default:
+            break;
         }
         if (!clientModel) continue;
         switch (s->symptom) {
         case Symptom::fluorodermis:
-        case Symptom::hemotoxinZ: clientModel->DrawSkinUltravioletSymptom(s->decal); break;
+        case Symptom::hemotoxinZ:
+            clientModel->DrawSkinUltravioletSymptom(s->decal);
+            break;
         case Symptom::smokerLungs:
-        case Symptom::infectedLungs: clientModel->DrawLungsSymptom(s->decal); break;
+        case Symptom::infectedLungs:
+            clientModel->DrawLungsSymptom(s->decal);
+            break;
         default:
-            if (s->eye) clientModel->ChangeEye(s->eye);
-            else if (s->mouth) clientModel->DrawMouthSymptom(s->mouth);
-            else if (s->nose) clientModel->DrawNoseSymptom(s->nose);
-            else if (s->decal) clientModel->DrawSkinSymptom(s->decal);
-            else if (s->HasSkinColor()) clientModel->ChangeSkinColor(s->skinColor);
+            if (s->eye)
+                clientModel->ChangeEye(s->eye);
+            else if (s->mouth)
+                clientModel->DrawMouthSymptom(s->mouth);
+            else if (s->nose)
+                clientModel->DrawNoseSymptom(s->nose);
+            else if (s->decal)
+                clientModel->DrawSkinSymptom(s->decal);
+            else if (s->HasSkinColor())
+                clientModel->ChangeSkinColor(s->skinColor);
             break;
         }
     }

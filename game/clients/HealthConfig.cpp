@@ -57,9 +57,12 @@ std::pair<bool, SymptomList> HealthConfig::Generate(const std::vector<Symptom>& 
         for (int i = 0; i < count && !dangerous.empty(); ++i) {
             Pick(dangerous, result);
             const SymptomConfig& picked = *result.back();
-            if (picked.nose) nose = true;
-            else if (picked.eye) eyes = true;
-            else if (picked.HasSkinColor()) skin = true;
+            if (picked.nose)
+                nose = true;
+            else if (picked.eye)
+                eyes = true;
+            else if (picked.HasSkinColor())
+                skin = true;
         }
 
         const int n = engine::Random::Range(0, 5 - a);
@@ -71,13 +74,15 @@ std::pair<bool, SymptomList> HealthConfig::Generate(const std::vector<Symptom>& 
             if (nose && s.nose) continue;
             safe.push_back(&s);
         }
-        for (int i = 0; i < n && !safe.empty(); ++i) Pick(safe, result);
+        for (int i = 0; i < n && !safe.empty(); ++i)
+            Pick(safe, result);
     } else {
         const int n = engine::Random::Range(0, 3);
         SymptomList safe;
         for (const SymptomConfig& s : symptoms)
             if (s.canUse && s.isSafe && Contains(availableSymptoms, s.symptom)) safe.push_back(&s);
-        for (int i = 0; i < n && !safe.empty(); ++i) Pick(safe, result);
+        for (int i = 0; i < n && !safe.empty(); ++i)
+            Pick(safe, result);
     }
 
     result.erase(std::remove(result.begin(), result.end(), nullptr), result.end());

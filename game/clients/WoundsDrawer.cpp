@@ -11,8 +11,8 @@ void WoundsDrawer::Draw(std::shared_ptr<engine::Texture2D> texture, engine::Game
         freePointsFarClips = pointsFarClips;
         freeListsMade = true;
         if (freePointsFarClips.size() != freePoints.size())
-            engine::Log::Warning("WoundsDrawer on \"" + gameObject()->name + "\": " +
-                                 std::to_string(points.size()) + " points but " +
+            engine::Log::Warning("WoundsDrawer on \"" + gameObject()->name +
+                                 "\": " + std::to_string(points.size()) + " points but " +
                                  std::to_string(pointsFarClips.size()) +
                                  " far clips; spots without one reach only the margin");
     }
@@ -35,5 +35,6 @@ void WoundsDrawer::Draw(std::shared_ptr<engine::Texture2D> texture, engine::Game
     options.nearClip = 0;
 
     // A spot marker that no longer exists is still used up; it just paints nothing.
-    if (engine::GameObject* s = spot.Get()) engine::DecalPainter::Paint(target, std::move(texture), *s->transform(), options);
+    if (engine::GameObject* s = spot.Get())
+        engine::DecalPainter::Paint(target, std::move(texture), *s->transform(), options);
 }

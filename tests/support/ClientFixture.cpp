@@ -55,7 +55,8 @@ ModelMaker* BuildModel(GameObject& root, const ClientKit& kit, const std::string
     go->SetActive(false); // the template keeps every model off until one is chosen
 
     auto* animator = go->AddComponent<Animator>();
-    for (const char* s : CharacterAnimations::ALL) animator->states.emplace_back(s);
+    for (const char* s : CharacterAnimations::ALL)
+        animator->states.emplace_back(s);
     animator->SetEnabled(false);
     auto* player = go->AddComponent<AnimationPlayer>();
     player->animator = animator;
@@ -91,10 +92,12 @@ ModelMaker* BuildModel(GameObject& root, const ClientKit& kit, const std::string
     model->lungs = lungs;
 
     GameObject* hair = Child(*go, "Hair");
-    for (int i = 0; i < 2; ++i) Body(*hair, "Hair" + std::to_string(i), {kit.hair});
+    for (int i = 0; i < 2; ++i)
+        Body(*hair, "Hair" + std::to_string(i), {kit.hair});
     maker->hairRoot = hair;
     GameObject* outfit = Child(*go, "Outfit");
-    for (int i = 0; i < 2; ++i) Body(*outfit, "Outfit" + std::to_string(i), {kit.cloth});
+    for (int i = 0; i < 2; ++i)
+        Body(*outfit, "Outfit" + std::to_string(i), {kit.cloth});
     maker->outfitRoot = outfit;
     GameObject* grey = Child(*go, "ElderlyHair");
     auto* greyRenderer = grey->AddComponent<SkinnedMeshRenderer>();
@@ -139,7 +142,8 @@ Prefab MakeClientPrefab(std::shared_ptr<ClientKit> kit) {
                       client->health = health;
                       client->characterPhoto = photo;
                       for (int i = 0; i < 2; ++i)
-                          client->malePrefabMakers.emplace_back(BuildModel(root, *kit, "Male" + std::to_string(i), i));
+                          client->malePrefabMakers.emplace_back(
+                              BuildModel(root, *kit, "Male" + std::to_string(i), i));
                       for (int i = 0; i < 2; ++i)
                           client->femalePrefabMakers.emplace_back(
                               BuildModel(root, *kit, "Female" + std::to_string(i), i));

@@ -26,7 +26,8 @@ protected:
 
 TEST_F(AnimTest, PlaySwitchesAtOnceAndUnknownStatesChangeNothing) {
     auto* a = world.CreateGameObject("model")->AddComponent<Animator>();
-    for (const char* s : CharacterAnimations::ALL) a->states.emplace_back(s);
+    for (const char* s : CharacterAnimations::ALL)
+        a->states.emplace_back(s);
     a->Play("MaleWalk");
     EXPECT_EQ(a->CurrentState(), "MaleWalk");
     EXPECT_FLOAT_EQ(a->Weight(), 1.0f);
@@ -49,7 +50,8 @@ TEST_F(AnimTest, CrossFadeBlendsOverItsDurationAndOnlyWhileEnabled) {
     world.Step(0.1f);
     EXPECT_NEAR(a->Weight(), 0.25f, 1e-5f);
     a->SetEnabled(true);
-    for (int i = 0; i < 3; ++i) world.Step(0.1f);
+    for (int i = 0; i < 3; ++i)
+        world.Step(0.1f);
     EXPECT_FLOAT_EQ(a->Weight(), 1.0f);
     EXPECT_EQ(a->PreviousState(), "");
 }
@@ -80,7 +82,8 @@ protected:
         GameObject* go = world.CreateGameObject("model");
         auto* maker = go->AddComponent<ModelMaker>();
         GameObject* hairRoot = world.CreateGameObject("Hair", go->transform());
-        for (int i = 0; i < hairs; ++i) world.CreateGameObject("hair" + std::to_string(i), hairRoot->transform());
+        for (int i = 0; i < hairs; ++i)
+            world.CreateGameObject("hair" + std::to_string(i), hairRoot->transform());
         GameObject* outfitRoot = world.CreateGameObject("Outfit", go->transform());
         for (int i = 0; i < outfits; ++i)
             world.CreateGameObject("outfit" + std::to_string(i), outfitRoot->transform());
@@ -91,7 +94,8 @@ protected:
         body->SetSharedMaterials({shared, shared2});
         maker->tintTargets = {{body, "_BaseColor"}};
         for (int i = 0; i < colorSets; ++i)
-            maker->colorSets.push_back({"set" + std::to_string(i), {Color(0.1f * static_cast<float>(i + 1), 0, 0)}});
+            maker->colorSets.push_back(
+                {"set" + std::to_string(i), {Color(0.1f * static_cast<float>(i + 1), 0, 0)}});
         maker->elderlyColors = {"old", {Color(0.7f, 0.7f, 0.7f)}};
         return maker;
     }
@@ -155,8 +159,8 @@ TEST_P(ModelMakerDrawTest, RandomizeTakesExactlyThreeDrawsInHairOutfitColourOrde
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ModelMakerDrawTest,
-                         ::testing::Values(DrawCountCase{3, 4, 2}, DrawCountCase{1, 1, 1}, DrawCountCase{0, 0, 0},
-                                           DrawCountCase{2, 0, 5}));
+                         ::testing::Values(DrawCountCase{3, 4, 2}, DrawCountCase{1, 1, 1},
+                                           DrawCountCase{0, 0, 0}, DrawCountCase{2, 0, 5}));
 
 TEST_F(ModelMakerTest, TintsAreCopiesAndTheSharedMaterialsKeepTheirColour) {
     ModelMaker* m = Make(1, 1, 1);

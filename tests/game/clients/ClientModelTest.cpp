@@ -50,7 +50,9 @@ protected:
         world.Step(0.1f);
         return c;
     }
-    static ClientModel* ModelOf(Tollvane::Client* c) { return c->activeCharacter->GetComponent<ClientModel>(); }
+    static ClientModel* ModelOf(Tollvane::Client* c) {
+        return c->activeCharacter->GetComponent<ClientModel>();
+    }
 
     // Pending paints whose target is `target`.
     static std::vector<DecalRequest> PaintsOn(GameObject* target) {
@@ -73,7 +75,9 @@ struct EyeCase {
     int replaced; // index of the slot that gets the copy, -1 for none
 };
 
-void PrintTo(const EyeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EyeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChangeEyeTest : public ClientModelTest, public ::testing::WithParamInterface<EyeCase> {};
 
@@ -81,7 +85,8 @@ TEST_P(ChangeEyeTest, OnlyTheFirstMaterialNamingAnEyeInAnyCaseIsReplacedByACopy)
     const EyeCase& c = GetParam();
     ClientModel* model = ModelOf(Started());
     std::vector<MaterialPtr> originals;
-    for (const auto& n : c.materials) originals.push_back(engine::Material::Create(n));
+    for (const auto& n : c.materials)
+        originals.push_back(engine::Material::Create(n));
     model->headMeshRenderer->SetSharedMaterials(originals);
     auto eye = Tex("yellow");
 
@@ -101,14 +106,15 @@ TEST_P(ChangeEyeTest, OnlyTheFirstMaterialNamingAnEyeInAnyCaseIsReplacedByACopy)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ChangeEyeTest,
-    ::testing::Values(EyeCase{"SecondSlot", {"Skin", "Eyes_Mat", "Teeth"}, 1},
-                      EyeCase{"UpperCase", {"Skin", "LEFT_EYE"}, 1},
-                      EyeCase{"MixedCaseInside", {"Skin", "HeadEyEball", "eye2"}, 1},
-                      EyeCase{"FirstOfTwo", {"eye_l", "eye_r"}, 0},
-                      EyeCase{"NoEye", {"Skin", "Teeth"}, -1}),
-    [](const ::testing::TestParamInfo<EyeCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, ChangeEyeTest,
+                         ::testing::Values(EyeCase{"SecondSlot", {"Skin", "Eyes_Mat", "Teeth"}, 1},
+                                           EyeCase{"UpperCase", {"Skin", "LEFT_EYE"}, 1},
+                                           EyeCase{"MixedCaseInside", {"Skin", "HeadEyEball", "eye2"}, 1},
+                                           EyeCase{"FirstOfTwo", {"eye_l", "eye_r"}, 0},
+                                           EyeCase{"NoEye", {"Skin", "Teeth"}, -1}),
+                         [](const ::testing::TestParamInfo<EyeCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(ClientModelTest, ChangeEyeWithoutHeadOrTextureWarnsAndChangesNothing) {
     ClientModel* model = ModelOf(Started());
@@ -193,7 +199,8 @@ TEST_F(ClientModelTest, ARegionShowsAtMostAsManyMarksAsItHasSpots) {
     kit->legsSpots = 1;
     prefab = testsupport::MakeClientPrefab(kit);
     ClientModel* model = ModelOf(Started());
-    for (int i = 0; i < 6; ++i) model->DrawSkinSymptom(Tex("rash"));
+    for (int i = 0; i < 6; ++i)
+        model->DrawSkinSymptom(Tex("rash"));
     EXPECT_EQ(PaintsOn(model->chestMeshRenderer->gameObject()).size(), 3u);
     EXPECT_EQ(PaintsOn(model->legsMeshRenderer->gameObject()).size(), 1u);
     // Spent pools draw nothing more from the shared generator.
@@ -240,20 +247,23 @@ TEST_F(ClientModelTest, FreeSpotsAndTheirClipsStayPairedAsSpotsAreTaken) {
         ASSERT_EQ(drawer->freePoints.size(), drawer->freePointsFarClips.size());
         for (size_t k = 0; k < drawer->freePoints.size(); ++k) {
             size_t original = 0;
-            while (drawer->points[original] != drawer->freePoints[k]) ++original;
+            while (drawer->points[original] != drawer->freePoints[k])
+                ++original;
             EXPECT_FLOAT_EQ(drawer->freePointsFarClips[k], 0.1f * static_cast<float>(original + 1));
         }
     }
     for (const auto& p : PaintsOn(model->chestMeshRenderer->gameObject())) {
         size_t original = 0;
-        while (drawer->points[original]->transform()->Position() != p.position) ++original;
+        while (drawer->points[original]->transform()->Position() != p.position)
+            ++original;
         EXPECT_FLOAT_EQ(p.options.farClip, 0.1f * static_cast<float>(original + 1) + 0.5f);
     }
 }
 
 TEST_F(ClientModelTest, NewModelsStartWithFullPools) {
     ClientModel* first = ModelOf(Started());
-    for (int i = 0; i < 3; ++i) first->DrawSkinSymptom(Tex("w"));
+    for (int i = 0; i < 3; ++i)
+        first->DrawSkinSymptom(Tex("w"));
     Tollvane::Client* other = Started();
     ClientModel* second = other->malePrefabMakers[0]->GetComponent<ClientModel>();
     second->DrawSkinSymptom(Tex("w"));
@@ -315,7 +325,8 @@ TEST_F(ClientModelTest, LungsShowTheDecalOnTheirOwnMaterial) {
 
 TEST_F(ClientModelTest, TheUltravioletEventReachesEveryClientModel) {
     std::vector<ClientModel*> models;
-    for (int i = 0; i < 3; ++i) models.push_back(ModelOf(Started()));
+    for (int i = 0; i < 3; ++i)
+        models.push_back(ModelOf(Started()));
     world.Step(0.1f); // the last model's first frame
     auto& uv = GlobalEventManager::Get().GetEvent<OnUltravioletEnabledEvent>();
     for (ClientModel* m : models) {

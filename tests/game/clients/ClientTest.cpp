@@ -48,7 +48,8 @@ protected:
         return c;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Step(DT);
+        for (int i = 0; i < n; ++i)
+            world.Step(DT);
     }
 
     static constexpr float DT = 0.25f;
@@ -143,7 +144,8 @@ TEST_F(ClientTest, LookFollowsTheDrawsInOrderGenderModelKitAge) {
         EXPECT_EQ(chosen->ColorSetIndex(), d.colors);
         int activeModels = 0;
         for (const auto* list : {&c->malePrefabMakers, &c->femalePrefabMakers})
-            for (const auto& m : *list) activeModels += m->gameObject()->ActiveSelf() ? 1 : 0;
+            for (const auto& m : *list)
+                activeModels += m->gameObject()->ActiveSelf() ? 1 : 0;
         EXPECT_EQ(activeModels, 1);
         world.Destroy(c->gameObject());
     }
@@ -153,7 +155,9 @@ struct AgeCase {
     int age;
     bool elderly;
 };
-void PrintTo(const AgeCase& c, std::ostream* os) { *os << "age " << c.age; }
+void PrintTo(const AgeCase& c, std::ostream* os) {
+    *os << "age " << c.age;
+}
 
 class ClientAgeTest : public ClientTest, public ::testing::WithParamInterface<AgeCase> {};
 
@@ -164,7 +168,8 @@ TEST_P(ClientAgeTest, TwentyFourOrLessIsElderlyAndAboveIsAdult) {
     const LookDraws d = ReplayLook(seed);
     Random::InitState(seed);
     Client* client = Started();
-    engine::ModelMaker* maker = (d.male ? client->malePrefabMakers : client->femalePrefabMakers)[static_cast<size_t>(d.model)].Get();
+    engine::ModelMaker* maker =
+        (d.male ? client->malePrefabMakers : client->femalePrefabMakers)[static_cast<size_t>(d.model)].Get();
     EXPECT_EQ(maker->IsElderly(), c.elderly);
     if (c.elderly) {
         EXPECT_EQ(client->idleAnimation, "OldIdle");
@@ -178,7 +183,9 @@ TEST_P(ClientAgeTest, TwentyFourOrLessIsElderlyAndAboveIsAdult) {
 INSTANTIATE_TEST_SUITE_P(Threshold, ClientAgeTest,
                          ::testing::Values(AgeCase{0, true}, AgeCase{24, true}, AgeCase{25, false},
                                            AgeCase{99, false}),
-                         [](const ::testing::TestParamInfo<AgeCase>& p) { return "Age" + std::to_string(p.param.age); });
+                         [](const ::testing::TestParamInfo<AgeCase>& p) {
+                             return "Age" + std::to_string(p.param.age);
+                         });
 
 TEST_F(ClientTest, HealthIsDrawnRightAfterTheLookOnTheChosenModel) {
     // With today's kinds empty an infected client draws r, a, n; a healthy one r, n.
@@ -234,7 +241,8 @@ TEST_F(ClientWalkTest, TurnsAtMostRotateSpeedTimesFrameTimeAlongTheShortestArc) 
     client->moveSpeed = 0.0001f;
     client->MoveTo(std::vector<Vector3>{{-5.0f, 0, -5.0f}}, nullptr); // 135 degrees to the left
     const engine::Quaternion target = engine::Quaternion::LookRotation(Vector3(-1, 0, -1).Normalized());
-    EXPECT_NEAR(engine::Quaternion::Angle(engine::Quaternion::Identity(), client->transform()->Rotation()), 10.0f, 0.05f);
+    EXPECT_NEAR(engine::Quaternion::Angle(engine::Quaternion::Identity(), client->transform()->Rotation()),
+                10.0f, 0.05f);
     // Shortest arc: the yaw goes negative (to the left), not round through the right.
     EXPECT_LT(client->transform()->Forward().x, 0.0f);
     Frames(12);
@@ -426,7 +434,8 @@ TEST_F(ClientFinishTest, APassedClientDeliversItsCardWithAPhotoAfterOneSecondAnd
     c->SetSeatNumber(1);
     c->Finish(ClientCard{}, Collect());
     EXPECT_EQ(c->clientAnimation->GetAnimator()->CurrentState(), c->idleAnimation);
-    for (int i = 0; i < 7; ++i) world.Step(0.125f); // 0.875 s
+    for (int i = 0; i < 7; ++i)
+        world.Step(0.125f); // 0.875 s
     EXPECT_TRUE(cards.empty());
     world.Step(0.125f); // 1 s
     ASSERT_EQ(cards.size(), 1u);
@@ -452,7 +461,9 @@ struct SeatCase {
     bool last;
     int32_t activeSeats = EvacuationSlots::BASE_ACTIVE_SLOTS_COUNT;
 };
-void PrintTo(const SeatCase& c, std::ostream* os) { *os << "seat " << c.seat << " of " << c.activeSeats; }
+void PrintTo(const SeatCase& c, std::ostream* os) {
+    *os << "seat " << c.seat << " of " << c.activeSeats;
+}
 
 class ClientSeatTest : public ClientFinishTest, public ::testing::WithParamInterface<SeatCase> {};
 
@@ -471,7 +482,8 @@ INSTANTIATE_TEST_SUITE_P(Seats, ClientSeatTest,
                          ::testing::Values(SeatCase{1, false}, SeatCase{2, false}, SeatCase{3, true},
                                            SeatCase{4, false}, SeatCase{3, false, 4}, SeatCase{4, true, 4}),
                          [](const ::testing::TestParamInfo<SeatCase>& p) {
-                             return "Seat" + std::to_string(p.param.seat) + "Of" + std::to_string(p.param.activeSeats);
+                             return "Seat" + std::to_string(p.param.seat) + "Of" +
+                                    std::to_string(p.param.activeSeats);
                          });
 
 TEST_F(ClientFinishTest, APausedGameHoldsThePhoto) {

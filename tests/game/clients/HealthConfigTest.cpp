@@ -19,11 +19,14 @@ using engine::Random;
 
 namespace {
 
-std::shared_ptr<engine::Texture2D> Tex() { return engine::Texture2D::Create(1, 1); }
+std::shared_ptr<engine::Texture2D> Tex() {
+    return engine::Texture2D::Create(1, 1);
+}
 
 enum Look : unsigned { PLAIN = 0, NOSE = 1, EYE = 2, SKIN = 4, MOUTH = 8, DECAL = 16 };
 
-SymptomConfig Entry(Symptom kind, const std::string& name, bool safe, unsigned look = PLAIN, bool canUse = true) {
+SymptomConfig Entry(Symptom kind, const std::string& name, bool safe, unsigned look = PLAIN,
+                    bool canUse = true) {
     SymptomConfig s;
     s.symptom = kind;
     s.name = name;
@@ -39,7 +42,8 @@ SymptomConfig Entry(Symptom kind, const std::string& name, bool safe, unsigned l
 
 std::vector<std::string> Names(const SymptomList& list) {
     std::vector<std::string> out;
-    for (const SymptomConfig* s : list) out.push_back(s ? s->name : "<null>");
+    for (const SymptomConfig* s : list)
+        out.push_back(s ? s->name : "<null>");
     return out;
 }
 
@@ -49,7 +53,8 @@ bool Has(const std::vector<std::string>& names, const std::string& n) {
 
 std::vector<Symptom> KindsOf(const HealthConfig& c) {
     std::vector<Symptom> out;
-    for (const auto& s : c.symptoms) out.push_back(s.symptom);
+    for (const auto& s : c.symptoms)
+        out.push_back(s.symptom);
     return out;
 }
 
@@ -63,7 +68,8 @@ struct Replay {
         from.erase(from.begin() + i);
     }
     void TakeUpTo(int count, std::vector<std::string>& from) {
-        for (int i = 0; i < count && !from.empty(); ++i) Take(from);
+        for (int i = 0; i < count && !from.empty(); ++i)
+            Take(from);
     }
 };
 
@@ -76,7 +82,9 @@ struct DrawCase {
     std::function<void(Replay&)> draws; // the draws after r
 };
 
-void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GenerateDrawOrder : public ::testing::TestWithParam<DrawCase> {};
 
@@ -105,8 +113,8 @@ TEST_P(GenerateDrawOrder, SelectsWhatTheDocumentedDrawsSelectAndDrawsNothingMore
 }
 
 const std::vector<SymptomConfig> MIXED = {
-    Entry(Symptom::rash, "Rash", false, DECAL),        Entry(Symptom::scratches, "Scratches", true, DECAL),
-    Entry(Symptom::bite, "Bite", false, DECAL),        Entry(Symptom::freckles, "Freckles", true, DECAL),
+    Entry(Symptom::rash, "Rash", false, DECAL),         Entry(Symptom::scratches, "Scratches", true, DECAL),
+    Entry(Symptom::bite, "Bite", false, DECAL),         Entry(Symptom::freckles, "Freckles", true, DECAL),
     Entry(Symptom::necrosis, "Necrosis", false, DECAL), Entry(Symptom::bruise, "Bruise", true, DECAL),
     Entry(Symptom::green_skin, "Green", false, DECAL),
 };
@@ -114,20 +122,31 @@ const std::vector<SymptomConfig> MIXED = {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GenerateDrawOrder,
     ::testing::Values(
-        DrawCase{"Healthy_NThenOneIndexPerPick", 0.0f, MIXED, {}, false,
+        DrawCase{"Healthy_NThenOneIndexPerPick",
+                 0.0f,
+                 MIXED,
+                 {},
+                 false,
                  [](Replay& r) {
                      int n = Random::Range(0, 3);
                      std::vector<std::string> safe = {"Scratches", "Freckles", "Bruise"};
                      r.TakeUpTo(n, safe);
                  }},
-        DrawCase{"Healthy_StopsWhenTheSafeListRunsOut", 0.0f,
-                 {Entry(Symptom::rash, "Rash", false), Entry(Symptom::freckles, "Freckles", true)}, {}, false,
+        DrawCase{"Healthy_StopsWhenTheSafeListRunsOut",
+                 0.0f,
+                 {Entry(Symptom::rash, "Rash", false), Entry(Symptom::freckles, "Freckles", true)},
+                 {},
+                 false,
                  [](Replay& r) {
                      int n = Random::Range(0, 3);
                      std::vector<std::string> safe = {"Freckles"};
                      r.TakeUpTo(n, safe);
                  }},
-        DrawCase{"Infected_NoFever_AThenPicksThenNThenPicks", 1.0f, MIXED, {}, true,
+        DrawCase{"Infected_NoFever_AThenPicksThenNThenPicks",
+                 1.0f,
+                 MIXED,
+                 {},
+                 true,
                  [](Replay& r) {
                      int a = Random::Range(1, 4);
                      std::vector<std::string> dangerous = {"Rash", "Bite", "Necrosis", "Green"};
@@ -182,8 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
                      std::vector<std::string> safe = {"Freckles"};
                      r.TakeUpTo(n, safe);
                  }},
-        DrawCase{"Infected_NothingDangerousToday_NoPicksButStillNAndSafePicks", 1.0f, MIXED,
-                 {Symptom::scratches, Symptom::freckles}, true,
+        DrawCase{"Infected_NothingDangerousToday_NoPicksButStillNAndSafePicks",
+                 1.0f,
+                 MIXED,
+                 {Symptom::scratches, Symptom::freckles},
+                 true,
                  [](Replay& r) {
                      int a = Random::Range(1, 4);
                      int n = Random::Range(0, 5 - a);
@@ -199,7 +221,8 @@ TEST(HealthConfigGenerate, InfectChanceZeroGivesOnlyHealthyAndOneOnlyInfected) {
     for (float chance : {0.0f, 1.0f}) {
         config.infectChance = chance;
         Random::InitState(7);
-        for (int i = 0; i < 500; ++i) ASSERT_EQ(config.Generate(available).first, chance == 1.0f);
+        for (int i = 0; i < 500; ++i)
+            ASSERT_EQ(config.Generate(available).first, chance == 1.0f);
     }
 }
 
@@ -225,7 +248,9 @@ struct ExclusionCase {
     std::set<std::string> barred;
 };
 
-void PrintTo(const ExclusionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExclusionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GenerateExclusions : public ::testing::TestWithParam<ExclusionCase> {};
 
@@ -272,7 +297,8 @@ TEST(HealthConfigGenerate, TheFeverSlotEntrySetsNoExclusionFlag) {
     // must not bar the harmless nose entry.
     HealthConfig config;
     config.infectChance = 1;
-    config.symptoms = {Entry(Symptom::fever, "Fever", false, NOSE), Entry(Symptom::nosebleed, "SafeNose", true, NOSE)};
+    config.symptoms = {Entry(Symptom::fever, "Fever", false, NOSE),
+                       Entry(Symptom::nosebleed, "SafeNose", true, NOSE)};
     const auto available = KindsOf(config);
     bool feverWithSafeNose = false;
     for (uint64_t seed = 1; seed <= 400 && !feverWithSafeNose; ++seed) {
@@ -286,7 +312,8 @@ TEST(HealthConfigGenerate, TheFeverSlotEntrySetsNoExclusionFlag) {
 TEST(HealthConfigGenerate, TwoDangerousEntriesMayBothCarryEyeTextures) {
     HealthConfig config;
     config.infectChance = 1;
-    config.symptoms = {Entry(Symptom::red_eyes, "Red", false, EYE), Entry(Symptom::yellow_eyes, "Yellow", false, EYE)};
+    config.symptoms = {Entry(Symptom::red_eyes, "Red", false, EYE),
+                       Entry(Symptom::yellow_eyes, "Yellow", false, EYE)};
     const auto available = KindsOf(config);
     bool both = false;
     for (uint64_t seed = 1; seed <= 200 && !both; ++seed) {
@@ -337,7 +364,8 @@ TEST(HealthConfigGenerate, ResultsPointAtTheCatalogueRecords) {
 }
 
 TEST(HealthConfigGetSymptom, TakesTheFirstOfTheKindOrLeavesTheListAlone) {
-    std::vector<SymptomConfig> records = {Entry(Symptom::rash, "A", false), Entry(Symptom::fever, "F1", false),
+    std::vector<SymptomConfig> records = {Entry(Symptom::rash, "A", false),
+                                          Entry(Symptom::fever, "F1", false),
                                           Entry(Symptom::fever, "F2", false)};
     SymptomList list = {&records[0], &records[1], &records[2]};
     EXPECT_EQ(HealthConfig::GetSymptom(Symptom::fever, list), &records[1]);

@@ -78,12 +78,16 @@ protected:
             if (t == m->headMeshRenderer->gameObject() && r.texture == pics.nose) out.insert("nose");
             if (t == m->chestMeshRenderer->gameObject() && r.texture == pics.decal) out.insert("skin");
             if (t == m->legsMeshRenderer->gameObject() && r.texture == pics.decal) out.insert("skinLegs");
-            if (t == m->chestUltravioletMeshRenderer->gameObject() && r.texture == pics.decal) out.insert("uv");
-            if (t == m->legsUltravioletMeshRenderer->gameObject() && r.texture == pics.decal) out.insert("uvLegs");
+            if (t == m->chestUltravioletMeshRenderer->gameObject() && r.texture == pics.decal)
+                out.insert("uv");
+            if (t == m->legsUltravioletMeshRenderer->gameObject() && r.texture == pics.decal)
+                out.insert("uvLegs");
         }
-        if (m->lungs->GetComponent<engine::Renderer>()->SharedMaterials().front()->MainTexture() == pics.decal)
+        if (m->lungs->GetComponent<engine::Renderer>()->SharedMaterials().front()->MainTexture() ==
+            pics.decal)
             out.insert("lungs");
-        if (m->chestMeshRenderer->SharedMaterials().front()->GetColor("_BaseColor") == pics.tint) out.insert("tint");
+        if (m->chestMeshRenderer->SharedMaterials().front()->GetColor("_BaseColor") == pics.tint)
+            out.insert("tint");
         return out;
     }
 
@@ -100,7 +104,9 @@ struct DispatchCase {
     std::set<std::string> effects;
 };
 
-void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DispatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HealthDispatchTest : public HealthTest, public ::testing::WithParamInterface<DispatchCase> {};
 
@@ -124,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"DecalBeforeTint", Symptom::rash, DECAL | SKIN, {"skin", "skinLegs"}},
         DispatchCase{"TintLast", Symptom::green_skin, SKIN, {"tint"}},
         DispatchCase{"NothingToShow", Symptom::bite, PLAIN, {}},
-        DispatchCase{"FluorodermisOnTheUltravioletLayer", Symptom::fluorodermis, DECAL | EYE, {"uv", "uvLegs"}},
+        DispatchCase{
+            "FluorodermisOnTheUltravioletLayer", Symptom::fluorodermis, DECAL | EYE, {"uv", "uvLegs"}},
         DispatchCase{"HemotoxinOnTheUltravioletLayer", Symptom::hemotoxinZ, DECAL, {"uv", "uvLegs"}},
         DispatchCase{"SmokerLungs", Symptom::smokerLungs, DECAL | EYE, {"lungs"}},
         DispatchCase{"InfectedLungs", Symptom::infectedLungs, DECAL, {"lungs"}},
@@ -142,7 +149,8 @@ TEST_F(HealthTest, FeverIsFiftyDegreesLowPulseIsThirtyFiveAndNeitherKeepsTheDefa
         Tollvane::Client* c = Spawn(catalogue, 0.7f, available);
         const SymptomList& list = *c->health->symptomes;
         auto has = [&](Symptom s) {
-            return std::any_of(list.begin(), list.end(), [s](const SymptomConfig* e) { return e->symptom == s; });
+            return std::any_of(list.begin(), list.end(),
+                               [s](const SymptomConfig* e) { return e->symptom == s; });
         };
         const bool fever = has(Symptom::fever), low = has(Symptom::low_pulse);
         EXPECT_FLOAT_EQ(c->health->Temperature(), fever ? 50.0f : 36.6f) << "seed " << seed;
@@ -163,7 +171,8 @@ TEST_F(HealthTest, WithoutAnUpgradesModelNoKindExistsToday) {
     Pictures pics;
     auto config = std::make_shared<HealthConfig>();
     config->infectChance = 1;
-    config->symptoms = {Entry(pics, Symptom::rash, false, DECAL), Entry(pics, Symptom::freckles, true, DECAL)};
+    config->symptoms = {Entry(pics, Symptom::rash, false, DECAL),
+                        Entry(pics, Symptom::freckles, true, DECAL)};
     kit = testsupport::MakeClientKit(config);
     prefab = testsupport::MakeClientPrefab(kit);
     Tollvane::Client* c = testsupport::SpawnClient(world, prefab);
@@ -221,7 +230,8 @@ TEST_F(HealthTest, InitWithoutAModelStillDrawsTheHealth) {
     auto* h = go->AddComponent<Health>();
     h->healthConfig = std::make_shared<HealthConfig>();
     h->healthConfig->infectChance = 1;
-    h->healthConfig->symptoms = {Entry(pics, Symptom::fever, false, PLAIN), Entry(pics, Symptom::rash, false, DECAL)};
+    h->healthConfig->symptoms = {Entry(pics, Symptom::fever, false, PLAIN),
+                                 Entry(pics, Symptom::rash, false, DECAL)};
     h->availableSymptomsSource = [] { return std::vector<Symptom>{Symptom::rash}; };
     h->Init(nullptr);
     EXPECT_TRUE(h->IsInfected());
