@@ -1,0 +1,65 @@
+#pragma once
+// Everything the designers supply, loaded from content/ at start and checked before the scene is
+// built. Any fault throws engine::ContentError naming the file, the position and the problem.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/math/Math.h"
+#include "engine/render/Texture2D.h"
+#include "game/clients/HealthConfig.h"
+#include "game/economy/UpgradeCatalog.h"
+#include "game/ui/LocalizationManager.h"
+
+// Designer values of the one scene (content/scene.json).
+struct SceneConfig {
+    int seatViews = 6;
+    int interstitialCooldown = 90;
+    float clientMoveSpeed = 2.0f;
+    float clientRotateSpeed = 720.0f;
+    int survivorSavedReward = 20;
+    int survivorKilledPenalty = 10;
+    int infectedPassedPenalty = 25;
+    int infectedKilledReward = 15;
+    int watchAdReward = 30;
+    engine::Vector3 spawnPoint;
+    std::vector<engine::Vector3> walkingPoints;
+    engine::Vector3 waitingPoint;
+    engine::Vector3 checkPoint;
+    std::vector<engine::Vector3> killPoints;
+    std::vector<engine::Vector3> exitPoints;
+    engine::Vector3 gatePosition;
+    std::string musicClip;
+    float musicDelay = 5, musicFade = 5, musicVolume = 0.1f;
+};
+
+struct GameContent {
+    std::filesystem::path folder;
+    std::map<std::string, std::shared_ptr<engine::Texture2D>> textures;
+    HealthConfig health;
+    UpgradeCatalog upgrades;
+    std::vector<LocalizationTerm> terms;
+    std::map<std::string, engine::AudioClipPtr> sounds;
+    SceneConfig scene;
+
+    engine::AudioClipPtr Sound(const std::string& name) const;
+
+    // The texture of that recipe name, or nullptr.
+    std::shared_ptr<engine::Texture2D> Texture(const std::string& name) const;
+};
+
+// The content folder: $TOLLVANE_CONTENT, else the one the build came from.
+std::filesystem::path DefaultContentFolder();
+
+// Loads textures.json, health.json, upgrades.json and localization.json from `folder`.
+GameContent LoadGameContent(const std::filesystem::path& folder);
+
+SceneConfig LoadSceneConfig(const std::filesystem::path& file);
+
+// health.json against the loaded textures: every kind but `none` exactly once; the ultraviolet and
+// lung kinds carry a decal; textures name known recipes.
+HealthConfig LoadHealthConfig(const std::filesystem::path& file,
+                              const std::map<std::string, std::shared_ptr<engine::Texture2D>>& textures);

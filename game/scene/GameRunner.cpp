@@ -1,0 +1,108 @@
+#include "game/scene/GameRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "engine/app/Application.h"
+#include "engine/app/BackendRegistry.h"
+#include "engine/app/GameLoop.h"
+#include "engine/content/Json.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/NotificationsStandIn.h"
+#include "engine/services/Services.h"
+#include "game/checkpoint/EvacuationSlots.h"
+#include "game/scene/DayReport.h"
+#include "game/scene/GameContent.h"
+#include "game/scene/GameScene.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> SplitOverrides(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream ss(text);
+    std::string item;
+    while (std::getline(ss, item, ','))
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+} // namespace
+
+int RunGame(const RunOptions& options) {
+    if (options.quiet) Log::SetMinimumLevel(LogLevel::Warning);
+    options.app.Apply();
+    std::filesystem::path dataDir = Application::PersistentDataPath();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+
+    if (options.listNotifications) {
+        if (!NotificationsStandIn::PrintPending(dataDir, std::cout)) return 1;
+        return 0;
+    }
+
+    std::filesystem::path contentDir = options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
+    GameContent content;
+    try {
+        content = LoadGameContent(contentDir);
+        CheckSeatTotal(content.upgrades, EvacuationSlots::BASE_ACTIVE_SLOTS_COUNT, content.scene.seatViews,
+                       (contentDir / "upgrades.json").string());
+    } catch (const ContentError& e) {
+        std::fprintf(stderr, "tollvane: bad content: %s\n", e.what());
+        return 2;
+    }
+
+    uint64_t seed = options.seed >= 0
+                        ? static_cast<uint64_t>(options.seed)
+                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::InitState(seed);
+
+    std::string error;
+    if (!Services::Start(dataDir, SplitOverrides(options.serviceOverrides), error)) {
+        std::fprintf(stderr, "tollvane: %s\n", error.c_str());
+        return 2;
+    }
+
+    PlayerPrefs::Open(dataDir / "prefs.db");
+    // Whatever the game wrote without saving lands when it is paused or closed.
+    Application::ListenerId saveOnPause = Application::AddPauseListener([](bool paused) {
+        if (paused) PlayerPrefs::Save();
+    });
+    Application::ListenerId saveOnQuit = Application::AddQuitListener([] { PlayerPrefs::Save(); });
+
+    std::string backendName = options.headless ? "null" : (options.offscreen ? "offscreen" : "sdl");
+    std::unique_ptr<Backend> backend = BackendRegistry::Create(backendName, error);
+    if (!backend) {
+        std::fprintf(stderr, "tollvane: %s\n", error.c_str());
+        return 2;
+    }
+    if (!backend->Open(options.app.backend, error)) {
+        std::fprintf(stderr, "tollvane: %s\n", error.c_str());
+        return 1;
+    }
+    Services::SetInteractive(backend->HasWindow() && !options.autoplay);
+
+    int exitCode = 0;
+    {
+        World world;
+        SceneOptions sceneOptions;
+        sceneOptions.autoplay = options.autoplay || options.headless;
+        sceneOptions.screenshotDir = options.screenshotDir;
+        BuildGameScene(world, content, sceneOptions);
+        DayReport report(std::cout);
+        GameLoopOptions loopOptions;
+        loopOptions.maxFrames = options.app.frames;
+        int days = options.days;
+        loopOptions.stopWhen = [&report, days] { return days > 0 && report.DaysReported() >= days; };
+        GameLoop loop(world, *backend, loopOptions);
+        loop.Run();
+    }
+    backend->Close();
+    PlayerPrefs::Save();
+    PlayerPrefs::Close();
+    Application::RemoveListener(saveOnPause);
+    Application::RemoveListener(saveOnQuit);
+    return exitCode;
+}

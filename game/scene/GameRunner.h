@@ -1,0 +1,22 @@
+#pragma once
+// Runs the game as the executable's options say: content, store, services, scene, backend, loop.
+#include <string>
+
+#include "engine/app/AppOptions.h"
+
+struct RunOptions {
+    engine::AppOptions app;
+    bool headless = false;
+    bool offscreen = false;
+    bool autoplay = false;
+    int days = 0;        // stop after this many finished days (0: play on)
+    long long seed = -1; // -1: from the clock
+    std::string contentDir;
+    std::string serviceOverrides; // "k=v,k=v"
+    bool listNotifications = false;
+    std::string screenshotDir;
+    bool quiet = false;
+};
+
+// Exit code: 0 done, 2 bad content, settings or options, 1 a failure at run time.
+int RunGame(const RunOptions& options);

@@ -1,0 +1,52 @@
+#pragma once
+// The one game scene, assembled from content the way a scene designer wires it: managers, the
+// checkpoint with its queue and gate, the seats, the screens, and the services' components.
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "game/scene/GameContent.h"
+
+namespace engine {
+class Camera;
+}
+class QueueManager;
+class FinishScreen;
+class StartScreen;
+class UpgradesManager;
+class EvacuationSlots;
+class Gates;
+class GameManager;
+class AdsMagager;
+namespace UI {
+class HelpWindow;
+}
+namespace UpgradesSystem {
+class MoneyManager;
+}
+
+struct SceneOptions {
+    // A player of the game's own drives the controls (headless runs and --autoplay).
+    bool autoplay = false;
+    std::string screenshotDir;
+};
+
+// Where the scene's main parts are, for the players of the game's own, tests and the renderer.
+struct SceneParts {
+    engine::Ref<engine::GameObject> canvas;
+    engine::Ref<engine::Camera> mainCamera;
+    engine::Ref<GameManager> gameManager;
+    engine::Ref<AdsMagager> ads;
+    engine::Ref<QueueManager> queue;
+    engine::Ref<Gates> gates;
+    engine::Ref<EvacuationSlots> seats;
+    engine::Ref<FinishScreen> finishScreen;
+    engine::Ref<StartScreen> startScreen;
+    engine::Ref<UI::HelpWindow> helpWindow;
+    engine::Ref<UpgradesManager> upgrades;
+    engine::Ref<UpgradesSystem::MoneyManager> money;
+    engine::Ref<engine::GameObject> loadingScreen;
+    engine::Ref<engine::Transform> booth; // where the player's table and tools stand
+};
+
+// Builds the scene into `world` (as a scene load) and returns its parts.
+SceneParts BuildGameScene(engine::World& world, const GameContent& content, const SceneOptions& options);
