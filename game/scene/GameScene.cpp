@@ -511,6 +511,8 @@ SceneParts BuildGameScene(World& world, const GameContent& content, const SceneO
         notifications->playerSessions = sessions;
         retention->AddComponent<NotificationsStarter>()->notificationsManager = notifications;
 
+        // Interaction and player scene parts are added here (see InteractionScene.h / PlayerScene.h).
+
         if (options.autoplay) Node(w, "AutoPlayer")->AddComponent<AutoPlayer>()->parts = parts;
     });
     return parts;
