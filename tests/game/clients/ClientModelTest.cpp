@@ -18,6 +18,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/clients/Client.h"
 #include "game/clients/ClientModel.h"
+#include "game/clients/DecalDrawer.h"
 #include "game/clients/SingleWoundDrawer.h"
 #include "game/clients/WoundsDrawer.h"
 #include "game/core/Events.h"
@@ -29,6 +30,7 @@ using engine::DecalRequest;
 using engine::GameObject;
 using engine::MaterialPtr;
 using engine::Texture2D;
+using engine::Vector3;
 
 namespace {
 
@@ -319,6 +321,27 @@ TEST_F(ClientModelTest, LungsShowTheDecalOnTheirOwnMaterial) {
     EXPECT_EQ(rb->SharedMaterials().front(), kit->lungs);
     EXPECT_EQ(kit->lungs->MainTexture(), nullptr);
     EXPECT_FALSE(ma->lungs->ActiveSelf()) << "painting does not show the lungs";
+}
+
+// ---- stand-alone painter ----
+
+TEST_F(ClientModelTest, TheDecalDrawerPaintsFromItsSpotEveryFiveSeconds) {
+    GameObject* target = world.CreateGameObject("wall");
+    GameObject* go = world.CreateGameObject("painter");
+    go->transform()->SetPosition({1, 2, 3});
+    auto* drawer = go->AddComponent<DecalDrawer>();
+    drawer->target = target;
+    drawer->decalTexture = Tex("splat");
+    std::set<engine::DecalId> paints;
+    for (int frame = 0; frame < 60; ++frame) { // 12 s of game time
+        world.Step(0.2f);
+        for (const DecalRequest& r : PaintsOn(target)) {
+            paints.insert(r.id);
+            EXPECT_EQ(r.position, Vector3(1, 2, 3));
+            EXPECT_EQ(r.options.size, engine::Vector2(0.1f, 0.1f));
+        }
+    }
+    EXPECT_EQ(paints.size(), 3u); // at 0.2 s, just after 5.2 s and just after 10.2 s
 }
 
 // ---- ultraviolet ----
