@@ -1,0 +1,152 @@
+// The executable as a player or a script runs it: options, bad content, and headless days that
+// continue from the stored progress.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out; // stdout and stderr together
+};
+
+std::string Binary() {
+    const char* bin = std::getenv("TOLLVANE_BIN");
+    return bin ? bin : "tollvane";
+}
+
+Result RunTollvane(const std::string& args) {
+    Result r;
+    std::string command = Binary() + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+    int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("tollvane-run-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(std::rand()));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::vector<std::string> DayLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("day ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+TEST(CommandLineRunTest, HelpVersionAndBadOptions) {
+    Result help = RunTollvane("--help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* option : {"--headless", "--days", "--seed", "--data-dir", "--autoplay", "--offscreen"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+    Result version = RunTollvane("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("tollvane ", 0), 0u) << version.out;
+
+    struct Case {
+        const char* args;
+        const char* fragment;
+    } bad[] = {
+        {"--frobnicate", "unknown option '--frobnicate'"},
+        {"--days", "'--days' needs a value"},
+        {"--days lots", "'--days' expects"},
+        {"--headless --offscreen", "exclude each other"},
+    };
+    for (const auto& c : bad) {
+        Result r = RunTollvane(c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.out.find(c.fragment), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
+    }
+}
+
+TEST(CommandLineRunTest, HeadlessDaysPrintOneLinePerDayAndASecondRunContinues) {
+    TempDir data;
+    std::string args = "--headless --quiet --seed 5 --data-dir " + data.path.string();
+    Result first = RunTollvane(args + " --days 2");
+    ASSERT_EQ(first.code, 0) << first.out;
+    std::vector<std::string> lines = DayLines(first.out);
+    ASSERT_EQ(lines.size(), 2u) << first.out;
+    const std::regex form(R"(day (\d+): healthy passed (\d+), healthy killed (\d+), infected passed (\d+), )"
+                          R"(infected killed (\d+), reward \$(-?\d+), money \$(-?\d+))");
+    std::smatch m;
+    long long money = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_TRUE(std::regex_match(lines[i], m, form)) << lines[i];
+        EXPECT_EQ(std::stoi(m[1]), static_cast<int>(i) + 1);
+        money += std::stoll(m[6]);
+        EXPECT_EQ(std::stoll(m[7]), money) << "the balance is the sum of the rewards";
+    }
+
+    Result second = RunTollvane(args + " --days 1");
+    ASSERT_EQ(second.code, 0) << second.out;
+    lines = DayLines(second.out);
+    ASSERT_EQ(lines.size(), 1u) << second.out;
+    ASSERT_TRUE(std::regex_match(lines[0], m, form)) << lines[0];
+    EXPECT_EQ(std::stoi(m[1]), 3) << "continues from the stored day";
+    EXPECT_EQ(std::stoll(m[7]), money + std::stoll(m[6])) << "continues from the stored money";
+
+    // The same seed on a fresh folder plays the same days.
+    TempDir again;
+    Result replay = RunTollvane("--headless --quiet --seed 5 --days 2 --data-dir " + again.path.string());
+    EXPECT_EQ(DayLines(replay.out), DayLines(first.out));
+}
+
+TEST(CommandLineRunTest, BadContentStopsTheStartNamingFileAndPosition) {
+    TempDir content;
+    for (const auto& entry : fs::directory_iterator(fs::path(TOLLVANE_SOURCE_DIR) / "content"))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), content.path / entry.path().filename());
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* fragment;
+    } cases[] = {
+        {"upgrades.json", "{\"upgrades\": [", "upgrades.json: line 1, column 15"},
+        {"health.json", "{\"infectChance\": 2, \"symptoms\": []}", "health.json: /infectChance: must be from 0 to 1"},
+        {"scene.json", "{\"seatViews\": 1}", "scene.json: /seatViews: must be from 3 to 12"},
+    };
+    for (const auto& c : cases) {
+        fs::path file = content.path / c.file;
+        std::string original;
+        {
+            std::ifstream in(file);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            original = ss.str();
+        }
+        std::ofstream(file) << c.text;
+        TempDir data;
+        Result r = RunTollvane("--headless --days 1 --content " + content.path.string() + " --data-dir " + data.path.string());
+        EXPECT_EQ(r.code, 2) << c.file;
+        EXPECT_NE(r.out.find(c.fragment), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(data.path / "prefs.db")) << "nothing starts on bad content";
+        std::ofstream(file) << original;
+    }
+}
+
+} // namespace
