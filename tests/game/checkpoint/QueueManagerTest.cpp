@@ -300,4 +300,14 @@ TEST_F(QueueTest, TheGateRisesOnEveryStartScreen) {
     EXPECT_FLOAT_EQ(gateModel->LocalPosition().y, 2.0f);
 }
 
+TEST_F(QueueTest, AClientTemplateWithoutAClientStopsSpawningWithOneError) {
+    queue->clientPrefab = engine::Prefab{"Crate", [](engine::GameObject&) {}};
+    engine::LogCapture log;
+    StartDay();
+    Run(3);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("'Crate' has no Client component"));
+    EXPECT_EQ(world.Find("Crate"), nullptr) << "the object made from it is removed, and no more are made";
+}
+
 } // namespace
