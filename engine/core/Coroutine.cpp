@@ -63,11 +63,11 @@ co::suspend_always Coroutine::promise_type::await_transform(WaitForEndOfFrame) {
     wait = {detail::WaitKind::EndOfFrame, 0, Time::FrameCount(), {}};
     return {};
 }
-co::suspend_always Coroutine::promise_type::await_transform(WaitUntil w) {
+co::suspend_always Coroutine::promise_type::await_transform(WaitUntil&& w) {
     wait = {detail::WaitKind::Until, 0, Time::FrameCount(), std::move(w.predicate)};
     return {};
 }
-co::suspend_always Coroutine::promise_type::await_transform(WaitWhile w) {
+co::suspend_always Coroutine::promise_type::await_transform(WaitWhile&& w) {
     wait = {detail::WaitKind::While, 0, Time::FrameCount(), std::move(w.predicate)};
     return {};
 }

@@ -6,13 +6,15 @@
 //       co_await engine::WaitForSecondsRealtime(1); // unscaled time
 //       co_await engine::NextFrame();               // the next frame
 //       co_await engine::WaitForEndOfFrame();       // after this frame's rendering
-//       co_await engine::WaitUntil([&] { return ready; });
+//       auto isReady = [&] { return ready; };
+//       co_await engine::WaitUntil(isReady);        // a named predicate (see WaitUntil)
 //       co_await OtherRoutine();                    // runs it now, continues when it ends
 //   }
 //   StartCoroutine(Blink());
 //
 // A routine that throws is logged with its owner and ends; a routine stops with its owner.
 #include <functional>
+#include <type_traits>
 
 #if __has_include(<coroutine>)
 #include <coroutine>
@@ -46,12 +48,20 @@ struct WaitForSecondsRealtime {
 };
 struct NextFrame {};
 struct WaitForEndOfFrame {};
+// Pitfall: g++ 12 destroys a lambda that is a temporary of a co_await expression twice, so
+// `co_await WaitUntil([p] { ... })` corrupts what the lambda captured. The predicate must be a named
+// object: `auto ready = [p] { ... }; co_await WaitUntil(ready);`. Passing a temporary lambda does not
+// compile (a moved std::function is accepted: it is left empty, and an empty one is safe to destroy).
 struct WaitUntil {
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    template <class F, class = std::enable_if_t<std::is_lvalue_reference_v<F>>>
+    explicit WaitUntil(F&& p) : predicate(p) {}
+    explicit WaitUntil(std::function<bool()>&& p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
 };
 struct WaitWhile {
-    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+    template <class F, class = std::enable_if_t<std::is_lvalue_reference_v<F>>>
+    explicit WaitWhile(F&& p) : predicate(p) {}
+    explicit WaitWhile(std::function<bool()>&& p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
 };
 
@@ -95,8 +105,8 @@ public:
         co::suspend_always await_transform(WaitForSecondsRealtime w);
         co::suspend_always await_transform(NextFrame);
         co::suspend_always await_transform(WaitForEndOfFrame);
-        co::suspend_always await_transform(WaitUntil w);
-        co::suspend_always await_transform(WaitWhile w);
+        co::suspend_always await_transform(WaitUntil&& w);
+        co::suspend_always await_transform(WaitWhile&& w);
         ChildAwaiter await_transform(Coroutine&& c);
     };
 

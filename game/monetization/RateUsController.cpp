@@ -72,11 +72,13 @@ engine::Coroutine RateUsController::RequestReview() {
         flow->token = token;
         flow->requested = true;
     });
-    co_await engine::WaitUntil([flow] { return flow->requested; });
+    auto requested = [flow] { return flow->requested; };
+    co_await engine::WaitUntil(requested);
     if (flow->error != ReviewErrorCode::NoError) co_return;
 
     reviewToken = flow->token;
     Review().LaunchReviewFlow(reviewToken, [flow](ReviewErrorCode) { flow->launched = true; });
-    co_await engine::WaitUntil([flow] { return flow->launched; });
+    auto launched = [flow] { return flow->launched; };
+    co_await engine::WaitUntil(launched);
     reviewToken = ReviewFlowToken{};
 }

@@ -1,6 +1,7 @@
 // Timed routines: the waits, time scale, nesting, the frame order and stopping with the owner.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -80,13 +81,15 @@ TEST_F(RoutineTest, PredicatesAndNestedRoutines) {
     bool open = false;
     auto inner = [](Host* h, bool* gate) -> Coroutine {
         h->Mark("inner-start");
-        co_await WaitUntil([gate] { return *gate; });
+        auto open = [gate] { return *gate; };
+        co_await WaitUntil(open);
         h->Mark("inner-done");
     };
     auto outer = [inner](Host* h, bool* gate) -> Coroutine {
         co_await inner(h, gate);
         h->Mark("outer-after");
-        co_await WaitWhile([gate] { return *gate; });
+        auto stillOpen = [gate] { return *gate; };
+        co_await WaitWhile(stillOpen);
         h->Mark("outer-done");
     };
     host->StartCoroutine(outer(host, &open));
@@ -102,6 +105,19 @@ TEST_F(RoutineTest, PredicatesAndNestedRoutines) {
     Frames(1);
     EXPECT_EQ(host->trace.back(), "outer-done@7");
     EXPECT_EQ(world.RunningCoroutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, APredicateKeepsWhatItCapturedIntact) {
+    auto shared = std::make_shared<int>(0);
+    host->StartCoroutine([](std::shared_ptr<int> value) -> Coroutine {
+        auto positive = [value] { return *value > 0; };
+        co_await WaitUntil(positive);
+    }(shared));
+    Frames(2);
+    *shared = 1;
+    Frames(2);
+    EXPECT_EQ(world.RunningCoroutineCount(), 0u);
+    EXPECT_EQ(shared.use_count(), 1);
 }
 
 TEST_F(RoutineTest, StopsWithItsOwnerAndOnDeactivation) {
