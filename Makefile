@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test deps build build-asan test-asan bench clean
+.PHONY: play test test-fast deps build build-asan bench clean
 
 deps:
 	@tools/deps.sh
@@ -18,11 +18,14 @@ build-asan: deps
 play: build
 	build/dev/tollvane $(ARGS)
 
-test: build
+# Every test in the normal build, then again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build build-asan
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 900
 
-test-asan: build-asan
-	ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600
+# The normal build's tests only (quicker while working).
+test-fast: build
+	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
 	@for b in build/dev/bench/bench_*; do echo "== $$b"; $$b; done
