@@ -1,0 +1,285 @@
+#include "game/scene/InteractionScene.h"
+
+#include <string>
+
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "game/checkpoint/QueueManager.h"
+#include "game/economy/UpgradesManager.h"
+#include "game/interaction/Button3D.h"
+#include "game/interaction/InteractManager.h"
+#include "game/interaction/InteractObjectsButtons.h"
+#include "game/interaction/LungsScanner.h"
+#include "game/interaction/ObjectRaycaster.h"
+#include "game/interaction/Termometer.h"
+#include "game/interaction/Xray.h"
+#include "game/scene/SceneKit.h"
+#include "game/ui/ButtonAnimator.h"
+#include "game/ui/SoundManager.h"
+
+using namespace engine;
+using namespace scenekit;
+
+namespace {
+
+// Designer values. The player's eye is at (0, 1.6, -0.2), the table top at height 0.94 around
+// z 0.8, the client at the checkpoint about 2.6 away: the tools reach it from the start and the
+// range upgrades let them reach further.
+constexpr float TABLE_TOP = 0.94f;
+constexpr float TOOL_ROW_Z = 0.72f;
+constexpr float AIM_DISTANCE = 5.0f;
+constexpr float TOOL_RANGE = 3.0f;
+constexpr float XRAY_RADIUS = 0.15f;
+constexpr float BUTTON_PRESS_DEPTH = 0.02f;
+const Color HIGHLIGHT{1.0f, 0.85f, 0.3f, 1};
+const Color XRAY_LIGHT{0.45f, 0.75f, 1.0f, 1};
+const Color ULTRAVIOLET_LIGHT{0.62f, 0.3f, 1.0f, 1};
+const Color PASS_GREEN{0.2f, 0.75f, 0.3f, 1};
+const Color KILL_RED{0.85f, 0.16f, 0.14f, 1};
+const Color BAR_BUTTON{0.16f, 0.19f, 0.25f, 0.92f};
+// Body of a client, as the tools' rays see it.
+constexpr float CLIENT_RADIUS = 0.28f;
+constexpr float CLIENT_HEIGHT = 1.8f;
+
+constexpr int FIRST_GAME_LAYER = 8;
+
+Outline* AddOutline(GameObject* go) {
+    auto* outline = go->AddComponent<Outline>(HIGHLIGHT, 3.0f);
+    outline->SetEnabled(false); // on only while aimed at
+    return outline;
+}
+
+// A Sound playing content clip `name`; none when the content lacks it (the owner then stays silent).
+Sound* AddSound(GameObject* go, const GameContent& content, const std::string& name, float volume) {
+    AudioClipPtr clip = content.Sound(name);
+    if (!clip) {
+        Log::Error("sounds.json: no sound \"" + name + "\" for " + go->name + "; it stays silent");
+        return nullptr;
+    }
+    auto* sound = go->AddComponent<Sound>();
+    sound->sound = clip;
+    sound->volume = volume;
+    return sound;
+}
+
+// A tool's root: unit scale (it is re-parented to the camera), on the interactable layer, with its
+// collider and highlight; the meshes are children.
+GameObject* ToolRoot(World& world, const std::string& name, Transform* booth, Vector3 position, int layer,
+                     Vector3 colliderSize, Vector3 colliderCenter) {
+    GameObject* go = Node(world, name, booth, position);
+    go->layer = layer;
+    go->AddComponent<BoxCollider>(colliderSize, colliderCenter);
+    return go;
+}
+
+MeshRenderer* MeshPart(World& world, const std::string& name, Transform* parent, PrimitiveType shape,
+                       Vector3 position, Vector3 scale, MaterialPtr material, Vector3 euler = {}) {
+    GameObject* go = Node(world, name, parent, position);
+    go->transform()->SetLocalScale(scale);
+    go->transform()->SetLocalEulerAngles(euler);
+    go->AddComponent<MeshFilter>(Mesh::CreatePrimitive(shape));
+    return go->AddComponent<MeshRenderer>(std::move(material));
+}
+
+MaterialPtr Colored(const std::string& name, Color color, const std::string& shader = "Lit") {
+    MaterialPtr m = Material::Create(name, shader);
+    m->SetMainColor(color);
+    if (color.a < 1) m->renderQueue = 3000;
+    return m;
+}
+
+Xray* BuildXray(World& world, const GameContent& content, Transform* booth, int interactable, int clients) {
+    GameObject* go = ToolRoot(world, "Xray", booth, {-0.35f, TABLE_TOP, TOOL_ROW_Z}, interactable,
+                              {0.12f, 0.08f, 0.22f}, {0, 0.04f, 0});
+    auto* xray = go->AddComponent<Xray>();
+    xray->canPickup = true;
+    xray->interactionType = ClientInteractionType::Scan;
+    xray->localPosition = {0.16f, -0.14f, 0.38f};
+    xray->maxDistance = TOOL_RANGE;
+    xray->radius = XRAY_RADIUS;
+    xray->layer = LayerMask::Of(clients);
+    xray->outlinable = AddOutline(go);
+    xray->sound = AddSound(go, content, "xray_hum", 0.6f);
+    xray->xRayColor = XRAY_LIGHT;
+    xray->ultravioletColor = ULTRAVIOLET_LIGHT;
+    MeshPart(world, "Body", go->transform(), PrimitiveType::Box, {0, 0.035f, 0}, {0.1f, 0.07f, 0.2f},
+             Colored("XrayBody", {0.25f, 0.3f, 0.38f, 1}));
+    MeshPart(world, "Lens", go->transform(), PrimitiveType::Cylinder, {0, 0.035f, 0.1f},
+             {0.06f, 0.005f, 0.06f}, Colored("XrayLens", {0.1f, 0.12f, 0.15f, 1}), {90, 0, 0});
+    xray->lightMesh = MeshPart(world, "Light", go->transform(), PrimitiveType::Sphere, {0, 0.035f, 0.105f},
+                               {0.045f, 0.045f, 0.02f}, Colored("XrayLight", XRAY_LIGHT, "Unlit"));
+    // The beams run along the tool's forward axis, the way it points when held.
+    xray->blueRays =
+        MeshPart(world, "BlueRays", go->transform(), PrimitiveType::Cylinder, {0, 0.035f, 0.6f},
+                 {0.05f, 0.5f, 0.05f}, Colored("BlueRays", {0.45f, 0.75f, 1.0f, 0.35f}, "Unlit"), {90, 0, 0})
+            ->gameObject();
+    xray->purpleRays =
+        MeshPart(world, "PurpleRays", go->transform(), PrimitiveType::Cylinder, {0, 0.035f, 0.6f},
+                 {0.05f, 0.5f, 0.05f}, Colored("PurpleRays", {0.62f, 0.3f, 1.0f, 0.35f}, "Unlit"), {90, 0, 0})
+            ->gameObject();
+    return xray;
+}
+
+Termometer* BuildTermometer(World& world, Transform* booth, int interactable, int clients) {
+    GameObject* go = ToolRoot(world, "Termometer", booth, {0.0f, TABLE_TOP, TOOL_ROW_Z}, interactable,
+                              {0.07f, 0.04f, 0.18f}, {0, 0.02f, 0});
+    auto* termometer = go->AddComponent<Termometer>();
+    termometer->canPickup = true;
+    termometer->interactionType = ClientInteractionType::Temperature;
+    termometer->localPosition = {0.12f, -0.12f, 0.32f};
+    termometer->maxDistance = TOOL_RANGE;
+    termometer->layer = LayerMask::Of(clients);
+    termometer->outlinable = AddOutline(go);
+    termometer->temperatureColors = {{0.55f, 0.95f, 0.6f, 1}, {1.0f, 0.85f, 0.3f, 1}, {1.0f, 0.3f, 0.25f, 1}};
+    termometer->pulseColors = {
+        {0.55f, 0.95f, 0.6f, 1}, {1.0f, 0.85f, 0.3f, 1}, {1.0f, 0.55f, 0.2f, 1}, {0.35f, 0.6f, 1.0f, 1}};
+    MeshPart(world, "Body", go->transform(), PrimitiveType::Box, {0, 0.0125f, 0}, {0.045f, 0.025f, 0.16f},
+             Colored("TermometerBody", {0.9f, 0.9f, 0.92f, 1}));
+    MeshPart(world, "Tip", go->transform(), PrimitiveType::Cylinder, {0, 0.0125f, 0.1f},
+             {0.015f, 0.02f, 0.015f}, Colored("TermometerTip", {0.6f, 0.62f, 0.66f, 1}), {90, 0, 0});
+    MeshPart(world, "Display", go->transform(), PrimitiveType::Box, {0, 0.026f, -0.03f},
+             {0.036f, 0.003f, 0.07f}, Colored("TermometerDisplay", {0.05f, 0.08f, 0.06f, 1}));
+    auto text = [&](const std::string& name, float z) {
+        GameObject* label = Node(world, name, go->transform(), {0, 0.03f, z});
+        label->transform()->SetLocalEulerAngles({90, 0, 0}); // lying on the display, readable from behind
+        label->transform()->SetLocalScale({0.0005f, 0.0005f, 0.0005f});
+        auto* t = label->AddComponent<Text>();
+        t->fontSize = 24;
+        t->alignment = TextAnchor::MiddleCenter;
+        t->raycastTarget = false;
+        return t;
+    };
+    termometer->temperatureText = text("TemperatureText", -0.012f);
+    termometer->pulseText = text("PulseText", -0.048f);
+    return termometer;
+}
+
+LungsScanner* BuildLungsScanner(World& world, const GameContent& content, Transform* booth, int interactable,
+                                int clients) {
+    GameObject* go = ToolRoot(world, "LungsScanner", booth, {0.35f, TABLE_TOP, TOOL_ROW_Z}, interactable,
+                              {0.16f, 0.11f, 0.03f}, {0, 0.055f, 0});
+    auto* scanner = go->AddComponent<LungsScanner>();
+    scanner->canPickup = true;
+    scanner->interactionType = ClientInteractionType::Scan;
+    scanner->localPosition = {0.14f, -0.13f, 0.36f};
+    scanner->localRotation = {-8, 0, 0};
+    scanner->maxDistance = TOOL_RANGE;
+    scanner->layer = LayerMask::Of(clients);
+    scanner->outlinable = AddOutline(go);
+    scanner->sound = AddSound(go, content, "lungs_beep", 0.5f);
+    MeshPart(world, "Body", go->transform(), PrimitiveType::Box, {0, 0.055f, 0}, {0.16f, 0.11f, 0.025f},
+             Colored("LungsScannerBody", {0.2f, 0.45f, 0.5f, 1}));
+    // The screen faces the player (the quad faces -z); dark until a client's lungs show.
+    MaterialPtr screen = Colored("LungsScannerDisplay", {0.3f, 0.95f, 0.5f, 1}, "ScannerDisplay");
+    screen->SetFloat(LungsScanner::OPACITY, 0);
+    screen->renderQueue = 3000;
+    scanner->display = MeshPart(world, "Display", go->transform(), PrimitiveType::Quad, {0, 0.055f, -0.0135f},
+                                {0.14f, 0.09f, 1}, screen);
+    return scanner;
+}
+
+Button3D* BuildVerdictButton(World& world, const GameContent& content, Transform* booth,
+                             const std::string& name, ClientInteractionType type, float x, Color color,
+                             int interactable) {
+    Prop(world, name + "Base", booth, PrimitiveType::Box, {x, TABLE_TOP + 0.01f, 0.78f},
+         {0.24f, 0.02f, 0.24f}, {0.22f, 0.22f, 0.24f, 1});
+    // The cap carries everything: it is what the aim hits, what lights up and what sinks.
+    GameObject* cap = Prop(world, name, booth, PrimitiveType::Cylinder, {x, TABLE_TOP + 0.045f, 0.78f},
+                           {0.16f, 0.025f, 0.16f}, color);
+    cap->layer = interactable;
+    cap->AddComponent<BoxCollider>(Vector3{1, 2, 1});
+    auto* button = cap->AddComponent<Button3D>();
+    button->canPickup = false;
+    button->interactionType = type;
+    button->outlinable = AddOutline(cap);
+    button->sound = AddSound(cap, content, "button_press", 1.0f);
+    auto* animator = cap->AddComponent<ButtonAnimator>();
+    animator->pressDepth = BUTTON_PRESS_DEPTH;
+    button->buttonAnimator = animator;
+    return button;
+}
+
+InteractObjectsButtons* BuildActionBar(World& world, Transform* canvas) {
+    RectTransform* bar =
+        Box(world, "InteractObjectsButtons", canvas, {0.5f, 0}, {0.5f, 0}, {0, 110}, {1200, 110});
+    bar->gameObject()->AddComponent<CanvasGroup>();
+    auto* buttons = bar->gameObject()->AddComponent<InteractObjectsButtons>();
+    auto make = [&](const std::string& name, float x, Ref<Button>& button, Ref<Text>& label) {
+        ButtonParts p = MakeButton(world, name, bar->transform(), "", BAR_BUTTON, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                   {x, 0}, {360, 100}, 40);
+        button = p.button;
+        label = p.label;
+        p.button->gameObject()->SetActive(false); // shown when the aim or the hand has something
+    };
+    // Use, pick-up and drop never show together: they share the middle; toggle sits to the right.
+    make("UseButton", 0, buttons->useButton, buttons->useButtontext);
+    make("PickupButton", 0, buttons->pickupButton, buttons->pickupButtontext);
+    make("DropButton", 0, buttons->dropButton, buttons->dropButtontext);
+    make("ToggleButton", 400, buttons->toggleButton, buttons->toggleButtontext);
+    return buttons;
+}
+
+// Gives every client a body the tools' rays can hit, on the clients' layer, unless the template
+// already brings a collider of its own.
+void GiveClientsABody(QueueManager& queue, int clients) {
+    Prefab inner = queue.clientPrefab;
+    if (!inner) return;
+    queue.clientPrefab = Prefab{inner.name, [inner, clients](GameObject& root) {
+                                    inner.build(root);
+                                    if (root.GetComponentInChildren<Collider>(true)) return;
+                                    root.layer = clients;
+                                    root.AddComponent<CapsuleCollider>(CLIENT_RADIUS, CLIENT_HEIGHT, 1,
+                                                                       Vector3{0, CLIENT_HEIGHT / 2, 0});
+                                }};
+}
+
+} // namespace
+
+int EnsureLayer(const char* name) {
+    int layer = LayerMask::NameToLayer(name);
+    if (layer >= 0) return layer;
+    for (int i = FIRST_GAME_LAYER; i < LayerMask::LAYER_COUNT; ++i)
+        if (LayerMask::LayerToName(i).empty() && LayerMask::SetLayerName(i, name)) return i;
+    Log::Error(std::string("no free collision layer for \"") + name + "\"");
+    return -1;
+}
+
+void BuildInteraction(World& world, const GameContent& content, SceneParts& parts) {
+    const int interactable = EnsureLayer(INTERACTABLE_LAYER);
+    const int clients = EnsureLayer(CLIENT_LAYER);
+    Transform* booth = parts.booth.Get();
+
+    Xray* xray = BuildXray(world, content, booth, interactable, clients);
+    Termometer* termometer = BuildTermometer(world, booth, interactable, clients);
+    LungsScanner* lungsScanner = BuildLungsScanner(world, content, booth, interactable, clients);
+    BuildVerdictButton(world, content, booth, "KillButton", ClientInteractionType::Kill, -0.8f, KILL_RED,
+                       interactable);
+    BuildVerdictButton(world, content, booth, "PassButton", ClientInteractionType::Pass, 0.8f, PASS_GREEN,
+                       interactable);
+
+    // The aim sits on the first-person camera; the manager listens to it.
+    if (Camera* camera = parts.mainCamera.Get()) {
+        auto* raycaster = camera->gameObject()->AddComponent<ObjectRaycaster>();
+        raycaster->maxDistance = AIM_DISTANCE;
+        raycaster->layer = LayerMask::Of(interactable);
+        GameObject* manager = Node(world, "InteractManager");
+        manager->AddComponent<InteractManager>()->objectRaycaster = raycaster;
+    } else {
+        Log::Error("BuildInteraction: the scene has no main camera; nothing can be aimed at");
+    }
+
+    if (GameObject* canvas = parts.canvas.Get()) BuildActionBar(world, canvas->transform());
+    if (QueueManager* queue = parts.queue.Get()) GiveClientsABody(*queue, clients);
+
+    // The upgrades model applies the bought upgrades when it wakes, at the end of this build.
+    if (UpgradesManager* upgrades = parts.upgrades.Get()) {
+        upgrades->xRayScanner = xray;
+        upgrades->termometer = termometer;
+        upgrades->lungsScanner = lungsScanner;
+    }
+}
