@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
+#include "game/core/Ledger.h"
 
 namespace UpgradesSystem {
 
@@ -54,16 +55,24 @@ void MoneyManager::Save() {
     engine::PlayerPrefs::Save();
 }
 
-void MoneyManager::AddMoney(int32_t money) {
+void MoneyManager::AddMoney(int32_t money, const std::string& reason) {
     EnsureLoaded();
+    const int32_t before = _moneyCount;
     _moneyCount = Saturate(static_cast<int64_t>(_moneyCount) + money);
+    Ledger::Entry record = Ledger::Pay(reason, money, before, _moneyCount);
     Save();
+    record.Done();
     RefreshDisplay();
     GlobalEventManager::Get().GetEvent<OnMoneyChangedEvent>().Publish(_moneyCount);
 }
 
 bool MoneyManager::TryRemoveMoney(int32_t money) {
+    EnsureLoaded();
+    if (_moneyCount < money) return false;
+    Ledger::Entry record = Ledger::Pay(Ledger::Spending(), Saturate(-static_cast<int64_t>(money)),
+                                       _moneyCount, Saturate(static_cast<int64_t>(_moneyCount) - money));
     if (!Withdraw(money)) return false;
+    record.Done();
     Announce();
     return true;
 }

@@ -23,8 +23,8 @@ public:
     static int32_t MoneyCount() { return _moneyCount; }
 
     // Adds `money` (either sign; the balance stays within the 32-bit range), stores it, shows it and
-    // publishes the new balance.
-    void AddMoney(int32_t money);
+    // publishes the new balance. `reason` names the payment in the ledger (Ledger::DayResults(day)).
+    void AddMoney(int32_t money, const std::string& reason = "source=other");
     // Takes `money` when the balance is at least that much, then stores, shows and publishes. Otherwise
     // changes nothing, publishes nothing and returns false.
     bool TryRemoveMoney(int32_t money);

@@ -8,6 +8,7 @@
 #include "game/core/Events.h"
 #include "game/core/GameManager.h"
 #include "game/core/GlobalEventManager.h"
+#include "game/core/Ledger.h"
 #include "game/interaction/LungsScanner.h"
 #include "game/interaction/Termometer.h"
 #include "game/interaction/Xray.h"
@@ -100,6 +101,8 @@ bool UpgradesManager::TryPurchaseUpgrade(const std::shared_ptr<UpgradeConfig>& u
     MoneyManager::EnsureLoaded();
     if (MoneyManager::MoneyCount() < upgrade->cost) return false;
     if (!IsUpgradeAvailable(upgrade)) return false;
+    Ledger::Entry record = Ledger::Buy(upgrade->name, upgrade->cost, MoneyManager::MoneyCount(),
+                                       MoneyManager::MoneyCount() - upgrade->cost);
     {
         // Payment and bought mark land in one commit: a crash in between can never keep the money
         // without the upgrade, nor the upgrade without the money.
@@ -117,6 +120,7 @@ bool UpgradesManager::TryPurchaseUpgrade(const std::shared_ptr<UpgradeConfig>& u
             throw;
         }
     }
+    record.Done();
     if (moneyManager) {
         moneyManager->Announce();
     } else {
@@ -129,8 +133,10 @@ bool UpgradesManager::TryPurchaseUpgrade(const std::shared_ptr<UpgradeConfig>& u
 void UpgradesManager::UnlockUpgrade(const std::shared_ptr<UpgradeConfig>& upgrade) {
     // Bought is final: a second grant would only stack the effect once more for this run.
     if (!upgrade || IsPurchased(upgrade)) return;
+    Ledger::Entry record = Ledger::Unlock(upgrade->name);
     _purchasedUpgrades.push_back(upgrade);
     SaveUpgrade(upgrade);
+    record.Done();
     ApplyUpgrade(upgrade);
 }
 
