@@ -10,6 +10,7 @@
 #include "game/core/Events.h"
 #include "game/core/GameManager.h"
 #include "game/core/GlobalEventManager.h"
+#include "game/core/Ledger.h"
 #include "game/economy/MoneyManager.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/SoundManager.h"
@@ -259,7 +260,8 @@ engine::Coroutine FinishScreen::RewardsSscreenAnimation() {
     // Penalties can at most cancel the day's income.
     if (reward < 0) reward = 0;
     SetText(rewardText, std::to_string(reward));
-    if (moneyManager) moneyManager->AddMoney(reward);
+    if (moneyManager)
+        moneyManager->AddMoney(reward, Ledger::DayResults(GameManager::GameProgress().Day() - 1));
     Pop(rewardSlot.Get(), false);
     co_await engine::WaitForSeconds(REWARD_STEP_DELAY);
 
@@ -309,7 +311,9 @@ void FinishScreen::OnWatchADButtonClicked() {
 
 void FinishScreen::OnRewardedWatched(const std::string& id) {
     if (id != DoubledMoneyRewardId) return;
-    if (moneyManager) moneyManager->AddMoney(reward != 0 ? reward : watchADRewardSize);
+    if (moneyManager)
+        moneyManager->AddMoney(reward != 0 ? reward : watchADRewardSize,
+                               Ledger::DayAdvert(GameManager::GameProgress().Day() - 1));
     OnContinueButtonClicked();
 }
 
