@@ -21,6 +21,8 @@ void Declare(engine::CommandLine& cl) {
     cl.AddFlag("notifications", "list the pending reminder notifications with their fire times and exit");
     cl.AddText("screenshots", "DIR", "save a PNG of each main screen the first time it shows");
     cl.AddFlag("quiet", "print warnings and errors only");
+    cl.AddText("ledger", "FILE",
+               "append a line per change of money, upgrades and day to FILE (crash checks)");
     engine::AppOptions::Declare(cl);
 }
 
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     options.listNotifications = cl.GetFlag("notifications");
     options.screenshotDir = cl.GetText("screenshots");
     options.quiet = cl.GetFlag("quiet");
+    options.ledger = cl.GetText("ledger");
     if (options.headless && options.offscreen) {
         std::fprintf(stderr, "tollvane: --headless and --offscreen exclude each other; see --help\n");
         return 2;

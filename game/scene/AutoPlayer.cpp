@@ -44,6 +44,8 @@ void AutoPlayer::Press(KeyCode key) {
 }
 
 void AutoPlayer::Update() {
+    // Between days, before the queue starts: one purchase a frame while something is affordable.
+    if (StartScreen::IsActive()) BuyFirstAffordable();
     if (Time::UnscaledTime() < nextPress) return;
     StartScreen* start = parts.startScreen.Get();
     if (start && start->newSymptomsWindow && start->newSymptomsWindow->ActiveInHierarchy()) {
@@ -55,6 +57,18 @@ void AutoPlayer::Update() {
     }
     for (RateUsWindow* rate : world().FindObjectsOfType<RateUsWindow>())
         if (rate->content && rate->content->ActiveSelf()) rate->OnCloseClick();
+}
+
+void AutoPlayer::BuyFirstAffordable() {
+    UpgradesManager* upgrades = parts.upgrades.Get();
+    if (!upgrades) return;
+    for (const auto& u : upgrades->allUpgrades) {
+        if (!u || !upgrades->IsUpgradeAvailable(u) || u->cost > UpgradesSystem::MoneyManager::MoneyCount())
+            continue;
+        // The upgrade window offers an enhancement only once its tool is unlocked.
+        if (u->enhancesExisting && !upgrades->IsFeatureUnlocked(u->targetFeatureType)) continue;
+        if (upgrades->TryPurchaseUpgrade(u)) return;
+    }
 }
 
 void AutoPlayer::OnClientReady(Tollvane::Client* client) { StartCoroutine(Judge(client)); }

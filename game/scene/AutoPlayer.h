@@ -2,7 +2,7 @@
 // The game's own player for headless runs: it closes the screens a player would close (the
 // new-symptoms window with H, the results with F, the rating window) and judges each client at the
 // checkpoint by what the unlocked tools would show: it kills exactly when a dangerous sign is
-// visible, so it errs where its tools cannot reveal one.
+// visible, so it errs where its tools cannot reveal one. Between days it buys what it can afford.
 #include "engine/core/Engine.h"
 #include "engine/input/KeyCode.h"
 #include "game/scene/GameScene.h"
@@ -29,6 +29,7 @@ protected:
 private:
     engine::Coroutine Judge(engine::Ref<Tollvane::Client> client);
     void Press(engine::KeyCode key);
+    void BuyFirstAffordable();
     bool subscribed = false;
     float nextPress = 0;
 };

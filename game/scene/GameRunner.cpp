@@ -14,6 +14,13 @@
 #include "engine/services/NotificationsStandIn.h"
 #include "engine/services/Services.h"
 #include "game/checkpoint/EvacuationSlots.h"
+#include "game/core/Events.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameProgress.h"
+#include "game/core/GlobalEventManager.h"
+#include "game/core/Ledger.h"
+#include "game/economy/MoneyManager.h"
+#include "game/economy/UpgradesManager.h"
 #include "game/scene/DayReport.h"
 #include "game/scene/GameContent.h"
 #include "game/scene/GameScene.h"
@@ -29,6 +36,32 @@ std::vector<std::string> SplitOverrides(const std::string& text) {
         if (!item.empty()) out.push_back(item);
     return out;
 }
+
+// Writes the ledger's record of what this run found in the store.
+void LedgerStart(const UpgradeCatalog& upgrades) {
+    std::vector<std::string> bought;
+    for (const auto& u : upgrades)
+        if (u && PlayerPrefs::GetInt(UpgradesManager::UPGRADE_KEY + u->name, 0) == 1)
+            bought.push_back(u->name);
+    Ledger::Start(PlayerPrefs::GetInt(GameProgress::DAY_KEY, 1),
+                  PlayerPrefs::GetInt(UpgradesSystem::MoneyManager::MONEY_KEY, 0), bought);
+}
+
+// The day counter is committed just before the day-finished event; the ledger notes it there.
+struct LedgerDays {
+    LedgerDays() {
+        GlobalEventManager::Get().GetEvent<OnDayFinishedEvent>().Subscribe<&LedgerDays::OnDayFinished>(this);
+    }
+    ~LedgerDays() {
+        GlobalEventManager::Get().GetEvent<OnDayFinishedEvent>().Unsubscribe<&LedgerDays::OnDayFinished>(
+            this);
+    }
+    LedgerDays(const LedgerDays&) = delete;
+    LedgerDays& operator=(const LedgerDays&) = delete;
+    void OnDayFinished(const std::vector<ClientCard>&) {
+        Ledger::DayStored(GameManager::GameProgress().Day());
+    }
+};
 } // namespace
 
 int RunGame(const RunOptions& options) {
@@ -66,6 +99,22 @@ int RunGame(const RunOptions& options) {
     }
 
     PlayerPrefs::Open(dataDir / "prefs.db");
+    if (!options.ledger.empty()) {
+        std::error_code same;
+        if (std::filesystem::equivalent(options.ledger, dataDir / "prefs.db", same)) {
+            std::fprintf(stderr,
+                         "tollvane: --ledger %s is the preference store itself; choose another file\n",
+                         options.ledger.c_str());
+            PlayerPrefs::Close();
+            return 2;
+        }
+        if (!Ledger::Open(options.ledger, error)) {
+            std::fprintf(stderr, "tollvane: %s\n", error.c_str());
+            PlayerPrefs::Close();
+            return 2;
+        }
+        LedgerStart(content.upgrades);
+    }
     // Whatever the game wrote without saving lands when it is paused or closed.
     Application::ListenerId saveOnPause = Application::AddPauseListener([](bool paused) {
         if (paused) PlayerPrefs::Save();
@@ -92,6 +141,7 @@ int RunGame(const RunOptions& options) {
         sceneOptions.screenshotDir = options.screenshotDir;
         BuildGameScene(world, content, sceneOptions);
         DayReport report(std::cout);
+        LedgerDays ledgerDays;
         GameLoopOptions loopOptions;
         loopOptions.maxFrames = options.app.frames;
         int days = options.days;
@@ -102,6 +152,7 @@ int RunGame(const RunOptions& options) {
     backend->Close();
     PlayerPrefs::Save();
     PlayerPrefs::Close();
+    Ledger::Close();
     Application::RemoveListener(saveOnPause);
     Application::RemoveListener(saveOnQuit);
     return exitCode;

@@ -16,6 +16,7 @@ struct RunOptions {
     bool listNotifications = false;
     std::string screenshotDir;
     bool quiet = false;
+    std::string ledger; // file that records money, upgrade and day changes for crash checks
 };
 
 // Exit code: 0 done, 2 bad content, settings or options, 1 a failure at run time.
