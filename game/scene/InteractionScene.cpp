@@ -12,6 +12,7 @@
 #include "game/checkpoint/QueueManager.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/interaction/Button3D.h"
+#include "game/interaction/HeldToolDisplay.h"
 #include "game/interaction/InteractManager.h"
 #include "game/interaction/InteractObjectsButtons.h"
 #include "game/interaction/LungsScanner.h"
@@ -42,6 +43,7 @@ const Color ULTRAVIOLET_LIGHT{0.62f, 0.3f, 1.0f, 1};
 const Color PASS_GREEN{0.2f, 0.75f, 0.3f, 1};
 const Color KILL_RED{0.85f, 0.16f, 0.14f, 1};
 const Color BAR_BUTTON{0.16f, 0.19f, 0.25f, 0.92f};
+const Color READOUT_BACK{0.03f, 0.06f, 0.04f, 0.85f};
 // Body of a client, as the tools' rays see it.
 constexpr float CLIENT_RADIUS = 0.28f;
 constexpr float CLIENT_HEIGHT = 1.8f;
@@ -125,7 +127,25 @@ Xray* BuildXray(World& world, const GameContent& content, Transform* booth, int 
     return xray;
 }
 
-Termometer* BuildTermometer(World& world, Transform* booth, int interactable, int clients) {
+// The readout of the held thermometer: texts are drawn on the screen, so its display is mirrored in a
+// small panel by the lower right corner, near where the tool is held, shown only while it is held.
+void BuildTermometerReadout(World& world, Transform* canvas, Termometer& termometer) {
+    RectTransform* holder = Box(world, "TermometerDisplay", canvas, {1, 0}, {1, 0}, {-260, 300}, {340, 170});
+    auto* display = holder->gameObject()->AddComponent<HeldToolDisplay>();
+    Image* panel = Panel(world, "Content", holder->transform(), READOUT_BACK, {0, 0}, {1, 1});
+    panel->raycastTarget = false;
+    termometer.temperatureText =
+        Label(world, "TemperatureText", panel->transform(), Termometer::NO_TEMPERATURE, 64,
+              TextAnchor::MiddleCenter, {0, 0.45f}, {1, 1});
+    termometer.pulseText =
+        Label(world, "PulseText", panel->transform(), "", 44, TextAnchor::MiddleCenter, {0, 0}, {1, 0.45f});
+    display->tool = &termometer;
+    display->content = panel->gameObject();
+    panel->gameObject()->SetActive(false);
+}
+
+Termometer* BuildTermometer(World& world, Transform* booth, Transform* canvas, int interactable,
+                            int clients) {
     GameObject* go = ToolRoot(world, "Termometer", booth, {0.0f, TABLE_TOP, TOOL_ROW_Z}, interactable,
                               {0.07f, 0.04f, 0.18f}, {0, 0.02f, 0});
     auto* termometer = go->AddComponent<Termometer>();
@@ -144,18 +164,7 @@ Termometer* BuildTermometer(World& world, Transform* booth, int interactable, in
              {0.015f, 0.02f, 0.015f}, Colored("TermometerTip", {0.6f, 0.62f, 0.66f, 1}), {90, 0, 0});
     MeshPart(world, "Display", go->transform(), PrimitiveType::Box, {0, 0.026f, -0.03f},
              {0.036f, 0.003f, 0.07f}, Colored("TermometerDisplay", {0.05f, 0.08f, 0.06f, 1}));
-    auto text = [&](const std::string& name, float z) {
-        GameObject* label = Node(world, name, go->transform(), {0, 0.03f, z});
-        label->transform()->SetLocalEulerAngles({90, 0, 0}); // lying on the display, readable from behind
-        label->transform()->SetLocalScale({0.0005f, 0.0005f, 0.0005f});
-        auto* t = label->AddComponent<Text>();
-        t->fontSize = 24;
-        t->alignment = TextAnchor::MiddleCenter;
-        t->raycastTarget = false;
-        return t;
-    };
-    termometer->temperatureText = text("TemperatureText", -0.012f);
-    termometer->pulseText = text("PulseText", -0.048f);
+    if (canvas) BuildTermometerReadout(world, canvas, *termometer);
     return termometer;
 }
 
@@ -175,9 +184,9 @@ LungsScanner* BuildLungsScanner(World& world, const GameContent& content, Transf
     MeshPart(world, "Body", go->transform(), PrimitiveType::Box, {0, 0.055f, 0}, {0.16f, 0.11f, 0.025f},
              Colored("LungsScannerBody", {0.2f, 0.45f, 0.5f, 1}));
     // The screen faces the player (the quad faces -z); dark until a client's lungs show.
-    MaterialPtr screen = Colored("LungsScannerDisplay", {0.3f, 0.95f, 0.5f, 1}, "ScannerDisplay");
+    MaterialPtr screen = Colored("LungsScannerDisplay", {0.45f, 1.0f, 0.6f, 1}, "Lungs");
+    screen->SetMainTexture(content.Texture("lungs_healthy"));
     screen->SetFloat(LungsScanner::OPACITY, 0);
-    screen->renderQueue = 3000;
     scanner->display = MeshPart(world, "Display", go->transform(), PrimitiveType::Quad, {0, 0.055f, -0.0135f},
                                 {0.14f, 0.09f, 1}, screen);
     return scanner;
@@ -255,7 +264,8 @@ void BuildInteraction(World& world, const GameContent& content, SceneParts& part
     Transform* booth = parts.booth.Get();
 
     Xray* xray = BuildXray(world, content, booth, interactable, clients);
-    Termometer* termometer = BuildTermometer(world, booth, interactable, clients);
+    Transform* canvas = parts.canvas ? parts.canvas->transform() : nullptr;
+    Termometer* termometer = BuildTermometer(world, booth, canvas, interactable, clients);
     LungsScanner* lungsScanner = BuildLungsScanner(world, content, booth, interactable, clients);
     BuildVerdictButton(world, content, booth, "KillButton", ClientInteractionType::Kill, -0.8f, KILL_RED,
                        interactable);
@@ -273,7 +283,7 @@ void BuildInteraction(World& world, const GameContent& content, SceneParts& part
         Log::Error("BuildInteraction: the scene has no main camera; nothing can be aimed at");
     }
 
-    if (GameObject* canvas = parts.canvas.Get()) BuildActionBar(world, canvas->transform());
+    if (canvas) BuildActionBar(world, canvas);
     if (QueueManager* queue = parts.queue.Get()) GiveClientsABody(*queue, clients);
 
     // The upgrades model applies the bought upgrades when it wakes, at the end of this build.

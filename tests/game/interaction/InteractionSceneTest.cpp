@@ -10,6 +10,7 @@
 #include "game/checkpoint/QueueManager.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/interaction/Button3D.h"
+#include "game/interaction/HeldToolDisplay.h"
 #include "game/interaction/InteractManager.h"
 #include "game/interaction/InteractObjectsButtons.h"
 #include "game/interaction/LungsScanner.h"
@@ -133,6 +134,28 @@ TEST_F(InteractionSceneTest, TheActionBarStartsHiddenWithItsKeysOnTheLabels) {
     auto* manager = world.FindFirstObjectOfType<InteractManager>();
     ASSERT_TRUE(manager);
     EXPECT_EQ(manager->objectRaycaster.Get(), Aim());
+}
+
+TEST_F(InteractionSceneTest, TheThermometerReadoutShowsOnScreenOnlyWhileItIsHeld) {
+    PlayerPrefs::SetInt("Day", 2);
+    PlayerPrefs::SetInt("Upgrade_ThermometerUnlock", 1);
+    Build();
+    Termometer* termometer = parts.upgrades->termometer.Get();
+    auto* display = world.FindFirstObjectOfType<HeldToolDisplay>();
+    ASSERT_TRUE(display);
+    EXPECT_EQ(display->tool.Get(), termometer);
+    ASSERT_TRUE(termometer->temperatureText && termometer->pulseText);
+    EXPECT_TRUE(termometer->temperatureText->transform()->IsChildOf(display->content->transform()));
+    EXPECT_TRUE(display->transform()->IsChildOf(parts.canvas->transform()));
+    world.Step(0.02f);
+    EXPECT_FALSE(display->content->ActiveSelf());
+    termometer->Pickup();
+    world.Step(0.02f);
+    EXPECT_TRUE(display->content->ActiveSelf());
+    EXPECT_EQ(termometer->temperatureText->text, "--°C");
+    termometer->Drop();
+    world.Step(0.02f);
+    EXPECT_FALSE(display->content->ActiveSelf());
 }
 
 TEST(EnsureLayer, NamesANewLayerOnceAndFindsItAfterwards) {
