@@ -34,6 +34,7 @@
 #include "game/scene/AutoPlayer.h"
 #include "game/scene/ClientTemplate.h"
 #include "game/scene/InteractionScene.h"
+#include "game/scene/PlayerScene.h"
 #include "game/scene/SceneKit.h"
 #include "game/ui/HelpWindow.h"
 #include "game/ui/LocalizationManager.h"
@@ -513,6 +514,7 @@ SceneParts BuildGameScene(World& world, const GameContent& content, const SceneO
         retention->AddComponent<NotificationsStarter>()->notificationsManager = notifications;
 
         // Interaction and player scene parts are added here (see InteractionScene.h / PlayerScene.h).
+        BuildPlayerAndWindow(w, content, parts);
         BuildInteraction(w, content, parts);
 
         if (options.autoplay) Node(w, "AutoPlayer")->AddComponent<AutoPlayer>()->parts = parts;

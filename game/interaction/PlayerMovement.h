@@ -1,0 +1,33 @@
+#pragma once
+// The player's body in first person: runs one control scheme every frame, except while the game is
+// paused (time scale 0) or the help window is shown, when the view and the body stand still. This
+// build always runs the touch scheme; the other three are configured alternatives.
+#include "engine/core/Engine.h"
+#include "game/interaction/CameraController.h"
+#include "game/interaction/IPlayerControl.h"
+#include "game/interaction/PlayerControlDesktop.h"
+#include "game/interaction/PlayerControlMobile.h"
+#include "game/interaction/PlayerControlWebMobile.h"
+#include "game/interaction/PlayerControlWebPC.h"
+
+namespace UI {
+class HelpWindow;
+}
+
+class PlayerMovement : public engine::Component {
+public:
+    // Designer-set. The body's object also carries the character controller.
+    engine::Ref<CameraController> cameraController;
+    engine::Ref<UI::HelpWindow> helpWindow;
+    PlayerControlMobile mobileControl;
+    PlayerControlDesktop desktopControl;
+    PlayerControlWebPC webPCControl;
+    PlayerControlWebMobile webMobileControl;
+
+    // The running scheme (one of the four above), chosen on the first frame.
+    IPlayerControl* control = nullptr;
+
+protected:
+    void Start() override;
+    void Update() override;
+};
