@@ -1,0 +1,18 @@
+#version 300 es
+// Skin: like Lit with a softer terminator and no shine, so bodies read as flesh, not plastic.
+precision highp float;
+// @blend opaque
+#include "Common.glsl"
+
+uniform vec4 _BaseColor;
+uniform sampler2D _BaseMap;
+
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+out vec4 o_Color;
+
+void main() {
+    vec4 c = _BaseColor * texture(_BaseMap, v_UV);
+    o_Color = vec4(Shade(c.rgb, v_Normal, v_WorldPos, 0.35, 0.0), OutputAlpha(c.a));
+}

@@ -1,0 +1,444 @@
+#include "engine/app/sdl/SdlBackend.h"
+
+#if defined(TOLLVANE_HAVE_SDL2)
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/app/Application.h"
+#include "engine/app/BackendRegistry.h"
+#include "engine/app/sdl/SdlAudioOutput.h"
+#include "engine/app/sdl/SdlKeyMap.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputDriver.h"
+#include "engine/render/gl/GlRenderBackend.h"
+
+namespace engine {
+
+void RegisterSdlBackends() {
+    BackendRegistry::Register("sdl", "a window with OpenGL ES 3 and sound (needs a display)",
+                              [] { return std::make_unique<SdlBackend>(SdlMode::Window); });
+    BackendRegistry::Register("offscreen",
+                              "OpenGL ES 3 without a display (SDL's offscreen driver on Mesa); silent",
+                              [] { return std::make_unique<SdlBackend>(SdlMode::Offscreen); });
+}
+
+namespace {
+SDL_Window* Win(void* w) {
+    return static_cast<SDL_Window*>(w);
+}
+
+int MouseButtonIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    case SDL_BUTTON_X1:
+        return 3;
+    case SDL_BUTTON_X2:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+bool IsPortrait(ScreenOrientation o) {
+    return o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown;
+}
+} // namespace
+
+SdlBackend::SdlBackend(SdlMode m) : mode(m) {}
+
+SdlBackend::~SdlBackend() {
+    Close();
+}
+
+bool SdlBackend::Open(const BackendOptions& o, std::string& error) {
+    Close();
+    if (o.width < 1 || o.height < 1 || !(o.dpi > 0)) {
+        error =
+            std::string("the ") + Name() + " backend needs a screen of at least 1x1 pixel and a positive dpi";
+        return false;
+    }
+    options = o;
+    if (mode == SdlMode::Offscreen) {
+        // Chosen before the video subsystem starts; it overrides $SDL_VIDEODRIVER for this run.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        // GLES through EGL, as on the phones, also on X11 desktops.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = mode == SdlMode::Window
+                    ? std::string("no display to open a window on (SDL: ") + SDL_GetError() +
+                          "); --offscreen renders without one, --headless runs without rendering"
+                    : std::string("SDL's offscreen video driver did not start (SDL: ") + SDL_GetError() + ")";
+        if (mode == SdlMode::Offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        return false;
+    }
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (mode == SdlMode::Window) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, flags);
+    if (!w) {
+        error = std::string("no window (SDL: ") + SDL_GetError() + ")";
+        Close();
+        return false;
+    }
+    window = w;
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (!ctx) {
+        error = std::string("no OpenGL ES 3.0 context (SDL: ") + SDL_GetError() +
+                "); Mesa's EGL and GLES drivers are needed (libegl-mesa0, libgl1-mesa-dri)";
+        Close();
+        return false;
+    }
+    context = ctx;
+    SDL_GL_MakeCurrent(w, ctx);
+    SDL_GL_SetSwapInterval(mode == SdlMode::Window && options.vsync ? 1 : 0);
+
+    std::string glError;
+    std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::Create({}, glError);
+    if (!gl) {
+        error = "the OpenGL ES context cannot run the renderer: " + glError;
+        Close();
+        return false;
+    }
+    renderer = gl.get();
+    Log::Info(std::string("Display: ") + Name() + " " + std::to_string(options.width) + "x" +
+              std::to_string(options.height) + ", " + gl->DriverName());
+    RenderBackend::SetActive(std::move(gl));
+    if (mode == SdlMode::Window) {
+        std::unique_ptr<AudioOutput> out = SdlAudioOutput::Create();
+        audio = out.get();
+        AudioOutput::SetActive(std::move(out));
+    }
+    counterStart = SDL_GetPerformanceCounter();
+    counterFrequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    focused = true;
+    minimized = background = paused = mouseTouch = false;
+    fingers.clear();
+    appliedLock = CursorLockMode::None;
+    appliedVisible = true;
+    appliedOrientation = ScreenOrientation::AutoRotation;
+    ReportScreen();
+    mouse = {static_cast<float>(Screen::Width()) * 0.5f, static_cast<float>(Screen::Height()) * 0.5f};
+    ApplyCursor();
+    ApplyOrientation();
+    return true;
+}
+
+void SdlBackend::Close() {
+    // The renderer and the sound go first, while the context and the device are still there.
+    if (renderer && &RenderBackend::Active() == static_cast<RenderBackend*>(renderer))
+        RenderBackend::SetActive(nullptr);
+    renderer = nullptr;
+    if (audio && &AudioOutput::Active() == audio) AudioOutput::SetActive(nullptr);
+    audio = nullptr;
+    if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    context = nullptr;
+    if (window) {
+        SDL_DestroyWindow(Win(window));
+        window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (mode == SdlMode::Offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+}
+
+double SdlBackend::Now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counterStart) / counterFrequency;
+}
+
+void SdlBackend::Present() {
+    if (window) SDL_GL_SwapWindow(Win(window));
+}
+
+void SdlBackend::SetFullscreen(bool on) {
+    if (!window || mode != SdlMode::Window) return;
+    if (SDL_SetWindowFullscreen(Win(window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Display: full screen refused (SDL: ") + SDL_GetError() + ")");
+        return;
+    }
+    fullscreen = on;
+    ReportScreen();
+}
+
+void SdlBackend::ReportScreen() {
+    if (!window) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(Win(window), &w, &h);
+    if (w < 1 || h < 1) return; // minimised: keep the last size
+    ScreenOrientation wanted = Screen::RequestedOrientation();
+    if (wanted == ScreenOrientation::AutoRotation) wanted = options.orientation;
+    ScreenOrientation o;
+    if (h > w)
+        o = wanted == ScreenOrientation::PortraitUpsideDown ? wanted : ScreenOrientation::Portrait;
+    else
+        o = wanted == ScreenOrientation::LandscapeRight ? wanted : ScreenOrientation::LandscapeLeft;
+    float dpi = options.dpi;
+    if (mode == SdlMode::Window) {
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(Win(window)), &ddpi, nullptr, nullptr) == 0 &&
+            ddpi > 0)
+            dpi = ddpi;
+    }
+    Screen::SetMetrics(w, h, options.safeArea, o, dpi);
+}
+
+void SdlBackend::ApplyCursor() {
+    const CursorLockMode want = Input::CursorLockState();
+    const bool visible = Input::CursorVisible();
+    if (want != appliedLock) {
+        if (mode == SdlMode::Window) {
+            SDL_SetWindowGrab(Win(window), want != CursorLockMode::None ? SDL_TRUE : SDL_FALSE);
+            if (SDL_SetRelativeMouseMode(want == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE) != 0 &&
+                want == CursorLockMode::Locked) {
+                Log::Warning(std::string("Input: the cursor cannot be locked (SDL: ") + SDL_GetError() + ")");
+                InputDriver::CursorLockLost();
+            }
+        }
+        appliedLock = want;
+    }
+    if (visible != appliedVisible) {
+        if (mode == SdlMode::Window) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        appliedVisible = visible;
+    }
+}
+
+void SdlBackend::ApplyOrientation() {
+    const ScreenOrientation want = Screen::RequestedOrientation();
+    if (want == appliedOrientation) return;
+    appliedOrientation = want;
+    // A desktop window cannot turn; it takes the asked-for shape instead. The offscreen surface
+    // keeps the size it was made with.
+    if (want != ScreenOrientation::AutoRotation && mode == SdlMode::Window && !fullscreen) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(Win(window), &w, &h);
+        if (IsPortrait(want) != (h > w) && w != h) SDL_SetWindowSize(Win(window), h, w);
+    }
+    ReportScreen();
+}
+
+void SdlBackend::UpdatePause() {
+    const bool now = !focused || minimized || background;
+    if (now == paused) return;
+    paused = now;
+    if (now) {
+        // The releases of whatever is held now would never arrive.
+        InputDriver::ReleaseAll();
+        mouseTouch = false;
+        fingers.clear();
+    }
+    Application::NotifyPause(now);
+}
+
+int SdlBackend::FingerId(int64_t sdlFinger, bool create) {
+    for (const auto& [f, id] : fingers)
+        if (f == sdlFinger) return id;
+    if (!create) return -1;
+    int id = 1; // 0 is the mouse's
+    while (std::any_of(fingers.begin(), fingers.end(), [id](const auto& p) { return p.second == id; }))
+        ++id;
+    fingers.emplace_back(sdlFinger, id);
+    return id;
+}
+
+void SdlBackend::ReleaseFinger(int64_t sdlFinger) {
+    fingers.erase(
+        std::remove_if(fingers.begin(), fingers.end(), [&](const auto& p) { return p.first == sdlFinger; }),
+        fingers.end());
+}
+
+Vector2 SdlBackend::ToEngine(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(Win(window), &ww, &wh);
+    const float sx = static_cast<float>(Screen::Width()) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(Screen::Height()) / static_cast<float>(std::max(wh, 1));
+    return {static_cast<float>(x) * sx, static_cast<float>(Screen::Height()) - static_cast<float>(y) * sy};
+}
+
+void SdlBackend::PumpEvents() {
+    if (!window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        HandleEvent(&e);
+    ApplyCursor();
+    ApplyOrientation();
+}
+
+void SdlBackend::HandleEvent(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    switch (e.type) {
+    case SDL_QUIT:
+        Application::Quit();
+        break;
+    case SDL_APP_TERMINATING:
+        Application::NotifyQuit();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        background = true;
+        UpdatePause();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        background = false;
+        UpdatePause();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ReportScreen();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused = false;
+            if (appliedLock == CursorLockMode::Locked) {
+                // The platform takes the lock away with the focus; the game locks again when it wants.
+                SDL_SetRelativeMouseMode(SDL_FALSE);
+                SDL_SetWindowGrab(Win(window), SDL_FALSE);
+                InputDriver::CursorLockLost();
+                appliedLock = CursorLockMode::None;
+            }
+            InputDriver::ReleaseAll();
+            mouseTouch = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimized = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimized = false;
+            ReportScreen();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Application::Quit();
+            break;
+        default:
+            break;
+        }
+        UpdatePause();
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen);
+        KeyCode k = SdlKeyMap::FromSdl(e.key.keysym.sym);
+        if (k == KeyCode::None) break;
+        if (down)
+            InputDriver::KeyDown(k);
+        else
+            InputDriver::KeyUp(k);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        InputDriver::Text(e.text.text);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break; // a finger, reported as such below
+        if (appliedLock == CursorLockMode::Locked) {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(Win(window), &ww, &wh);
+            const float sx = static_cast<float>(Screen::Width()) / static_cast<float>(std::max(ww, 1));
+            const float sy = static_cast<float>(Screen::Height()) / static_cast<float>(std::max(wh, 1));
+            InputDriver::MouseMoveBy(
+                {static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy});
+        } else {
+            mouse = ToEngine(e.motion.x, e.motion.y);
+            InputDriver::MouseMoveTo(mouse);
+        }
+        if (mouseTouch) InputDriver::TouchMove(0, mouse);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (appliedLock != CursorLockMode::Locked) {
+            mouse = ToEngine(e.button.x, e.button.y);
+            InputDriver::MouseMoveTo(mouse);
+        }
+        const int button = MouseButtonIndex(e.button.button);
+        if (button < 0) break;
+        InputDriver::MouseButton(button, down);
+        if (button == 0 && down && !mouseTouch) {
+            InputDriver::TouchBegin(0, mouse);
+            mouseTouch = true;
+        } else if (button == 0 && !down && mouseTouch) {
+            InputDriver::TouchEnd(0);
+            mouseTouch = false;
+        }
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        float y = e.wheel.preciseY, x = e.wheel.preciseX;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            y = -y;
+            x = -x;
+        }
+        InputDriver::Scroll(y, x);
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const Vector2 p{e.tfinger.x * static_cast<float>(Screen::Width()),
+                        (1.0f - e.tfinger.y) * static_cast<float>(Screen::Height())};
+        const int id = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (id < 0) break;
+        if (e.type == SDL_FINGERDOWN) {
+            InputDriver::TouchBegin(id, p);
+        } else if (e.type == SDL_FINGERMOTION) {
+            InputDriver::TouchMove(id, p);
+        } else {
+            InputDriver::TouchMove(id, p);
+            InputDriver::TouchEnd(id);
+            ReleaseFinger(e.tfinger.fingerId);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace engine
+
+#else
+
+namespace engine {
+void RegisterSdlBackends() {}
+SdlBackend::SdlBackend(SdlMode m) : mode(m) {}
+SdlBackend::~SdlBackend() = default;
+bool SdlBackend::Open(const BackendOptions&, std::string& error) {
+    error = "this build has no SDL2";
+    return false;
+}
+void SdlBackend::Close() {}
+void SdlBackend::PumpEvents() {}
+void SdlBackend::Present() {}
+double SdlBackend::Now() const {
+    return 0;
+}
+void SdlBackend::SetFullscreen(bool) {}
+} // namespace engine
+
+#endif

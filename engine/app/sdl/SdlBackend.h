@@ -1,0 +1,82 @@
+#pragma once
+// The SDL2 platform: "sdl" is a resizable window with an OpenGL ES 3.0 context (EGL through Mesa),
+// vsync as the options ask, and the SDL sound device; "offscreen" renders the same way without a
+// display, on SDL's offscreen video driver (Mesa's surfaceless EGL), with silent (null) sound.
+//
+// Opening makes the GL renderer (GlRenderBackend) the active render backend and, for "sdl", the SDL
+// sound output the active audio output; closing puts the null ones back.
+//
+// Platform events, as Backend.h asks: keys by their label (SdlKeyMap); the mouse in engine
+// coordinates (bottom-left, y up), and also as finger 0 while the left button is down so that touch
+// controls play with a mouse (real fingers get ids from 1); focus loss or minimising pauses the app
+// (Application::NotifyPause(true)) and lifts held input, focus back and restored resumes it;
+// F11 toggles full screen; closing the window is Application::Quit(). Present swaps buffers.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/app/Backend.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+class GlRenderBackend;
+
+// Registers "sdl" and "offscreen" with BackendRegistry (BackendRegistry does so on first use).
+void RegisterSdlBackends();
+
+enum class SdlMode { Window, Offscreen };
+
+class SdlBackend final : public Backend {
+public:
+    explicit SdlBackend(SdlMode mode);
+    ~SdlBackend() override;
+
+    const char* Name() const override { return mode == SdlMode::Window ? "sdl" : "offscreen"; }
+    // Fails with a message naming what is missing: no display, no GLES 3 context, no usable GL.
+    bool Open(const BackendOptions& options, std::string& error) override;
+    void Close() override;
+    void PumpEvents() override;
+    void Present() override;
+    double Now() const override;
+    bool HasWindow() const override { return mode == SdlMode::Window; }
+
+    bool IsOpen() const { return window != nullptr; }
+    bool IsFullscreen() const { return fullscreen; }
+    void SetFullscreen(bool on);
+    // The renderer made at Open (also the active render backend while this backend is open).
+    GlRenderBackend* Renderer() const { return renderer; }
+
+private:
+    void ReportScreen();
+    void ApplyCursor();
+    void ApplyOrientation();
+    void UpdatePause();
+    int FingerId(int64_t sdlFinger, bool create);
+    void ReleaseFinger(int64_t sdlFinger);
+    Vector2 ToEngine(int windowX, int windowY) const;
+    void HandleEvent(const void* event);
+
+    SdlMode mode;
+    void* window = nullptr;  // SDL_Window*
+    void* context = nullptr; // SDL_GLContext
+    GlRenderBackend* renderer = nullptr;
+    const void* audio = nullptr; // the audio output made at Open
+
+    BackendOptions options;
+    bool fullscreen = false;
+    bool focused = true;
+    bool minimized = false;
+    bool background = false;
+    bool paused = false;     // what was last reported to Application
+    Vector2 mouse;           // engine coordinates of the pointer as last seen
+    bool mouseTouch = false; // finger 0 is down, following the left button
+    CursorLockMode appliedLock = CursorLockMode::None;
+    bool appliedVisible = true;
+    ScreenOrientation appliedOrientation = ScreenOrientation::AutoRotation;
+    std::vector<std::pair<int64_t, int>> fingers; // SDL finger id → engine id
+    uint64_t counterStart = 0;
+    double counterFrequency = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// Internal to engine/render/gl: GLSL ES 3.00 programs by material shader name, read from the shader
+// folder (content/shaders). A shader "Name" is Name.frag with Name.vert, or Standard.vert when it has
+// no vertex file of its own. Sources may `#include "File.glsl"` from the same folder and state their
+// render state in comment lines the loader reads:
+//   // @blend opaque|alpha|additive     // @queue 3000      // @cull back|front|off
+//   // @depth-test on|off               // @depth-write on|off      // @offset on
+// An unknown or broken shader draws as "Lit", with one warning per name. "Lit" and "UI" have
+// built-in fallbacks, so a missing folder still draws something (with an error).
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/gl/GlCommon.h"
+
+namespace engine::gl {
+
+enum class Blend { Opaque, Alpha, Additive };
+enum class Cull { Back, Front, Off };
+
+struct RenderState {
+    Blend blend = Blend::Opaque;
+    Cull cull = Cull::Back;
+    bool depthTest = true;
+    bool depthWrite = true;
+    bool polygonOffset = false;
+    int queue = -1; // -1: the material's own render queue
+};
+
+// A uniform a material or a global parameter feeds (every uniform not starting with "u_").
+struct ParamUniform {
+    std::string name;
+    GLint location;
+    GLenum type;
+    int unit;          // texture unit for samplers
+    bool mainTexture;  // "_BaseMap": a renderer's decal layer stands in for it
+    float fallback[4]; // value when neither the material nor a global sets it
+};
+
+struct Program {
+    std::string name;
+    GLuint id = 0;
+    RenderState state;
+    std::vector<ParamUniform> params;
+    // Uniforms the renderer sets itself; -1 when the program does not use them.
+    GLint model = -1, viewProj = -1, normalMatrix = -1, cameraPos = -1;
+    GLint lightDir = -1, lightColor = -1, ambient = -1, transparent = -1, time = -1;
+    GLint viewport = -1, outlineWidth = -1, outlineColor = -1, boundsCenter = -1;
+    GLint screenSize = -1, texture = -1;
+};
+
+class ShaderLibrary {
+public:
+    explicit ShaderLibrary(std::string folder);
+    ~ShaderLibrary();
+    ShaderLibrary(const ShaderLibrary&) = delete;
+    ShaderLibrary& operator=(const ShaderLibrary&) = delete;
+
+    const std::string& Folder() const { return folder; }
+    // The program for a material's shader name; "Lit" for unknown names. Null only when not even
+    // the built-in "Lit" compiles (no usable GL).
+    Program* Get(std::string_view name);
+    // A program that must exist by that name (no substitution); null when it cannot be built.
+    Program* Find(std::string_view name);
+    // Programs built from files (not the built-in fallbacks) so far.
+    int LoadedFromFiles() const { return fromFiles; }
+
+private:
+    Program* Build(const std::string& name, bool warnMissing);
+    std::unique_ptr<Program> Compile(const std::string& name, const std::string& vertex,
+                                     const std::string& fragment, std::string& error);
+    bool ReadSource(const std::string& file, std::string& out, std::string& error, int depth = 0);
+
+    std::string folder;
+    std::map<std::string, std::unique_ptr<Program>, std::less<>> programs;
+    // Names that could not be built, each mapped to what is drawn instead.
+    std::map<std::string, Program*, std::less<>> substitutes;
+    int fromFiles = 0;
+};
+
+} // namespace engine::gl

@@ -1,0 +1,147 @@
+#include "engine/render/gl/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+bool IsSpace(uint32_t cp) {
+    return cp == ' ' || cp == '\t';
+}
+} // namespace
+
+int TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSettings& s, FontLibrary& fonts,
+                      std::vector<GlyphQuad>& out) {
+    items.clear();
+    lines.clear();
+    if (fonts.Empty() || runs.empty()) return 0;
+
+    // Metrics of an empty line: the first run's.
+    Font* baseFont = fonts.Face(runs.front().bold, runs.front().italic);
+    int basePx = std::max(1, static_cast<int>(std::lround(runs.front().fontSize * s.scale)));
+
+    uint32_t prev = 0;
+    Font* prevFont = nullptr;
+    int prevPx = 0;
+    for (const TextRun& run : runs) {
+        Font* font = fonts.Face(run.bold, run.italic);
+        int px = static_cast<int>(std::lround(run.fontSize * s.scale));
+        if (px < 1) continue;
+        px = std::min(px, Font::MAX_PIXEL_SIZE);
+        for (size_t i = 0; i < run.text.size();) {
+            uint32_t cp = DecodeUtf8(run.text, i);
+            if (cp == '\r') continue;
+            Item item{cp, {}, run.color, 0, 0, px, font};
+            if (cp != '\n') {
+                item.glyph = font->GetGlyph(cp == '\t' ? ' ' : cp, px);
+                item.advance = item.glyph.advance * (cp == '\t' ? 4.0f : 1.0f);
+                if (prevFont == font && prevPx == px && prev != 0)
+                    item.advance += font->Kerning(prev, cp, px);
+            }
+            items.push_back(item);
+            prev = cp == '\n' ? 0 : cp;
+            prevFont = font;
+            prevPx = px;
+        }
+    }
+
+    // Break into lines.
+    const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
+    const float maxWidth = s.rect.width;
+    size_t lineStart = 0;
+    size_t lastBreak = 0; // first item of the current line's last word, 0: none
+    float penX = 0;
+    bool wrapped = false; // the current line starts where a long one was broken
+    auto finish = [&](size_t begin, size_t end) { lines.push_back({begin, end, 0, 0, 0, wrapped}); };
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        if (it.codepoint == '\n') {
+            finish(lineStart, i);
+            lineStart = i + 1;
+            lastBreak = 0;
+            penX = 0;
+            wrapped = false;
+            continue;
+        }
+        if (wrap && !IsSpace(it.codepoint) && i > lineStart && penX + it.advance > maxWidth + 0.01f) {
+            size_t next = lastBreak > lineStart ? lastBreak : i;
+            finish(lineStart, next);
+            lineStart = next;
+            lastBreak = 0;
+            wrapped = true;
+            penX = 0;
+            for (size_t k = lineStart; k < i; ++k)
+                penX += items[k].advance;
+        }
+        penX += it.advance;
+        if (IsSpace(it.codepoint)) lastBreak = i + 1;
+    }
+    finish(lineStart, items.size());
+
+    // Measure lines and place items within them.
+    for (Line& line : lines) {
+        // A wrapped line does not start with the spaces it broke at.
+        while (line.wrapped && line.begin < line.end && IsSpace(items[line.begin].codepoint))
+            ++line.begin;
+        float x = 0, width = 0;
+        float ascent = 0, height = 0;
+        for (size_t k = line.begin; k < line.end; ++k) {
+            Item& it = items[k];
+            it.x = x;
+            x += it.advance;
+            if (!IsSpace(it.codepoint)) width = x;
+            Font::VMetrics m = it.font->Metrics(it.pixelSize);
+            ascent = std::max(ascent, m.ascent);
+            height = std::max(height, m.LineHeight());
+        }
+        if (line.begin == line.end) {
+            Font::VMetrics m = baseFont->Metrics(basePx);
+            ascent = m.ascent;
+            height = m.LineHeight();
+        }
+        line.width = width;
+        line.ascent = ascent;
+        line.height = height * s.lineSpacing;
+    }
+
+    size_t shown = lines.size();
+    if (s.verticalOverflow == VerticalWrapMode::Truncate) {
+        float used = 0;
+        shown = 0;
+        for (const Line& line : lines) {
+            if (shown > 0 && used + line.height > s.rect.height + 0.5f) break;
+            used += line.height;
+            ++shown;
+        }
+    }
+    float total = 0;
+    for (size_t i = 0; i < shown; ++i)
+        total += lines[i].height;
+
+    const int a = static_cast<int>(s.alignment);
+    const int column = a % 3, row = a / 3; // 0 left/upper, 1 centre/middle, 2 right/lower
+    float top =
+        row == 0 ? s.rect.YMax() : (row == 1 ? s.rect.y + (s.rect.height + total) * 0.5f : s.rect.y + total);
+    for (size_t li = 0; li < shown; ++li) {
+        const Line& line = lines[li];
+        float baseline = std::round(top - line.ascent);
+        float x0 = column == 0 ? s.rect.x
+                               : (column == 1 ? s.rect.x + (s.rect.width - line.width) * 0.5f
+                                              : s.rect.XMax() - line.width);
+        x0 = std::round(x0);
+        for (size_t k = line.begin; k < line.end; ++k) {
+            const Item& it = items[k];
+            const Font::Glyph& g = it.glyph;
+            if (!g.page) continue;
+            float gx = std::round(x0 + it.x);
+            out.push_back(
+                {g.page, Rect(gx + g.x0, baseline + g.y0, g.x1 - g.x0, g.y1 - g.y0), g.uv, it.color});
+        }
+        top -= line.height;
+    }
+    fonts.ApplyPages();
+    return static_cast<int>(shown);
+}
+
+} // namespace engine

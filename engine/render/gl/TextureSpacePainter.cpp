@@ -1,0 +1,287 @@
+#include "engine/render/gl/TextureSpacePainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/World.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float INF = std::numeric_limits<float>::infinity();
+// A texel whose centre lies this close outside a triangle (in texels) still belongs to it, so that
+// bilinear sampling along UV seams does not pull in unpainted neighbours.
+constexpr float EDGE_TOLERANCE = 0.71f;
+
+float Cross(Vector2 a, Vector2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+// Bilinear, clamped to the edge: a decal must not wrap its left border onto its right one.
+Color SampleClamped(const Texture2D& t, float u, float v) {
+    const int w = t.Width(), h = t.Height();
+    float fx = Mathf::Clamp01(u) * static_cast<float>(w) - 0.5f;
+    float fy = Mathf::Clamp01(v) * static_cast<float>(h) - 0.5f;
+    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+    const std::vector<uint8_t>& d = t.Data();
+    auto at = [&](int x, int y, int c) {
+        x = Mathf::Clamp(x, 0, w - 1);
+        y = Mathf::Clamp(y, 0, h - 1);
+        return static_cast<float>(d[(static_cast<size_t>(y) * w + x) * 4 + c]) / 255.0f;
+    };
+    float out[4];
+    for (int c = 0; c < 4; ++c) {
+        float a = at(x0, y0, c) + (at(x0 + 1, y0, c) - at(x0, y0, c)) * tx;
+        float b = at(x0, y0 + 1, c) + (at(x0 + 1, y0 + 1, c) - at(x0, y0 + 1, c)) * tx;
+        out[c] = a + (b - a) * ty;
+    }
+    return {out[0], out[1], out[2], out[3]};
+}
+
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
+}
+
+// Rasterises triangle (a, b, c), given in pixel coordinates of a w × h grid with pixel centres at
+// i + 0.5, calling visit(x, y, w0, w1, w2) for each pixel it covers (within EDGE_TOLERANCE).
+template <class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int w, int h, F&& visit) {
+    float area2 = Cross(b - a, c - a);
+    if (std::fabs(area2) < 1e-9f) return;
+    float absArea = std::fabs(area2);
+    float lenA = (c - b).Magnitude(), lenB = (a - c).Magnitude(), lenC = (b - a).Magnitude();
+    if (lenA <= 0 || lenB <= 0 || lenC <= 0) return;
+    int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}) - 1.0f)));
+    int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}) - 1.0f)));
+    int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}) + 1.0f)));
+    int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}) + 1.0f)));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            Vector2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+            float w0 = Cross(b - p, c - p) / area2;
+            float w1 = Cross(c - p, a - p) / area2;
+            float w2 = 1.0f - w0 - w1;
+            // Signed distances to the three edges, in pixels.
+            if (w0 * absArea / lenA < -EDGE_TOLERANCE || w1 * absArea / lenB < -EDGE_TOLERANCE ||
+                w2 * absArea / lenC < -EDGE_TOLERANCE)
+                continue;
+            visit(x, y, w0, w1, w2);
+        }
+}
+
+} // namespace
+
+struct TextureSpacePainter::Box {
+    Matrix4x4 worldToLocal; // world to the spot's space (x right, y up, z forward)
+    float halfWidth;
+    float halfHeight;
+    float nearClip;
+    float farClip;
+    bool Overlaps(Vector3 lo, Vector3 hi) const {
+        return lo.x <= halfWidth && hi.x >= -halfWidth && lo.y <= halfHeight && hi.y >= -halfHeight &&
+               lo.z <= farClip && hi.z >= nearClip;
+    }
+    bool Contains(Vector3 p) const {
+        return std::fabs(p.x) <= halfWidth && std::fabs(p.y) <= halfHeight && p.z >= nearClip &&
+               p.z <= farClip;
+    }
+};
+
+std::shared_ptr<Mesh> TextureSpacePainter::MeshOf(const Renderer& renderer) {
+    if (auto* mr = dynamic_cast<const MeshRenderer*>(&renderer)) return mr->GetMesh();
+    if (auto* sr = dynamic_cast<const SkinnedMeshRenderer*>(&renderer)) return sr->sharedMesh;
+    return nullptr;
+}
+
+Texture2D& TextureSpacePainter::LayerOf(Renderer& renderer) {
+    if (renderer.decalLayer) return *renderer.decalLayer;
+    std::shared_ptr<Texture2D> base;
+    if (const MaterialPtr& m = renderer.SharedMaterial())
+        base = std::dynamic_pointer_cast<Texture2D>(m->MainTexture());
+    std::shared_ptr<Texture2D> layer;
+    if (base && base->Width() >= MIN_LAYER_SIZE && base->Height() >= MIN_LAYER_SIZE) {
+        layer = Texture2D::Create(base->Width(), base->Height());
+        layer->MutableData() = base->Data();
+    } else {
+        layer = Texture2D::Create(DEFAULT_LAYER_SIZE, DEFAULT_LAYER_SIZE);
+        if (base) {
+            for (int y = 0; y < DEFAULT_LAYER_SIZE; ++y)
+                for (int x = 0; x < DEFAULT_LAYER_SIZE; ++x)
+                    layer->SetPixel(
+                        x, y,
+                        base->GetPixelBilinear((static_cast<float>(x) + 0.5f) / DEFAULT_LAYER_SIZE,
+                                               (static_cast<float>(y) + 0.5f) / DEFAULT_LAYER_SIZE));
+        } else {
+            layer->Fill(Color{1, 1, 1, 0});
+        }
+    }
+    layer->name = (base ? base->name : renderer.gameObject()->name) + " (Decals)";
+    layer->filterMode = base ? base->filterMode : FilterMode::Bilinear;
+    layer->wrapMode = base ? base->wrapMode : TextureWrapMode::Clamp;
+    renderer.decalLayer = layer;
+    return *layer;
+}
+
+int TextureSpacePainter::Paint(const DecalRequest& request) {
+    GameObject* target = request.target.Get();
+    if (!target || !request.texture) return 0;
+    const DecalOptions& o = request.options;
+    Box box;
+    box.worldToLocal = Matrix4x4::TRS(request.position, request.rotation, Vector3::One()).Inverse();
+    box.halfWidth = std::fabs(o.size.x) * 0.5f;
+    box.halfHeight = std::fabs(o.size.y) * 0.5f;
+    box.nearClip = std::min(o.nearClip, o.farClip);
+    box.farClip = std::max(o.nearClip, o.farClip);
+    if (box.halfWidth <= 0 || box.halfHeight <= 0) return 0;
+
+    renderers.clear();
+    target->GetComponentsInChildren<Renderer>(renderers, true);
+    if (o.checkObstacles) BuildDepthMap(request, box);
+    int changed = 0;
+    for (Renderer* r : renderers)
+        if (PaintRenderer(*r, request, box)) ++changed;
+    return changed;
+}
+
+bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& request, const Box& box) {
+    std::shared_ptr<Mesh> mesh = MeshOf(renderer);
+    if (!mesh || mesh->uv.size() != mesh->vertices.size() || mesh->vertices.empty()) return false;
+    const Matrix4x4 toLocal = box.worldToLocal * renderer.transform()->LocalToWorldMatrix();
+    // Quick reject on the mesh's bounds before touching the layer (which the first paint creates).
+    {
+        const Bounds& b = mesh->GetBounds();
+        Vector3 lo{INF, INF, INF}, hi{-INF, -INF, -INF};
+        for (int k = 0; k < 8; ++k) {
+            Vector3 corner{(k & 1) ? b.Max().x : b.Min().x, (k & 2) ? b.Max().y : b.Min().y,
+                           (k & 4) ? b.Max().z : b.Min().z};
+            Vector3 p = toLocal.MultiplyPoint3x4(corner);
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::min(lo[i], p[i]);
+                hi[i] = std::max(hi[i], p[i]);
+            }
+        }
+        // Bounds may be stale on a mesh edited without RecalculateBounds; only trust non-empty ones.
+        if (b.Size().SqrMagnitude() > 0 && !box.Overlaps(lo, hi)) return false;
+    }
+
+    Texture2D& layer = LayerOf(renderer);
+    const int w = layer.Width(), h = layer.Height();
+    const size_t texels = static_cast<size_t>(w) * h;
+    if (stamp.size() < texels) stamp.resize(texels, 0);
+    if (currentStamp == std::numeric_limits<uint32_t>::max()) {
+        std::fill(stamp.begin(), stamp.end(), 0);
+        currentStamp = 0;
+    }
+    const uint32_t mark = ++currentStamp;
+    const Texture2D& decal = *request.texture;
+    const bool obstacles = request.options.checkObstacles;
+    std::vector<uint8_t>& px = layer.MutableData();
+    uint64_t painted = 0;
+
+    const auto& verts = mesh->vertices;
+    const auto& uvs = mesh->uv;
+    const auto& idx = mesh->indices;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        uint32_t i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
+        if (i0 >= verts.size() || i1 >= verts.size() || i2 >= verts.size()) continue;
+        Vector3 la = toLocal.MultiplyPoint3x4(verts[i0]);
+        Vector3 lb = toLocal.MultiplyPoint3x4(verts[i1]);
+        Vector3 lc = toLocal.MultiplyPoint3x4(verts[i2]);
+        Vector3 lo{std::min({la.x, lb.x, lc.x}), std::min({la.y, lb.y, lc.y}), std::min({la.z, lb.z, lc.z})};
+        Vector3 hi{std::max({la.x, lb.x, lc.x}), std::max({la.y, lb.y, lc.y}), std::max({la.z, lb.z, lc.z})};
+        if (!box.Overlaps(lo, hi)) continue;
+        Vector2 ua{uvs[i0].x * w, uvs[i0].y * h}, ub{uvs[i1].x * w, uvs[i1].y * h},
+            uc{uvs[i2].x * w, uvs[i2].y * h};
+        Rasterise(ua, ub, uc, w, h, [&](int x, int y, float w0, float w1, float w2) {
+            size_t i = static_cast<size_t>(y) * w + x;
+            if (stamp[i] == mark) return;
+            Vector3 p = la * w0 + lb * w1 + lc * w2;
+            if (!box.Contains(p)) return;
+            if (obstacles && Occluded(p, box)) return;
+            stamp[i] = mark;
+            Color s =
+                SampleClamped(decal, p.x / (2 * box.halfWidth) + 0.5f, p.y / (2 * box.halfHeight) + 0.5f);
+            if (s.a <= 0) return;
+            uint8_t* d = &px[i * 4];
+            // Colour moves towards the decal by its alpha; coverage accumulates ("over").
+            for (int c = 0; c < 3; ++c) {
+                float dst = static_cast<float>(d[c]) / 255.0f;
+                float src = c == 0 ? s.r : (c == 1 ? s.g : s.b);
+                d[c] = ToByte(dst + (src - dst) * s.a);
+            }
+            float da = static_cast<float>(d[3]) / 255.0f;
+            d[3] = ToByte(s.a + da * (1.0f - s.a));
+            ++painted;
+        });
+    }
+    texelsPainted += painted;
+    if (painted == 0) return false;
+    layer.Apply(false);
+    return true;
+}
+
+void TextureSpacePainter::BuildDepthMap(const DecalRequest& request, const Box& box) {
+    constexpr int N = DEPTH_MAP_SIZE;
+    depth.assign(static_cast<size_t>(N) * N, INF);
+    const float sx = N / (2 * box.halfWidth), sy = N / (2 * box.halfHeight);
+    auto draw = [&](const Renderer& r) {
+        std::shared_ptr<Mesh> mesh = MeshOf(r);
+        if (!mesh) return;
+        const Matrix4x4 toLocal = box.worldToLocal * r.transform()->LocalToWorldMatrix();
+        const auto& verts = mesh->vertices;
+        const auto& idx = mesh->indices;
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            if (idx[t] >= verts.size() || idx[t + 1] >= verts.size() || idx[t + 2] >= verts.size()) continue;
+            Vector3 a = toLocal.MultiplyPoint3x4(verts[idx[t]]);
+            Vector3 b = toLocal.MultiplyPoint3x4(verts[idx[t + 1]]);
+            Vector3 c = toLocal.MultiplyPoint3x4(verts[idx[t + 2]]);
+            Vector3 lo{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z})};
+            Vector3 hi{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})};
+            if (!box.Overlaps(lo, hi)) continue;
+            auto cell = [&](Vector3 p) {
+                return Vector2{(p.x + box.halfWidth) * sx, (p.y + box.halfHeight) * sy};
+            };
+            Rasterise(cell(a), cell(b), cell(c), N, N, [&](int x, int y, float w0, float w1, float w2) {
+                float z = a.z * w0 + b.z * w1 + c.z * w2;
+                if (z < box.nearClip) return; // behind the spot's near plane: not in the way
+                float& d = depth[static_cast<size_t>(y) * N + x];
+                d = std::min(d, z);
+            });
+        }
+    };
+    for (Renderer* r : renderers)
+        draw(*r);
+    GameObject* target = request.target.Get();
+    const LayerMask mask = request.options.obstacleLayers;
+    static auto* others = new std::vector<Renderer*>; // reused between paints
+    for (const auto& go : target->world().Objects()) {
+        if (go->IsDestroying() || !go->ActiveInHierarchy() || !mask.Contains(go->layer)) continue;
+        others->clear();
+        go->GetComponents<Renderer>(*others);
+        for (Renderer* r : *others) {
+            if (!r->Enabled() || std::find(renderers.begin(), renderers.end(), r) != renderers.end())
+                continue;
+            draw(*r);
+        }
+    }
+}
+
+bool TextureSpacePainter::Occluded(Vector3 p, const Box& box) const {
+    constexpr int N = DEPTH_MAP_SIZE;
+    const float cellW = 2 * box.halfWidth / N, cellH = 2 * box.halfHeight / N;
+    int x = Mathf::Clamp(static_cast<int>((p.x + box.halfWidth) / cellW), 0, N - 1);
+    int y = Mathf::Clamp(static_cast<int>((p.y + box.halfHeight) / cellH), 0, N - 1);
+    float nearest = depth[static_cast<size_t>(y) * N + x];
+    // Slack for the surface's own slope across one cell and for rounding.
+    const float bias = 2.0f * std::max(cellW, cellH) + 0.001f * (box.farClip - box.nearClip) + 1e-4f;
+    return p.z > nearest + bias;
+}
+
+} // namespace engine

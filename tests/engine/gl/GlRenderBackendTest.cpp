@@ -1,0 +1,120 @@
+// The GL renderer's bookkeeping on the offscreen backend: it becomes the active backend while the
+// platform is open, uploads only what changed, frees GPU copies with their owners, and stands in
+// for unknown shaders.
+#include "GlScene.h"
+
+#include "engine/app/BackendRegistry.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+using namespace engine::test;
+
+namespace {
+
+class GlRenderBackendTest : public GlTest {};
+
+TEST_F(GlRenderBackendTest, IsTheActiveRendererWhileTheOffscreenBackendIsOpen) {
+    EXPECT_EQ(&RenderBackend::Active(), static_cast<RenderBackend*>(gl));
+    EXPECT_STREQ(RenderBackend::Active().Name(), "gles3");
+    EXPECT_EQ(Screen::Width(), WIDTH);
+    EXPECT_EQ(Screen::Height(), HEIGHT);
+    EXPECT_FALSE(backend->HasWindow());
+    backend->Close();
+    EXPECT_STREQ(RenderBackend::Active().Name(), "null") << "closing puts the null renderer back";
+}
+
+TEST_F(GlRenderBackendTest, ASteadyFrameUploadsNothingAndAChangeUploadsOnce) {
+    MakeCamera();
+    auto tex = Texture2D::Create(32, 32);
+    tex->Fill(Color::Red());
+    tex->Apply();
+    MaterialPtr m = Colored("Lit", Color::White());
+    m->SetMainTexture(tex);
+    for (int i = 0; i < 5; ++i)
+        MakeShape(PrimitiveType::Box, {static_cast<float>(i) - 2.0f, 0, 5}, m);
+    Frames(2);
+    const uint64_t textures = gl->TextureUploads(), meshes = gl->MeshUploads();
+    Frames(3);
+    EXPECT_EQ(gl->TextureUploads(), textures) << "nothing changed, nothing uploaded";
+    EXPECT_EQ(gl->MeshUploads(), meshes);
+
+    tex->SetPixel(0, 0, Color::Blue());
+    tex->Apply();
+    tex->Apply(); // twice in one frame: still one upload
+    Frames(1);
+    EXPECT_EQ(gl->TextureUploads(), textures + 1);
+    Frames(1);
+    EXPECT_EQ(gl->TextureUploads(), textures + 1);
+}
+
+TEST_F(GlRenderBackendTest, GpuCopiesGoWithTheTexturesAndMeshesThatOwnThem) {
+    MakeCamera();
+    auto tex = Texture2D::Create(8, 8);
+    MaterialPtr m = Colored("Unlit", Color::White());
+    m->SetMainTexture(tex);
+    MeshRenderer* r = MakeShape(PrimitiveType::Sphere, {0, 0, 3}, m);
+    Frames(1);
+    const size_t textures = gl->ResidentTextures(), meshes = gl->ResidentMeshes();
+    ASSERT_GE(meshes, 1u);
+
+    m->SetMainTexture(nullptr);
+    tex.reset();
+    EXPECT_EQ(gl->ResidentTextures(), textures - 1);
+    r->GetComponent<MeshFilter>()->mesh.reset();
+    EXPECT_EQ(gl->ResidentMeshes(), meshes - 1);
+
+    auto target = RenderTexture::Create(16, 16);
+    Camera* c = world->CreateGameObject("Other")->AddComponent<Camera>();
+    c->SetEnabled(false);
+    c->targetTexture = target;
+    c->Render();
+    EXPECT_EQ(gl->ResidentTextures(), textures);
+    target->Release();
+    EXPECT_EQ(gl->ResidentTextures(), textures - 1) << "a released render texture frees its framebuffer";
+}
+
+TEST_F(GlRenderBackendTest, AnUnknownShaderDrawsAsLitWithOneWarning) {
+    Camera* cam = MakeCamera();
+    LogCapture log;
+    MakeShape(PrimitiveType::Quad, {0, 0, 3}, Colored("NoSuchShader", Color::Green()), Vector3::One() * 2);
+    Frames(3);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'NoSuchShader' not found"));
+    Vector2Int mid = Project(*cam, {0, 0, 3});
+    Color32 c = ReadScreen().At(mid.x, mid.y);
+    EXPECT_GT(c.g, 200) << "drawn, as Lit would";
+    EXPECT_LT(c.r, 60);
+}
+
+TEST_F(GlRenderBackendTest, TheOffscreenBackendIsRegisteredByName) {
+    EXPECT_TRUE(BackendRegistry::Has("sdl"));
+    EXPECT_TRUE(BackendRegistry::Has("offscreen"));
+    std::string error;
+    std::unique_ptr<Backend> b = BackendRegistry::Create("offscreen", error);
+    ASSERT_NE(b, nullptr) << error;
+    EXPECT_STREQ(b->Name(), "offscreen");
+}
+
+TEST_F(GlRenderBackendTest, DecalsAreCarriedOutAFewPerFrame) {
+    MakeCamera();
+    MeshRenderer* wall =
+        MakeShape(PrimitiveType::Quad, {0, 0, 3}, Colored("Unlit", Color::White()), Vector3::One() * 2);
+    auto red = Texture2D::Create(4, 4);
+    red->Fill(Color::Red());
+    DecalOptions o;
+    o.checkObstacles = false;
+    o.farClip = 2;
+    std::vector<DecalId> ids;
+    for (int i = 0; i < 10; ++i)
+        ids.push_back(
+            DecalPainter::Paint(wall->gameObject(), red, Vector3(0, 0, 2), Quaternion::Identity(), o));
+    Frames(1);
+    EXPECT_EQ(DecalPainter::CompletedCount(), static_cast<uint64_t>(GlRenderOptions{}.decalsPerFrame));
+    EXPECT_EQ(DecalPainter::State(ids.front()), DecalState::Done);
+    EXPECT_EQ(DecalPainter::State(ids.back()), DecalState::Pending);
+    Frames(3);
+    EXPECT_EQ(DecalPainter::State(ids.back()), DecalState::Done);
+    EXPECT_EQ(gl->DecalsPainted(), 10u);
+}
+
+} // namespace
