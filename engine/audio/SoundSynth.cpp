@@ -63,11 +63,16 @@ std::vector<SoundRecipe> LoadSoundRecipes(const std::string& file) {
         r.frequency = item.Float("frequency", 440);
         r.endFrequency = item.Float("endFrequency", r.frequency);
         if (!(r.frequency > 0 && r.frequency < 20000)) item["frequency"].Fail("must be between 0 and 20000 Hz");
+        // The sweep and the vibrato feed the phase too: far outside the audible range they overflow it
+        // and the whole clip turns to NaN.
+        if (!(r.endFrequency >= 0 && r.endFrequency < 20000))
+            item["endFrequency"].Fail("must be from 0 to below 20000 Hz");
         r.duration = item["duration"].Float();
         if (!(r.duration > 0 && r.duration <= 60)) item["duration"].Fail("must be above 0 and at most 60 seconds");
         r.volume = item.Float("volume", 0.5f);
         if (!(r.volume >= 0 && r.volume <= 1)) item["volume"].Fail("must be from 0 to 1");
         r.vibrato = item.Float("vibrato", 0);
+        if (!(r.vibrato >= 0 && r.vibrato < 20000)) item["vibrato"].Fail("must be from 0 to below 20000 Hz");
         out.push_back(std::move(r));
     }
     return out;

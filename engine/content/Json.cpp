@@ -1,5 +1,6 @@
 #include "engine/content/Json.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -21,17 +22,153 @@ const char* TypeName(const nlohmann::json& v) {
     }
 }
 
-std::string LineColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
+// The 1-based line and column of the character at `index`.
+void LineColumn(const std::string& text, size_t index, JsonSyntaxError& error) {
+    error.line = 1;
+    error.column = 1;
+    for (size_t i = 0; i < text.size() && i < index; ++i) {
         if (text[i] == '\n') {
-            ++line;
-            column = 1;
+            ++error.line;
+            error.column = 1;
         } else {
-            ++column;
+            ++error.column;
         }
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// nlohmann's message without its "[json.exception.parse_error.101] parse error at line 1, column 2: "
+// prefix (the position is given separately).
+std::string Reason(const std::string& what) {
+    std::string r = what;
+    if (!r.empty() && r[0] == '[') {
+        size_t close = r.find("] ");
+        if (close != std::string::npos) r = r.substr(close + 2);
+    }
+    if (r.compare(0, 11, "parse error") == 0) {
+        size_t colon = r.find(": ");
+        if (colon != std::string::npos) r = r.substr(colon + 2);
+    }
+    return r;
+}
+
+// Where the first bracket beyond MAX_JSON_DEPTH opens. Called only after the parser stopped there, so
+// the text before it is valid JSON and brackets inside strings are told apart by the quotes alone.
+size_t TooDeepAt(const std::string& text) {
+    size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_JSON_DEPTH) return i;
+        } else if (c == ']' || c == '}') {
+            if (depth > 0) --depth;
+        }
+    }
+    return text.size();
+}
+
+// Builds the document like the library's own parser, but stops at the depth limit and keeps the
+// position of every error instead of throwing.
+template <class Json> class DocumentBuilder {
+public:
+    using number_integer_t = typename Json::number_integer_t;
+    using number_unsigned_t = typename Json::number_unsigned_t;
+    using number_float_t = typename Json::number_float_t;
+    using string_t = typename Json::string_t;
+    using binary_t = typename Json::binary_t;
+
+    explicit DocumentBuilder(Json& r) : root(r) {}
+
+    bool null() { return Add(Json(nullptr)) != nullptr; }
+    bool boolean(bool v) { return Add(Json(v)) != nullptr; }
+    bool number_integer(number_integer_t v) { return Add(Json(v)) != nullptr; }
+    bool number_unsigned(number_unsigned_t v) { return Add(Json(v)) != nullptr; }
+    bool number_float(number_float_t v, const string_t&) { return Add(Json(v)) != nullptr; }
+    bool string(string_t& v) { return Add(Json(std::move(v))) != nullptr; }
+    bool binary(binary_t& v) { return Add(Json::binary(std::move(v))) != nullptr; }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool key(string_t& k) {
+        member = &(*open.back())[k]; // a repeated key keeps its last value, as the library does
+        return true;
+    }
+    bool end_object() {
+        open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_array() {
+        open.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string& lastToken, const typename Json::exception& e) {
+        failed = true;
+        // `position` counts the characters read, up to and including the one that broke the parse; a
+        // number out of range is pointed at where it starts.
+        index = position == 0 ? 0 : position - 1;
+        if (e.id == 406 && position >= lastToken.size()) index = position - lastToken.size();
+        reason = Reason(e.what());
+        return false;
+    }
+
+    bool tooDeep = false;
+    bool failed = false;
+    size_t index = 0;
+    std::string reason;
+
+private:
+    Json* Add(Json&& v) {
+        if (open.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        Json& top = *open.back();
+        if (top.is_array()) {
+            top.push_back(std::move(v));
+            return &top.back();
+        }
+        *member = std::move(v);
+        return member;
+    }
+    bool Open(Json&& container) {
+        if (open.size() >= MAX_JSON_DEPTH) {
+            tooDeep = true;
+            return false;
+        }
+        open.push_back(Add(std::move(container)));
+        return true;
+    }
+
+    Json& root;
+    std::vector<Json*> open; // the arrays and objects not yet closed, outermost first
+    Json* member = nullptr;  // the value of the last key read
+};
+
+template <class Json> bool TryParse(const std::string& text, Json& out, JsonSyntaxError& error) {
+    Json doc;
+    DocumentBuilder<Json> builder(doc);
+    bool ok = Json::sax_parse(text, &builder);
+    if (ok && !builder.failed && !builder.tooDeep) {
+        out = std::move(doc);
+        return true;
+    }
+    if (builder.tooDeep) {
+        LineColumn(text, TooDeepAt(text), error);
+        error.reason =
+            "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels of arrays and objects";
+    } else {
+        LineColumn(text, std::min(builder.index, text.size()), error);
+        error.reason = builder.failed ? builder.reason : "not a JSON document";
+    }
+    return false;
 }
 } // namespace
 
@@ -39,16 +176,22 @@ ContentError::ContentError(std::string f, std::string p, std::string pr)
     : std::runtime_error(f + ": " + (p.empty() ? std::string() : p + ": ") + pr), file(std::move(f)),
       position(std::move(p)), problem(std::move(pr)) {}
 
+bool TryParseJson(const std::string& text, nlohmann::json& out, JsonSyntaxError& error) {
+    return TryParse(text, out, error);
+}
+
+bool TryParseJson(const std::string& text, nlohmann::ordered_json& out, JsonSyntaxError& error) {
+    return TryParse(text, out, error);
+}
+
 nlohmann::json ParseJson(const std::string& text, const std::string& fileName) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string msg = e.what();
-        // Strip the library's "[json.exception.parse_error.101] parse error at line 1, column 2: " prefix.
-        size_t colon = msg.find(": ");
-        std::string detail = colon == std::string::npos ? msg : msg.substr(colon + 2);
-        throw ContentError(fileName, LineColumn(text, e.byte), detail);
-    }
+    nlohmann::json doc;
+    JsonSyntaxError error;
+    if (!TryParseJson(text, doc, error))
+        throw ContentError(fileName,
+                           "line " + std::to_string(error.line) + ", column " + std::to_string(error.column),
+                           error.reason);
+    return doc;
 }
 
 nlohmann::json LoadJsonFile(const std::filesystem::path& file) {
@@ -102,13 +245,20 @@ std::vector<JsonNode> JsonNode::Items() const {
 }
 
 int JsonNode::Int() const {
+    // Unsigned first: is_number_integer() holds for unsigned values too, and one above the signed
+    // 64-bit range would read back negative (18446744073709551615 as -1).
+    if (value->is_number_unsigned()) {
+        unsigned long long v = value->get<unsigned long long>();
+        if (v > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
+            Fail("integer " + std::to_string(v) + " is out of the 32-bit range");
+        return static_cast<int>(v);
+    }
     if (value->is_number_integer()) {
         long long v = value->get<long long>();
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
             Fail("integer " + std::to_string(v) + " is out of the 32-bit range");
         return static_cast<int>(v);
     }
-    if (value->is_number_unsigned()) Fail("integer is out of the 32-bit range");
     Fail(std::string("expected an integer, found ") + TypeName(*value));
 }
 

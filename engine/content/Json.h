@@ -25,6 +25,24 @@ private:
     std::string file, position, problem;
 };
 
+// The deepest nesting of arrays and objects a text may have. The game's files need a few levels,
+// and the JSON library copies, compares and prints values by recursion, so a deeper text (a few
+// hundred kilobytes of brackets) would overflow the stack there.
+inline constexpr size_t MAX_JSON_DEPTH = 64;
+
+// Where and why a text is not a JSON document: 1-based line and column, and the reason.
+struct JsonSyntaxError {
+    size_t line = 1;
+    size_t column = 1;
+    std::string reason;
+};
+
+// Parses `text` whole into `out`. Besides the library's syntax errors, a number too large for a
+// double and nesting deeper than MAX_JSON_DEPTH are syntax errors with their position too (the
+// library throws the first without one and accepts the second). False with `error` on any of them.
+bool TryParseJson(const std::string& text, nlohmann::json& out, JsonSyntaxError& error);
+bool TryParseJson(const std::string& text, nlohmann::ordered_json& out, JsonSyntaxError& error);
+
 // Parses a whole file; a missing file, unreadable file or syntax error throws ContentError with the
 // line and column of the fault.
 nlohmann::json LoadJsonFile(const std::filesystem::path& file);

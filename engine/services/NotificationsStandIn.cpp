@@ -1,6 +1,8 @@
 #include "engine/services/NotificationsStandIn.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <ostream>
 
 #include "engine/core/Log.h"
@@ -13,6 +15,11 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+// The id after `id`; after the largest int (two billion notifications) ids start again at 1.
+int FollowingId(int id) {
+    return id == INT_MAX ? 1 : id + 1;
+}
 
 struct Contents {
     std::vector<NotificationChannel> channels;
@@ -103,8 +110,12 @@ bool Decode(const Json& root, Contents& c, std::string& error) {
         }
     }
     // Ids are never reused, even when the stored counter is behind: the game cancels by stored id.
+    // A stored id of the largest int leaves no id above it: the counter starts again at 1, and
+    // Schedule steps over the ids still in use.
+    int64_t next = c.nextId;
     for (const auto& n : c.pending)
-        c.nextId = std::max(c.nextId, n.id + 1);
+        next = std::max(next, static_cast<int64_t>(n.id) + 1);
+    c.nextId = next > INT_MAX ? 1 : static_cast<int>(next);
     return true;
 }
 
@@ -202,8 +213,15 @@ int NotificationsStandIn::Schedule(const std::string& title, const std::string& 
     if (std::none_of(channels.begin(), channels.end(), [&](const auto& c) { return c.id == channel; }))
         Log::Warning("notifications: channel \"" + channel + "\" is not registered; \"" + title +
                      "\" would not be shown on a device");
-    ScheduledNotification n{nextId++, title, text, channel, fireTime};
-    if (nextId <= 0) nextId = 1; // after two billion notifications
+    // Once the counter has wrapped, older notifications may still hold the next ids.
+    auto inUse = [](const std::vector<ScheduledNotification>& list, int id) {
+        return std::any_of(list.begin(), list.end(), [id](const auto& p) { return p.id == id; });
+    };
+    int id = nextId;
+    while (inUse(pending, id) || inUse(shown, id))
+        id = FollowingId(id);
+    nextId = FollowingId(id);
+    ScheduledNotification n{id, title, text, channel, fireTime};
     pending.push_back(n);
     Save();
     return n.id;

@@ -4,43 +4,20 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/content/Json.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
 
-namespace {
-// nlohmann's message starts with "[json.exception.parse_error.101] parse error at line 1, column 2: ";
-// keep only the reason after the last ": " of that prefix.
-std::string Reason(const std::string& what) {
-    size_t at = what.find("parse error");
-    if (at == std::string::npos) return what;
-    size_t colon = what.find(": ", at);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-} // namespace
-
 bool ServiceJson::Parse(const std::string& text, const std::string& name, nlohmann::ordered_json& out,
                         std::string& error) {
-    try {
-        out = nlohmann::ordered_json::parse(text);
-        return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        // byte is 1-based and points at the character that broke the parse (or one past the end).
-        size_t byte = e.byte == 0 ? 0 : e.byte - 1;
-        if (byte > text.size()) byte = text.size();
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < byte; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        error = name + ": malformed JSON at line " + std::to_string(line) + ", column " +
-                std::to_string(column) + ": " + Reason(e.what());
-        return false;
-    }
+    // The content reader's parser: numbers out of range and runaway nesting are syntax errors too.
+    JsonSyntaxError syntax;
+    if (TryParseJson(text, out, syntax)) return true;
+    error = name + ": malformed JSON at line " + std::to_string(syntax.line) + ", column " +
+            std::to_string(syntax.column) + ": " + syntax.reason;
+    return false;
 }
 
 ServiceJson::Read ServiceJson::ReadFile(const fs::path& file, nlohmann::ordered_json& out,

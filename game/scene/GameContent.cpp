@@ -19,9 +19,10 @@ engine::AudioClipPtr GameContent::Sound(const std::string& name) const {
     return it == sounds.end() ? nullptr : it->second;
 }
 
-SceneConfig LoadSceneConfig(const std::filesystem::path& file) {
-    nlohmann::json doc = engine::LoadJsonFile(file);
-    JsonNode root(doc, file.string());
+namespace {
+
+SceneConfig ReadSceneConfig(const nlohmann::json& doc, const std::string& fileName) {
+    JsonNode root(doc, fileName);
     root.AllowOnly({"seatViews", "interstitialCooldown", "client", "rewards", "points", "gate", "music"});
     SceneConfig c;
     c.seatViews = root["seatViews"].Int();
@@ -70,15 +71,9 @@ SceneConfig LoadSceneConfig(const std::filesystem::path& file) {
     return c;
 }
 
-std::filesystem::path DefaultContentFolder() {
-    if (const char* env = std::getenv("TOLLVANE_CONTENT"); env && *env) return env;
-    return std::filesystem::path(TOLLVANE_SOURCE_DIR) / "content";
-}
-
-HealthConfig LoadHealthConfig(const std::filesystem::path& file,
+HealthConfig ReadHealthConfig(const nlohmann::json& doc, const std::string& fileName,
                               const std::map<std::string, std::shared_ptr<engine::Texture2D>>& textures) {
-    nlohmann::json doc = engine::LoadJsonFile(file);
-    JsonNode root(doc, file.string());
+    JsonNode root(doc, fileName);
     root.AllowOnly({"infectChance", "symptoms"});
     HealthConfig config;
     config.infectChance = root["infectChance"].Float();
@@ -117,9 +112,34 @@ HealthConfig LoadHealthConfig(const std::filesystem::path& file,
     }
     for (int i = 1; i < SYMPTOM_KIND_COUNT; ++i)
         if (!seen[i])
-            throw ContentError(file.string(), "/symptoms",
+            throw ContentError(fileName, "/symptoms",
                                std::string("no entry for \"") + SymptomName(static_cast<Symptom>(i)) + "\"");
     return config;
+}
+
+} // namespace
+
+SceneConfig LoadSceneConfig(const std::filesystem::path& file) {
+    return ReadSceneConfig(engine::LoadJsonFile(file), file.string());
+}
+
+SceneConfig ParseSceneConfig(const std::string& text, const std::string& fileName) {
+    return ReadSceneConfig(engine::ParseJson(text, fileName), fileName);
+}
+
+std::filesystem::path DefaultContentFolder() {
+    if (const char* env = std::getenv("TOLLVANE_CONTENT"); env && *env) return env;
+    return std::filesystem::path(TOLLVANE_SOURCE_DIR) / "content";
+}
+
+HealthConfig LoadHealthConfig(const std::filesystem::path& file,
+                              const std::map<std::string, std::shared_ptr<engine::Texture2D>>& textures) {
+    return ReadHealthConfig(engine::LoadJsonFile(file), file.string(), textures);
+}
+
+HealthConfig ParseHealthConfig(const std::string& text, const std::string& fileName,
+                               const std::map<std::string, std::shared_ptr<engine::Texture2D>>& textures) {
+    return ReadHealthConfig(engine::ParseJson(text, fileName), fileName, textures);
 }
 
 GameContent LoadGameContent(const std::filesystem::path& folder) {

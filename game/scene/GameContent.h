@@ -58,8 +58,13 @@ std::filesystem::path DefaultContentFolder();
 GameContent LoadGameContent(const std::filesystem::path& folder);
 
 SceneConfig LoadSceneConfig(const std::filesystem::path& file);
+// The same from text that came from `fileName` (for messages).
+SceneConfig ParseSceneConfig(const std::string& text, const std::string& fileName);
 
 // health.json against the loaded textures: every kind but `none` exactly once; the ultraviolet and
 // lung kinds carry a decal; textures name known recipes.
 HealthConfig LoadHealthConfig(const std::filesystem::path& file,
                               const std::map<std::string, std::shared_ptr<engine::Texture2D>>& textures);
+// The same from text that came from `fileName` (for messages).
+HealthConfig ParseHealthConfig(const std::string& text, const std::string& fileName,
+                               const std::map<std::string, std::shared_ptr<engine::Texture2D>>& textures);
