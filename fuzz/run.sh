@@ -35,7 +35,7 @@ run_one() {
   mkdir -p "$work" "$art"
   # New inputs go to the work corpus under build/; the committed seeds are only read.
   if "$exe" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$art/" "$work" "fuzz/corpus/$t" >"$art/log.txt" 2>&1; then
+      -dict=fuzz/json.dict -print_final_stats=1 -artifact_prefix="$art/" "$work" "fuzz/corpus/$t" >"$art/log.txt" 2>&1; then
     local cov execs
     cov=$(grep -E '^#[0-9]+' "$art/log.txt" | tail -1 | sed -E 's/.*cov: ([0-9]+) ft: ([0-9]+).*/cov \1, features \2/')
     execs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$art/log.txt")
