@@ -36,6 +36,7 @@
 #include "game/scene/InteractionScene.h"
 #include "game/scene/PlayerScene.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/ScreenshotDirector.h"
 #include "game/ui/HelpWindow.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/SoundManager.h"
@@ -517,6 +518,11 @@ SceneParts BuildGameScene(World& world, const GameContent& content, const SceneO
         BuildPlayerAndWindow(w, content, parts);
         BuildInteraction(w, content, parts);
 
+        if (!options.screenshotDir.empty()) {
+            auto* director = Node(w, "ScreenshotDirector")->AddComponent<ScreenshotDirector>();
+            director->parts = parts;
+            director->folder = options.screenshotDir;
+        }
         if (options.autoplay) Node(w, "AutoPlayer")->AddComponent<AutoPlayer>()->parts = parts;
     });
     return parts;

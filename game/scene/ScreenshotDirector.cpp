@@ -1,0 +1,63 @@
+#include "game/scene/ScreenshotDirector.h"
+
+#include "engine/render/Shader.h"
+#include "engine/render/gl/Screenshot.h"
+#include "game/checkpoint/FinishScreen.h"
+#include "game/checkpoint/QueueManager.h"
+#include "game/clients/Client.h"
+#include "game/economy/UpgradesWindow.h"
+#include "game/interaction/LungsScanner.h"
+#include "game/interaction/Xray.h"
+#include "game/ui/StartScreen.h"
+
+using namespace engine;
+
+namespace {
+enum ShotIndex { START, CLIENT, XRAY, ULTRAVIOLET, LUNGS, RESULTS_1, RESULTS_2, RESULTS_3, UPGRADES, COUNT };
+const char* const NAMES[COUNT] = {"start_screen", "client_ready", "xray", "ultraviolet", "lungs",
+                                  "results_1", "results_2", "results_3", "upgrades_window"};
+
+bool Active(const Ref<GameObject>& go) { return go && go->ActiveInHierarchy(); }
+} // namespace
+
+void ScreenshotDirector::Start() {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) Log::Error("screenshots: cannot create " + folder.string() + ": " + ec.message());
+    for (const char* n : NAMES) shots.push_back({n});
+}
+
+void ScreenshotDirector::Consider(Shot& shot, bool showing, float settleSeconds) {
+    if (shot.done) return;
+    shot.shownFor = showing ? shot.shownFor + Time::UnscaledDeltaTime() : 0;
+    if (shot.shownFor < settleSeconds) return;
+    shot.done = true;
+    if (Screenshot::Request(folder / (shot.name + ".png"))) taken.push_back(shot.name);
+}
+
+void ScreenshotDirector::LateUpdate() {
+    StartScreen* start = parts.startScreen.Get();
+    Consider(shots[START], start && StartScreen::IsActive(), settle);
+
+    QueueManager* queue = parts.queue.Get();
+    Tollvane::Client* client = queue ? queue->currentClient.Get() : nullptr;
+    bool ready = client && client->State() == ClientState::Ready;
+    Xray* xray = world().FindFirstObjectOfType<Xray>();
+    LungsScanner* lungs = world().FindFirstObjectOfType<LungsScanner>();
+    bool toolHeld = (xray && xray->InHands()) || (lungs && lungs->InHands());
+    Consider(shots[CLIENT], ready && !toolHeld && !FinishScreen::IsActive(), 0.5f);
+
+    bool scanning = xray && xray->InHands() && Shader::GetGlobalFloat("_ScanRadius") > 0;
+    Consider(shots[XRAY], ready && scanning && !(xray->currentMode == XRayMode::Ultraviolet && xray->IsUltravioletUnlocked()), 0.3f);
+    Consider(shots[ULTRAVIOLET], ready && scanning && (xray->currentMode == XRayMode::Ultraviolet && xray->IsUltravioletUnlocked()), 0.3f);
+    Consider(shots[LUNGS], ready && lungs && lungs->InHands() && lungs->lungs, 0.5f);
+
+    FinishScreen* finish = parts.finishScreen.Get();
+    bool results = finish && FinishScreen::IsActive();
+    Consider(shots[RESULTS_1], results && Active(finish->firstScreen), 2.0f);
+    Consider(shots[RESULTS_2], results && Active(finish->secondScreen), 1.5f);
+    Consider(shots[RESULTS_3], results && Active(finish->rewardScreen), 2.5f);
+
+    UpgradesWindow* window = world().FindFirstObjectOfType<UpgradesWindow>(true);
+    Consider(shots[UPGRADES], window && Active(window->window), 0.6f);
+}

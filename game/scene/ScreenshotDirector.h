@@ -1,0 +1,35 @@
+#pragma once
+// Saves a PNG of each main screen the first time it shows during a run (--screenshots DIR): the start
+// screen, a client ready at the checkpoint, the X-ray's circle on a client, the ultraviolet marks,
+// the lungs, each results stage and the upgrades window.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "game/scene/GameScene.h"
+
+class ScreenshotDirector : public engine::Component {
+public:
+    SceneParts parts;
+    std::filesystem::path folder;
+    // Seconds a screen must have been up (animations settled) before it is taken.
+    float settle = 1.2f;
+
+    // The shots taken so far, by name.
+    const std::vector<std::string>& Taken() const { return taken; }
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    struct Shot {
+        std::string name;
+        float shownFor = 0;
+        bool done = false;
+    };
+    void Consider(Shot& shot, bool showing, float settleSeconds);
+    std::vector<Shot> shots;
+    std::vector<std::string> taken;
+};
