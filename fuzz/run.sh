@@ -64,7 +64,7 @@ while [ "$running" -gt 0 ]; do
 done
 
 if [ "$failed" -ne 0 ]; then
-  echo "fuzz: a target found a fault"
+  echo "fuzz: FAILED (see above)"
   exit 1
 fi
 echo "fuzz: ${#targets[@]} targets ran ${seconds}s each, no fault found"
