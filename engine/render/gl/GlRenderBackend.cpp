@@ -458,25 +458,24 @@ void GlRenderBackend::Render(Camera& camera) {
         I.outlineLooked = true;
         I.outline = I.shaders.Find("Outline");
     }
+    // Outlines go after the opaque draws (their hulls sit behind the objects) and before the
+    // blended ones, for blended objects too.
+    auto drawOutlines = [&] {
+        if (!I.outline) return;
+        for (const DrawItem& k : I.items)
+            if (k.slot == 0)
+                if (const Outline* o = OutlineOf(*k.renderer))
+                    I.DrawOutline(k, *o, viewProj, static_cast<float>(vw), static_cast<float>(vh));
+    };
     bool outlinesDone = false;
-    for (size_t i = 0; i < I.items.size(); ++i) {
-        const DrawItem& item = I.items[i];
+    for (const DrawItem& item : I.items) {
         if (!outlinesDone && item.queue >= TRANSPARENT_QUEUE) {
             outlinesDone = true;
-            if (I.outline)
-                for (size_t k = 0; k < i; ++k)
-                    if (I.items[k].slot == 0)
-                        if (const Outline* o = OutlineOf(*I.items[k].renderer))
-                            I.DrawOutline(I.items[k], *o, viewProj, static_cast<float>(vw),
-                                          static_cast<float>(vh));
+            drawOutlines();
         }
         I.Draw(item, viewProj, cameraPos, light);
     }
-    if (!outlinesDone && I.outline)
-        for (const DrawItem& item : I.items)
-            if (item.slot == 0)
-                if (const Outline* o = OutlineOf(*item.renderer))
-                    I.DrawOutline(item, *o, viewProj, static_cast<float>(vw), static_cast<float>(vh));
+    if (!outlinesDone) drawOutlines();
 
     glBindVertexArray(0);
     I.Use(nullptr);

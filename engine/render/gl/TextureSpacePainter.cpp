@@ -96,7 +96,10 @@ struct TextureSpacePainter::Box {
 
 std::shared_ptr<Mesh> TextureSpacePainter::MeshOf(const Renderer& renderer) {
     if (auto* mr = dynamic_cast<const MeshRenderer*>(&renderer)) return mr->GetMesh();
-    if (auto* sr = dynamic_cast<const SkinnedMeshRenderer*>(&renderer)) return sr->sharedMesh;
+    if (auto* sr = dynamic_cast<const SkinnedMeshRenderer*>(&renderer); sr && sr->sharedMesh)
+        return sr->sharedMesh;
+    // A skinned renderer without a mesh of its own draws its object's MeshFilter, as a plain one does.
+    if (const MeshFilter* f = renderer.GetComponent<MeshFilter>()) return f->mesh;
     return nullptr;
 }
 

@@ -40,7 +40,7 @@ public:
 
     // The renderer's decal layer, made now (see the header comment) when it has none.
     static Texture2D& LayerOf(Renderer& renderer);
-    // The mesh a renderer draws (its MeshFilter's, or a skinned renderer's own), or null.
+    // The mesh a renderer draws: a skinned renderer's own, else the object's MeshFilter's; or null.
     static std::shared_ptr<Mesh> MeshOf(const Renderer& renderer);
 
     // Texels written since this painter was made.

@@ -117,4 +117,21 @@ TEST_F(GlRenderBackendTest, DecalsAreCarriedOutAFewPerFrame) {
     EXPECT_EQ(gl->DecalsPainted(), 10u);
 }
 
+TEST_F(GlRenderBackendTest, ASkinnedRendererDrawsItsOwnMeshOrElseItsObjectsMeshFilter) {
+    Camera* cam = MakeCamera();
+    GameObject* own = world->CreateGameObject("Own");
+    own->transform()->SetPosition({-0.8f, 0, 3});
+    own->AddComponent<SkinnedMeshRenderer>(Mesh::CreatePrimitive(PrimitiveType::Quad),
+                                           Colored("Unlit", Color::Red()));
+    GameObject* filtered = world->CreateGameObject("Filtered");
+    filtered->transform()->SetPosition({0.8f, 0, 3});
+    filtered->AddComponent<MeshFilter>(Mesh::CreatePrimitive(PrimitiveType::Quad));
+    filtered->AddComponent<SkinnedMeshRenderer>()->SetSharedMaterial(Colored("Unlit", Color::Green()));
+    Frames(1);
+    Picture p = ReadScreen();
+    Vector2Int l = Project(*cam, {-0.8f, 0, 3}), r = Project(*cam, {0.8f, 0, 3});
+    EXPECT_EQ(p.At(l.x, l.y), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(p.At(r.x, r.y), (Color32{0, 255, 0, 255}));
+}
+
 } // namespace

@@ -190,4 +190,23 @@ TEST_F(TextureSpacePainterTest, PaintsTheTargetsChildrenTooAndSkipsMeshesWithout
     EXPECT_EQ(bareRenderer->decalLayer, nullptr);
 }
 
+TEST_F(TextureSpacePainterTest, ASkinnedRendererPaintsItsOwnMeshOrElseItsObjectsMeshFilter) {
+    GameObject* own = world.CreateGameObject("Own");
+    own->transform()->SetPosition({0, 0, 3});
+    own->transform()->SetLocalScale({2, 2, 1});
+    auto* a = own->AddComponent<SkinnedMeshRenderer>(Mesh::CreatePrimitive(PrimitiveType::Quad), shared);
+    GameObject* filtered = world.CreateGameObject("Filtered");
+    filtered->transform()->SetPosition({0, 0, 3});
+    filtered->transform()->SetLocalScale({2, 2, 1});
+    filtered->AddComponent<MeshFilter>(Mesh::CreatePrimitive(PrimitiveType::Quad));
+    auto* b = filtered->AddComponent<SkinnedMeshRenderer>();
+    b->SetSharedMaterial(shared);
+    for (GameObject* target : {own, filtered})
+        painter.Paint(Request(target, {0, 0, 2}, Options({0.3f, 0.3f}, 0, 2, false)));
+    ASSERT_NE(a->decalLayer, nullptr);
+    ASSERT_NE(b->decalLayer, nullptr);
+    EXPECT_EQ(At(*a->decalLayer, 0, 0), Color::Red());
+    EXPECT_EQ(At(*b->decalLayer, 0, 0), Color::Red());
+}
+
 } // namespace
