@@ -297,6 +297,10 @@ void GlRenderBackend::Impl::ApplyState(const gl::RenderState& s, gl::Blend blend
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
+    case gl::Blend::Glow:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
     }
 }
 

@@ -94,6 +94,8 @@ void ParseState(const std::string& name, const std::string& source, RenderState&
                 state.blend = Blend::Alpha;
             else if (value == "additive")
                 state.blend = Blend::Additive;
+            else if (value == "glow")
+                state.blend = Blend::Glow;
             else
                 ok = false;
         } else if (key == "cull") {

@@ -3,7 +3,7 @@
 // folder (content/shaders). A shader "Name" is Name.frag with Name.vert, or Standard.vert when it has
 // no vertex file of its own. Sources may `#include "File.glsl"` from the same folder and state their
 // render state in comment lines the loader reads:
-//   // @blend opaque|alpha|additive     // @queue 3000      // @cull back|front|off
+//   // @blend opaque|alpha|additive|glow  // @queue 3000    // @cull back|front|off
 //   // @depth-test on|off               // @depth-write on|off      // @offset on
 // An unknown or broken shader draws as "Lit", with one warning per name. "Lit" and "UI" have
 // built-in fallbacks, so a missing folder still draws something (with an error).
@@ -17,7 +17,8 @@
 
 namespace engine::gl {
 
-enum class Blend { Opaque, Alpha, Additive };
+// Glow: premultiplied colour added over what is there, which alpha dims (src + dst × (1 − a)).
+enum class Blend { Opaque, Alpha, Additive, Glow };
 enum class Cull { Back, Front, Off };
 
 struct RenderState {

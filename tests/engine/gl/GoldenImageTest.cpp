@@ -306,7 +306,8 @@ TEST_F(GoldenImageTest, AnUltravioletLayerGlowsOnlyWherePainted) {
         for (int x = 32; x < 64; ++x)
             marks->SetPixel(x, y, Color(1, 1, 1, 1)); // the right half is painted
     marks->Apply();
-    MaterialPtr uv = Colored("Ultraviolet", Color(0.4f, 0.1f, 0.6f, 1));
+    // Alpha 0 in the base colour, as layers are given so that nothing shows before they are painted.
+    MaterialPtr uv = Colored("Ultraviolet", Color(0.4f, 0.1f, 0.6f, 0));
     uv->SetMainTexture(marks);
     MakeShape(PrimitiveType::Quad, {0, 0, 3}, uv, Vector3::One() * 2, "UltravioletLayer");
     Frames(1);
@@ -314,8 +315,8 @@ TEST_F(GoldenImageTest, AnUltravioletLayerGlowsOnlyWherePainted) {
     Vector2Int l = Project(*cam, {-0.5f, 0, 3}), r = Project(*cam, {0.5f, 0, 3});
     Expectation e("ultraviolet", WIDTH, HEIGHT);
     e.Region(l.x - 3, l.y - 3, l.x + 3, l.y + 3, skin, 0.02f, "unpainted: the skin alone", "rgb")
-        .Region(r.x - 3, r.y - 3, r.x + 3, r.y + 3, Color(0.3f + 0.64f, 0.3f + 0.16f, 1.0f, 1), 0.03f,
-                "painted: the glow added to the skin", "rgb");
+        .Region(r.x - 3, r.y - 3, r.x + 3, r.y + 3, Color(0.52f + 0.15f, 0.13f + 0.15f, 0.78f + 0.15f, 1),
+                0.03f, "painted: the glow over the skin, half dimmed", "rgb");
     EXPECT_TRUE(e.Matches(ReadScreen()));
 }
 
