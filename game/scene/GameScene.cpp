@@ -221,8 +221,7 @@ ScrollRect* SymptomList(World& world, const GameContent& content, Transform* par
 }
 
 StartScreen* BuildStartScreen(World& world, const GameContent& content, Transform* canvas) {
-    GameObject* holder = Node(world, "StartScreen", canvas);
-    holder->AddComponent<RectTransform>();
+    GameObject* holder = Stretch(world, "StartScreen", canvas)->gameObject();
     auto* start = holder->AddComponent<StartScreen>();
     Image* cover = Panel(world, "Content", holder->transform(), {0.02f, 0.02f, 0.03f, 0.9f}, {0, 0}, {1, 1});
     RectTransform* title = Stretch(world, "Title", cover->transform());
@@ -308,8 +307,7 @@ RewardRow MakeRewardRow(World& world, Transform* parent, const std::string& name
 }
 
 FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transform* canvas, SceneParts& parts) {
-    GameObject* holder = Node(world, "FinishScreen", canvas);
-    holder->AddComponent<RectTransform>();
+    GameObject* holder = Stretch(world, "FinishScreen", canvas)->gameObject();
     auto* finish = holder->AddComponent<FinishScreen>();
     const SceneConfig& s = content.scene;
     finish->survivorsSavedRewardSize = s.survivorSavedReward;
@@ -399,8 +397,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
 }
 
 InterstitialTimer* BuildInterstitialTimer(World& world, Transform* canvas) {
-    GameObject* holder = Node(world, "InterstitialTimer", canvas);
-    holder->AddComponent<RectTransform>();
+    GameObject* holder = Stretch(world, "InterstitialTimer", canvas)->gameObject();
     auto* timer = holder->AddComponent<InterstitialTimer>();
     Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 180});
     timer->timer = Label(world, "Timer", panel->transform(), "", 52, TextAnchor::MiddleCenter, {0, 0}, {1, 1});
@@ -410,8 +407,7 @@ InterstitialTimer* BuildInterstitialTimer(World& world, Transform* canvas) {
 }
 
 RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transform* canvas) {
-    GameObject* holder = Node(world, "RateUsWindow", canvas);
-    holder->AddComponent<RectTransform>();
+    GameObject* holder = Stretch(world, "RateUsWindow", canvas)->gameObject();
     auto* rate = holder->AddComponent<RateUsWindow>();
     Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 520});
     Label(world, "Title", panel->transform(), Loc(content, "rateUsTitle"), 52, TextAnchor::MiddleCenter, {0, 1},
