@@ -81,8 +81,8 @@ TEST_F(RoutineTest, PredicatesAndNestedRoutines) {
     bool open = false;
     auto inner = [](Host* h, bool* gate) -> Coroutine {
         h->Mark("inner-start");
-        auto open = [gate] { return *gate; };
-        co_await WaitUntil(open);
+        auto gateOpen = [gate] { return *gate; };
+        co_await WaitUntil(gateOpen);
         h->Mark("inner-done");
     };
     auto outer = [inner](Host* h, bool* gate) -> Coroutine {
