@@ -47,6 +47,19 @@ int MouseButtonIndex(Uint8 sdlButton) {
     }
 }
 
+// In the sanitizer build the GL driver stays loaded once it has been: unloading it at Close would
+// leave what Mesa keeps in its own globals unreachable, and the leak checker would report that as
+// the program's leaks at exit. Release builds load and unload it with the backend.
+void KeepDriverLoadedUnderSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool kept = [] {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        return SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
+    (void)kept;
+#endif
+}
+
 bool IsPortrait(ScreenOrientation o) {
     return o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown;
 }
@@ -111,6 +124,7 @@ bool SdlBackend::Open(const BackendOptions& o, std::string& error) {
         return false;
     }
     context = ctx;
+    KeepDriverLoadedUnderSanitizer();
     SDL_GL_MakeCurrent(w, ctx);
     SDL_GL_SetSwapInterval(mode == SdlMode::Window && options.vsync ? 1 : 0);
 
