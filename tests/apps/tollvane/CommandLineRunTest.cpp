@@ -85,31 +85,57 @@ TEST(CommandLineRunTest, HelpVersionAndBadOptions) {
     }
 }
 
+// What a run's ledger says it spent on upgrades, and the money it read from the store at start.
+struct LedgerSums {
+    long long spent = 0;
+    long long startMoney = -1;
+};
+LedgerSums ReadLedger(const fs::path& file) {
+    LedgerSums sums;
+    std::ifstream in(file);
+    std::string entry;
+    const std::regex buy(R"(buy upgrade=\S+ cost=(\d+) .*phase=done)");
+    const std::regex start(R"(start .*money=(-?\d+))");
+    std::smatch m;
+    while (std::getline(in, entry)) {
+        if (std::regex_search(entry, m, buy)) sums.spent += std::stoll(m[1]);
+        if (sums.startMoney < 0 && std::regex_search(entry, m, start)) sums.startMoney = std::stoll(m[1]);
+    }
+    return sums;
+}
+
 TEST(CommandLineRunTest, HeadlessDaysPrintOneLinePerDayAndASecondRunContinues) {
     TempDir data;
     std::string args = "--headless --quiet --seed 5 --data-dir " + data.path.string();
-    Result first = RunTollvane(args + " --days 2");
+    fs::path ledger1 = data.path / "ledger1.txt", ledger2 = data.path / "ledger2.txt";
+    Result first = RunTollvane(args + " --days 2 --ledger " + ledger1.string());
     ASSERT_EQ(first.code, 0) << first.out;
     std::vector<std::string> lines = DayLines(first.out);
     ASSERT_EQ(lines.size(), 2u) << first.out;
     const std::regex form(R"(day (\d+): healthy passed (\d+), healthy killed (\d+), infected passed (\d+), )"
                           R"(infected killed (\d+), reward \$(-?\d+), money \$(-?\d+))");
     std::smatch m;
-    long long money = 0;
+    long long rewards = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         ASSERT_TRUE(std::regex_match(lines[i], m, form)) << lines[i];
         EXPECT_EQ(std::stoi(m[1]), static_cast<int>(i) + 1);
-        money += std::stoll(m[6]);
-        EXPECT_EQ(std::stoll(m[7]), money) << "the balance is the sum of the rewards";
+        rewards += std::stoll(m[6]);
+        if (i == 0) {
+            EXPECT_EQ(std::stoll(m[7]), std::stoll(m[6])) << "a fresh game's first balance is its first reward";
+        }
     }
+    LedgerSums run1 = ReadLedger(ledger1);
+    EXPECT_EQ(run1.startMoney, 0);
 
-    Result second = RunTollvane(args + " --days 1");
+    Result second = RunTollvane(args + " --days 1 --ledger " + ledger2.string());
     ASSERT_EQ(second.code, 0) << second.out;
     lines = DayLines(second.out);
     ASSERT_EQ(lines.size(), 1u) << second.out;
     ASSERT_TRUE(std::regex_match(lines[0], m, form)) << lines[0];
     EXPECT_EQ(std::stoi(m[1]), 3) << "continues from the stored day";
-    EXPECT_EQ(std::stoll(m[7]), money + std::stoll(m[6])) << "continues from the stored money";
+    LedgerSums run2 = ReadLedger(ledger2);
+    EXPECT_EQ(run2.startMoney, rewards - run1.spent) << "continues from the stored money";
+    EXPECT_EQ(std::stoll(m[7]), run2.startMoney - run2.spent + std::stoll(m[6]));
 
     // The same seed on a fresh folder plays the same days.
     TempDir again;
