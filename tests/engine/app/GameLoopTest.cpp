@@ -271,7 +271,12 @@ TEST(Backends, TheNullBackendIsAlwaysRegisteredAndUnknownNamesAreNamed) {
     EXPECT_FALSE(null->HasWindow());
     EXPECT_FALSE(BackendRegistry::Create("vulkan", error));
     EXPECT_EQ(error.rfind("unknown backend 'vulkan'; available: null", 0), 0u) << error;
-    EXPECT_NE(BackendRegistry::Describe().find("  null  no window"), std::string::npos);
+    // One line per backend: its name, then its description (columns padded to the longest name).
+    std::string described = BackendRegistry::Describe();
+    size_t at = described.find("  null ");
+    ASSERT_NE(at, std::string::npos) << described;
+    std::string line = described.substr(at, described.find('\n', at) - at);
+    EXPECT_NE(line.find("no window"), std::string::npos) << line;
 }
 
 TEST(Backends, RegisteredBackendsAreFoundUntilTheReset) {
