@@ -1,5 +1,6 @@
 #include "engine/render/ProceduralTexture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -25,8 +26,9 @@ void Blend(Texture2D& t, int x, int y, Color c) {
 }
 
 void Disc(Texture2D& t, float cx, float cy, float r, Color c, float soft = 1.5f) {
-    int x0 = static_cast<int>(cx - r - 2), x1 = static_cast<int>(cx + r + 2);
-    int y0 = static_cast<int>(cy - r - 2), y1 = static_cast<int>(cy + r + 2);
+    // Only the pixels inside the texture: a disc larger than it costs no more than the texture.
+    int x0 = std::max(0, static_cast<int>(cx - r - 2)), x1 = std::min(t.Width() - 1, static_cast<int>(cx + r + 2));
+    int y0 = std::max(0, static_cast<int>(cy - r - 2)), y1 = std::min(t.Height() - 1, static_cast<int>(cy + r + 2));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             float d = std::sqrt((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy));
