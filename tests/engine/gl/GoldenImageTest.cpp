@@ -239,6 +239,14 @@ TEST_F(GoldenImageTest, InterfaceImagesFadeWithTheirGroupAndAreClippedByTheirMas
     GameObject* faded = world->CreateGameObject("Faded", group->transform());
     faded->AddComponent<Image>()->color = Color::White();
     RectTransform::Of(*faded)->StretchToParent();
+    // Bottom right: a scroll view without a mask; its content shows through its viewport only.
+    GameObject* scroll = world->CreateGameObject("Scroll", canvasGo->transform());
+    place(scroll, 100, 5, 30, 25);
+    ScrollRect* sr = scroll->AddComponent<ScrollRect>();
+    GameObject* content = world->CreateGameObject("Content", scroll->transform());
+    content->AddComponent<Image>()->color = Color::Blue();
+    place(content, -10, -5, 60, 40);
+    sr->content = RectTransform::Of(*content);
     // Right: a mask of 40×40 with a green image of 80×80 inside it.
     GameObject* mask = world->CreateGameObject("Mask", canvasGo->transform());
     place(mask, 100, 40, 40, 40);
@@ -252,7 +260,10 @@ TEST_F(GoldenImageTest, InterfaceImagesFadeWithTheirGroupAndAreClippedByTheirMas
     e.Region(20, 20, 60, 60, Color(0.5f, 0.5f, 0.5f, 1), 0.02f, "white at half opacity over black", "rgb")
         .Region(105, 45, 135, 75, Color::Green(), 0.01f, "inside the mask", "rgb")
         .Region(82, 22, 96, 36, Color::Black(), 0.01f, "the image outside the mask is clipped", "rgb")
-        .Region(144, 84, 158, 98, Color::Black(), 0.01f, "the image outside the mask is clipped", "rgb");
+        .Region(144, 84, 158, 98, Color::Black(), 0.01f, "the image outside the mask is clipped", "rgb")
+        .Region(103, 8, 127, 27, Color::Blue(), 0.01f, "scroll content inside its viewport", "rgb")
+        .Region(131, 8, 139, 27, Color::Black(), 0.01f, "scroll content beyond its viewport is clipped",
+                "rgb");
     EXPECT_TRUE(e.Matches(ReadScreen()));
 }
 
