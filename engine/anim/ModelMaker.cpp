@@ -66,21 +66,34 @@ void ModelMaker::SetElderly() {
             if (h) h->SetActive(false);
         elderlyHair->SetActive(true);
     }
-    ApplyColors(elderlyColors);
+    ApplyColors(elderlyColors, &elderlyBlend);
     elderly = true;
 }
 
-void ModelMaker::ApplyColors(const ColorSet& set) {
+Color ModelMaker::CurrentColor(size_t i) const {
+    if (colorSetIndex >= 0) {
+        const ColorSet& set = colorSets[static_cast<size_t>(colorSetIndex)];
+        if (i < set.colors.size() && !IsClear(set.colors[i])) return set.colors[i];
+    }
+    const Renderer* r = tintTargets[i].renderer.Get();
+    const MaterialPtr m = r ? r->SharedMaterial() : nullptr;
+    if (!m) return Color::White();
+    return m->HasColor(tintTargets[i].parameter) ? m->GetColor(tintTargets[i].parameter) : Color::White();
+}
+
+void ModelMaker::ApplyColors(const ColorSet& set, const std::vector<float>* blend) {
     const size_t n = std::min(set.colors.size(), tintTargets.size());
     for (size_t i = 0; i < n; ++i) {
         Renderer* r = tintTargets[i].renderer.Get();
         if (!r || IsClear(set.colors[i])) continue;
+        Color color = set.colors[i];
+        if (blend && i < blend->size()) color = Color::Lerp(CurrentColor(i), color, (*blend)[i]);
         // Copies, so that the kit's shared materials (and other clients of the same model) keep theirs.
         std::vector<MaterialPtr> list = r->SharedMaterials();
         for (MaterialPtr& m : list) {
             if (!m) continue;
             MaterialPtr copy = m->Copy();
-            copy->SetColor(tintTargets[i].parameter, set.colors[i]);
+            copy->SetColor(tintTargets[i].parameter, color);
             m = std::move(copy);
         }
         r->SetSharedMaterials(std::move(list));

@@ -44,6 +44,10 @@ public:
     std::vector<ColorSet> colorSets;
     // Applied over the chosen set by SetElderly (grey hair, paler skin).
     ColorSet elderlyColors;
+    // Per tint target, how far SetElderly moves the target's colour towards its elderlyColors entry
+    // (0 keeps it, 1 replaces it); targets past the end of the list are replaced. Paler skin keeps
+    // the chosen tone: a partial blend towards a pale one.
+    std::vector<float> elderlyBlend;
 
     // Collects the parts (children of the roots), drops parts that no longer exist and hides every
     // alternative, so that exactly the chosen ones show after Randomize.
@@ -64,7 +68,9 @@ public:
 private:
     static void Collect(const Ref<GameObject>& root, std::vector<Ref<GameObject>>& parts);
     static int Choose(std::vector<Ref<GameObject>>& parts);
-    void ApplyColors(const ColorSet& set);
+    void ApplyColors(const ColorSet& set, const std::vector<float>* blend = nullptr);
+    // The colour target i shows now: the chosen set's entry, else its first material's.
+    Color CurrentColor(size_t i) const;
 
     bool prepared = false;
     bool elderly = false;
