@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/checkpoint/PopTween.h"
@@ -85,7 +86,9 @@ void FinishScreen::Start() {
                              std::to_string(MAX_TILES) + " needed; infected clients beyond them get no tile");
 
     GlobalEventManager::Get().GetEvent<OnDayFinishedEvent>().Subscribe<&FinishScreen::OnDayFinished>(this);
+    GlobalEventManager::Get().GetEvent<OnClientFinishEvent>().Subscribe<&FinishScreen::OnClientFinish>(this);
     subscribed = true;
+    PayOwedResults();
     if (continueButton)
         continueListener = continueButton->onClick.AddListener(this, [this] { OnContinueButtonClicked(); });
     if (lastContinueButton)
@@ -100,9 +103,12 @@ void FinishScreen::Start() {
 }
 
 void FinishScreen::OnDestroy() {
-    if (subscribed)
+    if (subscribed) {
         GlobalEventManager::Get().GetEvent<OnDayFinishedEvent>().Unsubscribe<&FinishScreen::OnDayFinished>(
             this);
+        GlobalEventManager::Get().GetEvent<OnClientFinishEvent>().Unsubscribe<&FinishScreen::OnClientFinish>(
+            this);
+    }
     subscribed = false;
     if (continueButton) continueButton->onClick.RemoveListener(continueListener);
     if (lastContinueButton) lastContinueButton->onClick.RemoveListener(lastContinueListener);
@@ -117,6 +123,50 @@ void FinishScreen::Update() {
     if (rewardScreen && rewardScreen->ActiveSelf() && engine::Input::GetKeyDown(engine::KeyCode::R))
         OnContinueButtonClicked();
     if (engine::Input::GetKeyDown(engine::KeyCode::F)) OnContinueButtonClicked();
+}
+
+void FinishScreen::OnClientFinish(const ClientCard& card) {
+    if (!card.isInfected)
+        ++(card.isKilled ? dayTally.clearKilled : dayTally.clearPassed);
+    else
+        ++(card.isKilled ? dayTally.infectedKilled : dayTally.infectedPassed);
+    // The queue stores the day counter right after this card; unsaved writes land in that commit.
+    if (card.islast && !card.isKilled) {
+        engine::PlayerPrefs::SetInt(RESULTS_OWED_DAY_KEY, GameManager::GameProgress().Day());
+        engine::PlayerPrefs::SetInt(RESULTS_OWED_KEY,
+                                    DayReward(dayTally.clearPassed, dayTally.clearKilled,
+                                              dayTally.infectedPassed, dayTally.infectedKilled));
+    }
+}
+
+int32_t FinishScreen::DayReward(int32_t clearPassed, int32_t clearKilled, int32_t infectedPassed,
+                                int32_t infectedKilled) const {
+    const int64_t saved = infectedPassed == 0 ? Clamp32(Times(clearPassed, survivorsSavedRewardSize)) : 0;
+    const int32_t total = Clamp32(saved + Clamp32(Times(infectedKilled, infectedKilledRewardSize)) -
+                                  Clamp32(Times(clearKilled, survivorsKilledPenaltySize)) -
+                                  Clamp32(Times(infectedPassed, infectedPassedPenaltySize)));
+    return total < 0 ? 0 : total;
+}
+
+void FinishScreen::PayOwedResults() {
+    if (!engine::PlayerPrefs::HasKey(RESULTS_OWED_DAY_KEY) && !engine::PlayerPrefs::HasKey(RESULTS_OWED_KEY))
+        return;
+    const int32_t day = engine::PlayerPrefs::GetInt(RESULTS_OWED_DAY_KEY, 0);
+    const int32_t owed = engine::PlayerPrefs::GetInt(RESULTS_OWED_KEY, 0);
+    engine::PlayerPrefs::DeleteKey(RESULTS_OWED_DAY_KEY);
+    engine::PlayerPrefs::DeleteKey(RESULTS_OWED_KEY);
+    // Only the day just finished can be owed; anything else is a stray record.
+    if (!moneyManager || day != GameManager::GameProgress().Day() - 1 || owed < 0) {
+        engine::Log::Warning("FinishScreen '" + gameObject()->name +
+                             "': dropped a stored unpaid result (day " + std::to_string(day) + ", $" +
+                             std::to_string(owed) + ") that does not fit the day counter");
+        engine::PlayerPrefs::Save();
+        return;
+    }
+    engine::Log::Info("paying day " + std::to_string(day) + "'s results ($" + std::to_string(owed) +
+                      "), left unpaid when the game stopped");
+    // The clearing above lands in the payment's commit.
+    moneyManager->AddMoney(owed, Ledger::DayResults(day));
 }
 
 void FinishScreen::OnDayFinished(const std::vector<ClientCard>& list) {
@@ -260,8 +310,12 @@ engine::Coroutine FinishScreen::RewardsSscreenAnimation() {
     // Penalties can at most cancel the day's income.
     if (reward < 0) reward = 0;
     SetText(rewardText, std::to_string(reward));
-    if (moneyManager)
+    if (moneyManager) {
+        // Paid, so no longer owed: both land in the payment's commit.
+        engine::PlayerPrefs::DeleteKey(RESULTS_OWED_DAY_KEY);
+        engine::PlayerPrefs::DeleteKey(RESULTS_OWED_KEY);
         moneyManager->AddMoney(reward, Ledger::DayResults(GameManager::GameProgress().Day() - 1));
+    }
     Pop(rewardSlot.Get(), false);
     co_await engine::WaitForSeconds(REWARD_STEP_DELAY);
 
@@ -298,6 +352,7 @@ void FinishScreen::OnContinueButtonClicked() {
         SetShown(ObjectOf(lastContinueButton.Get()), false);
         SetShown(ObjectOf(watchADButton.Get()), false);
         SetShown(content.Get(), false);
+        dayTally = Tally();
         // The day's photos belong to its cards, which are cleared next; the tiles let go of them.
         for (const auto& tile : infectedSlots)
             if (tile) tile->ReleasePhoto();

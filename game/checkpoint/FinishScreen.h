@@ -7,6 +7,10 @@
 // F (any stage) and R (money stage) act as the continue button, also while a stage still animates.
 // A stage that was left keeps animating with its elements hidden; the money is paid when its routine
 // reaches the payment step even if the screen was already left.
+//
+// What the day's results pay is stored as owed in the same commit as the day counter (the last seat's
+// card comes just before it), and cleared in the payment's commit: a crash in between leaves it owed,
+// and the next start pays it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +40,9 @@ public:
     static constexpr int MAX_TILES = 5;
     static constexpr float POP_SIZE = 1.25f;
     static constexpr float POP_SECONDS = 0.1f;
+    // The finished day whose results are still unpaid, and their amount.
+    static constexpr const char* RESULTS_OWED_DAY_KEY = "ResultsOwedDay";
+    static constexpr const char* RESULTS_OWED_KEY = "ResultsOwed";
 
     // Designer-set references to the screen's elements.
     engine::Ref<AdsMagager> adsManager;
@@ -98,6 +105,11 @@ public:
     static bool IsActive();
 
     void OnDayFinished(const std::vector<ClientCard>& list);
+    // Counts the day's cards as they come; the last seat's card stores what the day's results owe.
+    void OnClientFinish(const ClientCard& card);
+    // What a day of these counts pays, as the money stage reckons it (never below 0).
+    int32_t DayReward(int32_t clearPassed, int32_t clearKilled, int32_t infectedPassed,
+                      int32_t infectedKilled) const;
     // Leaves the current stage; after the last one closes the screen and publishes
     // OnResultsFinishedEvent. Does nothing while the screen is not shown.
     void OnContinueButtonClicked();
@@ -123,6 +135,13 @@ private:
     // Optionally from scale 0, shows `element` and pops it.
     static void Pop(engine::GameObject* element, bool fromZero);
     static engine::GameObject* ObjectOf(const engine::Component* component);
+    // Pays results that a crash left owed.
+    void PayOwedResults();
+
+    struct Tally {
+        int32_t clearPassed = 0, clearKilled = 0, infectedPassed = 0, infectedKilled = 0;
+    };
+    Tally dayTally; // the cards of the day so far; cleared when its results close
 
     static inline FinishScreen* instance = nullptr;
     static engine::StaticReset reset;
