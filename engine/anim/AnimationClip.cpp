@@ -13,7 +13,8 @@ constexpr float TAU = 2 * Mathf::PI;
 
 // Vertical reach of a leg whose thigh leans `thigh` degrees forward and whose knee is bent `knee`.
 float LegReach(float thigh, float knee, float thighLength, float shinLength) {
-    return thighLength * std::cos(thigh * Mathf::DEG2RAD) + shinLength * std::cos((thigh - knee) * Mathf::DEG2RAD);
+    return thighLength * std::cos(thigh * Mathf::DEG2RAD) +
+           shinLength * std::cos((thigh - knee) * Mathf::DEG2RAD);
 }
 
 float Phase(float time, float cycle) {
@@ -37,7 +38,8 @@ HumanPose AnimationClip::Evaluate(float time, float thighLength, float shinLengt
     HumanPose pose;
     // Rotations about x: negative brings a limb hanging down forward; positive bends the top forward.
     pose[HumanJoint::Pelvis] = Quaternion::Euler(0, hipTwist * s, pelvisRoll);
-    pose[HumanJoint::Spine] = Quaternion::Euler(stoop - breathe * breath, -2.0f * hipTwist * s, -0.6f * pelvisRoll);
+    pose[HumanJoint::Spine] =
+        Quaternion::Euler(stoop - breathe * breath, -2.0f * hipTwist * s, -0.6f * pelvisRoll);
     pose[HumanJoint::Neck] = Quaternion::Euler(neckPitch + 0.5f * breathe * breath, hipTwist * s, 0);
     // The legs hang straight below a rolled pelvis.
     pose[HumanJoint::HipL] = Quaternion::Euler(-thighL, 0, -pelvisRoll);

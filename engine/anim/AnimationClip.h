@@ -37,7 +37,7 @@ struct AnimationClip {
     float stoop = 0;     // chest bent forward at the waist
     float neckPitch = 0; // negative raises the head (an elderly stoop still looks ahead)
     float elbowBend = 0;
-    float armsOut = 0;   // upper arms away from the body
+    float armsOut = 0; // upper arms away from the body
 
     // The pose `time` seconds into the clip. The pelvis is lowered so that the lower of the two
     // feet stays where the rest pose has it, given the legs' segment lengths.

@@ -42,13 +42,34 @@ CharacterPalette CharacterPalette::Default() {
     p.hairColors = {{0.07f, 0.06f, 0.06f, 1}, {0.20f, 0.13f, 0.08f, 1}, {0.36f, 0.24f, 0.14f, 1},
                     {0.48f, 0.21f, 0.10f, 1}, {0.80f, 0.66f, 0.42f, 1}, {0.56f, 0.42f, 0.27f, 1}};
     p.clothes = {
-        {{0.16f, 0.22f, 0.38f, 1}, {0.25f, 0.35f, 0.55f, 1}, {0.33f, 0.36f, 0.22f, 1}, {0.30f, 0.20f, 0.12f, 1}},
-        {{0.90f, 0.90f, 0.88f, 1}, {0.40f, 0.40f, 0.42f, 1}, {0.15f, 0.18f, 0.30f, 1}, {0.08f, 0.08f, 0.08f, 1}},
-        {{0.70f, 0.16f, 0.15f, 1}, {0.16f, 0.20f, 0.30f, 1}, {0.12f, 0.12f, 0.13f, 1}, {0.85f, 0.85f, 0.85f, 1}},
-        {{0.22f, 0.45f, 0.28f, 1}, {0.62f, 0.55f, 0.40f, 1}, {0.40f, 0.27f, 0.16f, 1}, {0.28f, 0.18f, 0.10f, 1}},
-        {{0.82f, 0.64f, 0.20f, 1}, {0.22f, 0.22f, 0.24f, 1}, {0.16f, 0.28f, 0.20f, 1}, {0.45f, 0.45f, 0.45f, 1}},
-        {{0.55f, 0.70f, 0.85f, 1}, {0.14f, 0.17f, 0.32f, 1}, {0.70f, 0.56f, 0.38f, 1}, {0.08f, 0.08f, 0.08f, 1}},
-        {{0.42f, 0.25f, 0.52f, 1}, {0.10f, 0.10f, 0.11f, 1}, {0.50f, 0.50f, 0.52f, 1}, {0.40f, 0.10f, 0.10f, 1}},
+        {{0.16f, 0.22f, 0.38f, 1},
+         {0.25f, 0.35f, 0.55f, 1},
+         {0.33f, 0.36f, 0.22f, 1},
+         {0.30f, 0.20f, 0.12f, 1}},
+        {{0.90f, 0.90f, 0.88f, 1},
+         {0.40f, 0.40f, 0.42f, 1},
+         {0.15f, 0.18f, 0.30f, 1},
+         {0.08f, 0.08f, 0.08f, 1}},
+        {{0.70f, 0.16f, 0.15f, 1},
+         {0.16f, 0.20f, 0.30f, 1},
+         {0.12f, 0.12f, 0.13f, 1},
+         {0.85f, 0.85f, 0.85f, 1}},
+        {{0.22f, 0.45f, 0.28f, 1},
+         {0.62f, 0.55f, 0.40f, 1},
+         {0.40f, 0.27f, 0.16f, 1},
+         {0.28f, 0.18f, 0.10f, 1}},
+        {{0.82f, 0.64f, 0.20f, 1},
+         {0.22f, 0.22f, 0.24f, 1},
+         {0.16f, 0.28f, 0.20f, 1},
+         {0.45f, 0.45f, 0.45f, 1}},
+        {{0.55f, 0.70f, 0.85f, 1},
+         {0.14f, 0.17f, 0.32f, 1},
+         {0.70f, 0.56f, 0.38f, 1},
+         {0.08f, 0.08f, 0.08f, 1}},
+        {{0.42f, 0.25f, 0.52f, 1},
+         {0.10f, 0.10f, 0.11f, 1},
+         {0.50f, 0.50f, 0.52f, 1},
+         {0.40f, 0.10f, 0.10f, 1}},
     };
     return p;
 }
@@ -57,12 +78,18 @@ Color CharacterPalette::ColorOf(size_t index, ColorRole role) const {
     const size_t S = skinTones.size(), C = clothes.size(), H = hairColors.size();
     const size_t s = S ? index % S : 0, c = C ? (index / std::max<size_t>(1, S)) % C : 0;
     switch (role) {
-    case ColorRole::Skin: return S ? skinTones[s] : Color::Clear();
-    case ColorRole::Hair: return H ? hairColors[(s * 5 + c * 3) % H] : Color::Clear();
-    case ColorRole::Top: return C ? clothes[c].top : Color::Clear();
-    case ColorRole::Bottom: return C ? clothes[c].bottom : Color::Clear();
-    case ColorRole::Accent: return C ? clothes[c].accent : Color::Clear();
-    case ColorRole::Shoes: return C ? clothes[c].shoes : Color::Clear();
+    case ColorRole::Skin:
+        return S ? skinTones[s] : Color::Clear();
+    case ColorRole::Hair:
+        return H ? hairColors[(s * 5 + c * 3) % H] : Color::Clear();
+    case ColorRole::Top:
+        return C ? clothes[c].top : Color::Clear();
+    case ColorRole::Bottom:
+        return C ? clothes[c].bottom : Color::Clear();
+    case ColorRole::Accent:
+        return C ? clothes[c].accent : Color::Clear();
+    case ColorRole::Shoes:
+        return C ? clothes[c].shoes : Color::Clear();
     }
     return Color::Clear();
 }
@@ -109,8 +136,8 @@ WoundSpotPlacement Place(const CharacterParts& parts, const CharacterMeshes& mes
 
 } // namespace
 
-CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes, const CharacterMaterials& materials,
-                              const CharacterPalette& palette) {
+CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
+                              const CharacterMaterials& materials, const CharacterPalette& palette) {
     Assembly a{model, meshes, {}, {}, {}};
     CharacterParts& parts = a.parts;
     parts.model = &model;
@@ -121,7 +148,8 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes, 
         const HumanJoint parent = HumanJointParent(j);
         Transform* parentTransform = j == HumanJoint::Pelvis ? model.transform() : parts.Joint(parent);
         const Vector3 parentPosition = j == HumanJoint::Pelvis ? Vector3{} : meshes.Joint(parent);
-        parts.joints[static_cast<size_t>(i)] = a.Child(parentTransform, HumanJointName(j), meshes.Joint(j) - parentPosition)->transform();
+        parts.joints[static_cast<size_t>(i)] =
+            a.Child(parentTransform, HumanJointName(j), meshes.Joint(j) - parentPosition)->transform();
     }
     for (Transform* t : parts.joints)
         a.bones.emplace_back(t);
@@ -134,8 +162,10 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes, 
     SkinnedMeshRenderer* arms = a.Renderer("Arms", meshes.arms, materials.skin, root);
     parts.legs = a.Renderer("Legs", meshes.legs, materials.skin, root);
     SkinnedMeshRenderer* legsBack = a.Renderer("LegsBack", meshes.legsBack, materials.skin, root);
-    parts.chestUltraviolet = a.Renderer("ChestUltraviolet", meshes.chestUltraviolet, materials.ultraviolet, root);
-    parts.legsUltraviolet = a.Renderer("LegsUltraviolet", meshes.legsUltraviolet, materials.ultraviolet, root);
+    parts.chestUltraviolet =
+        a.Renderer("ChestUltraviolet", meshes.chestUltraviolet, materials.ultraviolet, root);
+    parts.legsUltraviolet =
+        a.Renderer("LegsUltraviolet", meshes.legsUltraviolet, materials.ultraviolet, root);
     parts.chestUltraviolet->gameObject()->SetActive(false);
     parts.legsUltraviolet->gameObject()->SetActive(false);
 
@@ -149,8 +179,10 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes, 
         a.tints.emplace_back(r, ColorRole::Skin);
     a.tints.emplace_back(brows, ColorRole::Hair);
 
-    a.tints.emplace_back(a.Renderer("ShoeL", meshes.shoeL, materials.shoes, parts.Joint(HumanJoint::KneeL)), ColorRole::Shoes);
-    a.tints.emplace_back(a.Renderer("ShoeR", meshes.shoeR, materials.shoes, parts.Joint(HumanJoint::KneeR)), ColorRole::Shoes);
+    a.tints.emplace_back(a.Renderer("ShoeL", meshes.shoeL, materials.shoes, parts.Joint(HumanJoint::KneeL)),
+                         ColorRole::Shoes);
+    a.tints.emplace_back(a.Renderer("ShoeR", meshes.shoeR, materials.shoes, parts.Joint(HumanJoint::KneeR)),
+                         ColorRole::Shoes);
 
     GameObject* lungs = a.Child(parts.Joint(HumanJoint::Spine), "Lungs");
     lungs->AddComponent<MeshFilter>(meshes.lungs.mesh);
@@ -166,7 +198,8 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes, 
         GameObject* style = a.Child(hairRoot->transform(), look.name);
         for (const CharacterPart& p : look.parts) {
             MaterialPtr m = p.role == ColorRole::Hair ? materials.hair : materials.cloth;
-            SkinnedMeshRenderer* r = a.Renderer(p.name, p.geometry, m, p.Skinned() ? root : style->transform());
+            SkinnedMeshRenderer* r =
+                a.Renderer(p.name, p.geometry, m, p.Skinned() ? root : style->transform());
             a.tints.emplace_back(r, p.role);
         }
     }
@@ -174,7 +207,8 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes, 
     if (!meshes.elderlyHair.parts.empty()) {
         GameObject* elderly = a.Child(head, "ElderlyHair");
         for (const CharacterPart& p : meshes.elderlyHair.parts)
-            a.tints.emplace_back(a.Renderer(p.name, p.geometry, materials.hair, elderly->transform()), p.role);
+            a.tints.emplace_back(a.Renderer(p.name, p.geometry, materials.hair, elderly->transform()),
+                                 p.role);
         elderly->SetActive(false);
         maker->elderlyHair = elderly;
     }
@@ -182,7 +216,8 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes, 
     for (const CharacterLook& look : meshes.outfits) {
         GameObject* outfit = a.Child(outfitRoot->transform(), look.name);
         for (const CharacterPart& p : look.parts)
-            a.tints.emplace_back(a.Renderer(p.name, p.geometry, materials.cloth, outfit->transform()), p.role);
+            a.tints.emplace_back(a.Renderer(p.name, p.geometry, materials.cloth, outfit->transform()),
+                                 p.role);
     }
     maker->outfitRoot = outfitRoot;
 
@@ -204,8 +239,12 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes, 
     for (const auto& [renderer, role] : a.tints) {
         (void)renderer;
         const bool skin = role == ColorRole::Skin, hair = role == ColorRole::Hair;
-        maker->elderlyColors.colors.push_back(skin ? palette.elderlySkin : hair ? palette.elderlyHair : Color::Clear());
-        maker->elderlyBlend.push_back(skin ? palette.elderlySkinBlend : hair ? palette.elderlyHairBlend : 0.0f);
+        maker->elderlyColors.colors.push_back(skin   ? palette.elderlySkin
+                                              : hair ? palette.elderlyHair
+                                                     : Color::Clear());
+        maker->elderlyBlend.push_back(skin   ? palette.elderlySkinBlend
+                                      : hair ? palette.elderlyHairBlend
+                                             : 0.0f);
     }
 
     // Animation: off until the client first walks.

@@ -30,16 +30,17 @@ class Transform;
 
 // The kit's shared materials. The eye material's name contains "eye" (code finds it by that).
 struct CharacterMaterials {
-    MaterialPtr skin;        // "Skin" shader
-    MaterialPtr eyes;        // "Eyes_Mat"
+    MaterialPtr skin; // "Skin" shader
+    MaterialPtr eyes; // "Eyes_Mat"
     MaterialPtr lips;
     MaterialPtr hair;
-    MaterialPtr cloth;       // "Cloth" shader: see-through inside the X-ray's sphere
+    MaterialPtr cloth; // "Cloth" shader: see-through inside the X-ray's sphere
     MaterialPtr shoes;
     MaterialPtr ultraviolet; // "Ultraviolet" shader, for the hidden skin layers
     MaterialPtr lungs;       // "Lungs" shader
 
-    static CharacterMaterials Create(std::shared_ptr<Texture2D> eyeTexture, std::shared_ptr<Texture2D> lungsTexture);
+    static CharacterMaterials Create(std::shared_ptr<Texture2D> eyeTexture,
+                                     std::shared_ptr<Texture2D> lungsTexture);
 };
 
 // The colours characters are dressed in. Colour sets are every skin tone with every set of clothes,
@@ -101,7 +102,7 @@ struct CharacterParts {
     Transform* Joint(HumanJoint j) const { return joints[static_cast<size_t>(JointIndex(j))]; }
 };
 
-CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes, const CharacterMaterials& materials,
-                              const CharacterPalette& palette);
+CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
+                              const CharacterMaterials& materials, const CharacterPalette& palette);
 
 } // namespace engine

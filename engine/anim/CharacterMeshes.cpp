@@ -55,7 +55,8 @@ Vector3 RingPoint(const Frame& f, const Ring& r, float phiDeg) {
 
 float CatmullRom(float p0, float p1, float p2, float p3, float t) {
     const float t2 = t * t, t3 = t2 * t;
-    return 0.5f * ((2 * p1) + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2 + (-p0 + 3 * p1 - 3 * p2 + p3) * t3);
+    return 0.5f * ((2 * p1) + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2 +
+                   (-p0 + 3 * p1 - 3 * p2 + p3) * t3);
 }
 
 Ring Interpolate(const std::vector<Ring>& k, size_t i, float t) {
@@ -101,7 +102,8 @@ SurfaceGrid LoftGrid(const Frame& f, const std::vector<Ring>& rows, int cols) {
     SurfaceGrid g(static_cast<int>(rows.size()), cols, true);
     for (int r = 0; r < g.Rows(); ++r)
         for (int c = 0; c < cols; ++c)
-            g.At(r, c) = RingPoint(f, rows[static_cast<size_t>(r)], -90.0f + 360.0f * static_cast<float>(c) / static_cast<float>(cols));
+            g.At(r, c) = RingPoint(f, rows[static_cast<size_t>(r)],
+                                   -90.0f + 360.0f * static_cast<float>(c) / static_cast<float>(cols));
     const float mid = 0.5f * (rows.front().s + rows.back().s);
     g.ComputeNormals(f.origin + f.axis * mid);
     return g;
@@ -209,7 +211,8 @@ struct Head {
         p.z += dz * Smooth(0.05f, 0.45f, d.z);
         // Ears: flattened bumps at the sides, a little behind the middle.
         for (float side : {-1.0f, 1.0f})
-            p.x += side * 0.013f * Gauss(v - 0.02f, 0.17f) * Gauss(d.z + 0.12f, 0.16f) * Smooth(0.75f, 0.95f, side * d.x);
+            p.x += side * 0.013f * Gauss(v - 0.02f, 0.17f) * Gauss(d.z + 0.12f, 0.16f) *
+                   Smooth(0.75f, 0.95f, side * d.x);
         return center + p;
     }
 
@@ -248,8 +251,10 @@ struct HairShell {
 SurfaceGrid HairGrid(const Head& h, const HairShell& s, int rows, int cols) {
     SurfaceGrid g(rows, cols, s.fullRing);
     for (int c = 0; c < cols; ++c) {
-        const float phiDeg = s.fullRing ? -90.0f + 360.0f * static_cast<float>(c) / static_cast<float>(cols)
-                                        : Mathf::LerpUnclamped(s.phi0, s.phi1, static_cast<float>(c) / static_cast<float>(cols - 1));
+        const float phiDeg =
+            s.fullRing
+                ? -90.0f + 360.0f * static_cast<float>(c) / static_cast<float>(cols)
+                : Mathf::LerpUnclamped(s.phi0, s.phi1, static_cast<float>(c) / static_cast<float>(cols - 1));
         const float phi = phiDeg * DEG;
         const float t0 = s.thetaMin(phi), t1 = s.thetaMax(phi);
         for (int r = 0; r < rows; ++r) {
@@ -267,7 +272,8 @@ SurfaceGrid HairGrid(const Head& h, const HairShell& s, int rows, int cols) {
 // Weighted blend of a value at the face, the sides and the back of the head.
 float AroundHead(float phi, float front, float sides, float back) {
     const float c = std::cos(phi), s = std::sin(phi);
-    const float wf = std::max(0.0f, c) * std::max(0.0f, c), wb = std::max(0.0f, -c) * std::max(0.0f, -c), ws = s * s;
+    const float wf = std::max(0.0f, c) * std::max(0.0f, c), wb = std::max(0.0f, -c) * std::max(0.0f, -c),
+                ws = s * s;
     return (front * wf + sides * ws + back * wb) / (wf + ws + wb);
 }
 
@@ -309,8 +315,10 @@ void AddEyeball(MeshBuilder& b, Vector3 center, float radius) {
     }
     for (int r = 0; r + 1 < ROWS; ++r)
         for (int c = 0; c < COLS; ++c) {
-            uint32_t p = idx[static_cast<size_t>(r * (COLS + 1) + c)], q = idx[static_cast<size_t>(r * (COLS + 1) + c + 1)];
-            uint32_t s = idx[static_cast<size_t>((r + 1) * (COLS + 1) + c)], t = idx[static_cast<size_t>((r + 1) * (COLS + 1) + c + 1)];
+            uint32_t p = idx[static_cast<size_t>(r * (COLS + 1) + c)],
+                     q = idx[static_cast<size_t>(r * (COLS + 1) + c + 1)];
+            uint32_t s = idx[static_cast<size_t>((r + 1) * (COLS + 1) + c)],
+                     t = idx[static_cast<size_t>((r + 1) * (COLS + 1) + c + 1)];
             b.AddTriangle(p, q, t);
             b.AddTriangle(p, t, s);
         }
@@ -340,25 +348,41 @@ struct TorsoKey {
     float y, hw, front, back, cz, exponent, bust;
 };
 constexpr TorsoKey MALE_TORSO[] = {
-    {0.905f, 0.048f, 0.048f, 0.050f, 0.000f, 2.0f, 0},     {0.870f, 0.052f, 0.052f, 0.055f, 0.000f, 2.0f, 0},
-    {0.840f, 0.060f, 0.056f, 0.062f, -0.005f, 2.0f, 0},    {0.825f, 0.112f, 0.070f, 0.076f, -0.010f, 2.2f, 0},
-    {0.812f, 0.165f, 0.082f, 0.086f, -0.010f, 2.4f, 0},    {0.798f, 0.186f, 0.095f, 0.092f, -0.006f, 2.7f, 0},
-    {0.770f, 0.182f, 0.108f, 0.100f, 0.000f, 2.6f, 0.006f}, {0.730f, 0.172f, 0.112f, 0.100f, 0.000f, 2.4f, 0.006f},
-    {0.690f, 0.160f, 0.104f, 0.095f, 0.000f, 2.3f, 0},     {0.645f, 0.147f, 0.099f, 0.090f, 0.000f, 2.2f, 0},
-    {0.610f, 0.144f, 0.097f, 0.089f, 0.000f, 2.2f, 0},     {0.570f, 0.156f, 0.096f, 0.096f, 0.000f, 2.3f, 0},
-    {0.530f, 0.170f, 0.098f, 0.110f, -0.005f, 2.4f, 0},    {0.495f, 0.160f, 0.090f, 0.105f, -0.005f, 2.4f, 0},
-    {0.470f, 0.130f, 0.075f, 0.085f, 0.000f, 2.2f, 0},     {0.455f, 0.080f, 0.045f, 0.050f, 0.000f, 2.0f, 0},
+    {0.905f, 0.048f, 0.048f, 0.050f, 0.000f, 2.0f, 0},
+    {0.870f, 0.052f, 0.052f, 0.055f, 0.000f, 2.0f, 0},
+    {0.840f, 0.060f, 0.056f, 0.062f, -0.005f, 2.0f, 0},
+    {0.825f, 0.112f, 0.070f, 0.076f, -0.010f, 2.2f, 0},
+    {0.812f, 0.165f, 0.082f, 0.086f, -0.010f, 2.4f, 0},
+    {0.798f, 0.186f, 0.095f, 0.092f, -0.006f, 2.7f, 0},
+    {0.770f, 0.182f, 0.108f, 0.100f, 0.000f, 2.6f, 0.006f},
+    {0.730f, 0.172f, 0.112f, 0.100f, 0.000f, 2.4f, 0.006f},
+    {0.690f, 0.160f, 0.104f, 0.095f, 0.000f, 2.3f, 0},
+    {0.645f, 0.147f, 0.099f, 0.090f, 0.000f, 2.2f, 0},
+    {0.610f, 0.144f, 0.097f, 0.089f, 0.000f, 2.2f, 0},
+    {0.570f, 0.156f, 0.096f, 0.096f, 0.000f, 2.3f, 0},
+    {0.530f, 0.170f, 0.098f, 0.110f, -0.005f, 2.4f, 0},
+    {0.495f, 0.160f, 0.090f, 0.105f, -0.005f, 2.4f, 0},
+    {0.470f, 0.130f, 0.075f, 0.085f, 0.000f, 2.2f, 0},
+    {0.455f, 0.080f, 0.045f, 0.050f, 0.000f, 2.0f, 0},
     {0.447f, 0.000f, 0.000f, 0.000f, 0.000f, 2.0f, 0},
 };
 constexpr TorsoKey FEMALE_TORSO[] = {
-    {0.905f, 0.041f, 0.041f, 0.043f, 0.000f, 2.0f, 0},     {0.870f, 0.044f, 0.044f, 0.047f, 0.000f, 2.0f, 0},
-    {0.840f, 0.051f, 0.048f, 0.053f, -0.005f, 2.0f, 0},    {0.825f, 0.100f, 0.064f, 0.070f, -0.010f, 2.2f, 0},
-    {0.812f, 0.150f, 0.076f, 0.080f, -0.010f, 2.4f, 0},    {0.798f, 0.166f, 0.088f, 0.086f, -0.006f, 2.6f, 0},
-    {0.770f, 0.160f, 0.100f, 0.092f, 0.000f, 2.4f, 0.018f}, {0.730f, 0.150f, 0.104f, 0.090f, 0.000f, 2.3f, 0.030f},
-    {0.690f, 0.138f, 0.092f, 0.085f, 0.000f, 2.2f, 0.006f}, {0.645f, 0.126f, 0.086f, 0.080f, 0.000f, 2.2f, 0},
-    {0.610f, 0.126f, 0.086f, 0.080f, 0.000f, 2.2f, 0},     {0.570f, 0.160f, 0.094f, 0.098f, 0.000f, 2.3f, 0},
-    {0.530f, 0.182f, 0.100f, 0.118f, -0.006f, 2.4f, 0},    {0.495f, 0.172f, 0.094f, 0.112f, -0.006f, 2.4f, 0},
-    {0.470f, 0.138f, 0.078f, 0.090f, 0.000f, 2.2f, 0},     {0.455f, 0.085f, 0.046f, 0.052f, 0.000f, 2.0f, 0},
+    {0.905f, 0.041f, 0.041f, 0.043f, 0.000f, 2.0f, 0},
+    {0.870f, 0.044f, 0.044f, 0.047f, 0.000f, 2.0f, 0},
+    {0.840f, 0.051f, 0.048f, 0.053f, -0.005f, 2.0f, 0},
+    {0.825f, 0.100f, 0.064f, 0.070f, -0.010f, 2.2f, 0},
+    {0.812f, 0.150f, 0.076f, 0.080f, -0.010f, 2.4f, 0},
+    {0.798f, 0.166f, 0.088f, 0.086f, -0.006f, 2.6f, 0},
+    {0.770f, 0.160f, 0.100f, 0.092f, 0.000f, 2.4f, 0.018f},
+    {0.730f, 0.150f, 0.104f, 0.090f, 0.000f, 2.3f, 0.030f},
+    {0.690f, 0.138f, 0.092f, 0.085f, 0.000f, 2.2f, 0.006f},
+    {0.645f, 0.126f, 0.086f, 0.080f, 0.000f, 2.2f, 0},
+    {0.610f, 0.126f, 0.086f, 0.080f, 0.000f, 2.2f, 0},
+    {0.570f, 0.160f, 0.094f, 0.098f, 0.000f, 2.3f, 0},
+    {0.530f, 0.182f, 0.100f, 0.118f, -0.006f, 2.4f, 0},
+    {0.495f, 0.172f, 0.094f, 0.112f, -0.006f, 2.4f, 0},
+    {0.470f, 0.138f, 0.078f, 0.090f, 0.000f, 2.2f, 0},
+    {0.455f, 0.085f, 0.046f, 0.052f, 0.000f, 2.0f, 0},
     {0.447f, 0.000f, 0.000f, 0.000f, 0.000f, 2.0f, 0},
 };
 
@@ -367,27 +391,35 @@ struct LimbKey {
     float s, hw, front, back, exponent;
 };
 constexpr LimbKey MALE_LEG[] = {
-    {-0.060f, 0.000f, 0.000f, 0.000f, 2}, {-0.050f, 0.045f, 0.045f, 0.045f, 2}, {-0.020f, 0.068f, 0.070f, 0.075f, 2},
-    {0.050f, 0.085f, 0.087f, 0.094f, 2},  {0.200f, 0.080f, 0.080f, 0.085f, 2},  {0.340f, 0.064f, 0.066f, 0.064f, 2},
-    {0.420f, 0.055f, 0.058f, 0.052f, 2},  {0.470f, 0.052f, 0.056f, 0.051f, 2},  {0.550f, 0.053f, 0.050f, 0.062f, 2},
-    {0.630f, 0.054f, 0.048f, 0.064f, 2},  {0.740f, 0.041f, 0.040f, 0.046f, 2},  {0.830f, 0.033f, 0.034f, 0.034f, 2},
-    {0.870f, 0.032f, 0.034f, 0.036f, 2},  {0.890f, 0.024f, 0.026f, 0.028f, 2},  {0.900f, 0.000f, 0.000f, 0.000f, 2},
+    {-0.060f, 0.000f, 0.000f, 0.000f, 2}, {-0.050f, 0.045f, 0.045f, 0.045f, 2},
+    {-0.020f, 0.068f, 0.070f, 0.075f, 2}, {0.050f, 0.085f, 0.087f, 0.094f, 2},
+    {0.200f, 0.080f, 0.080f, 0.085f, 2},  {0.340f, 0.064f, 0.066f, 0.064f, 2},
+    {0.420f, 0.055f, 0.058f, 0.052f, 2},  {0.470f, 0.052f, 0.056f, 0.051f, 2},
+    {0.550f, 0.053f, 0.050f, 0.062f, 2},  {0.630f, 0.054f, 0.048f, 0.064f, 2},
+    {0.740f, 0.041f, 0.040f, 0.046f, 2},  {0.830f, 0.033f, 0.034f, 0.034f, 2},
+    {0.870f, 0.032f, 0.034f, 0.036f, 2},  {0.890f, 0.024f, 0.026f, 0.028f, 2},
+    {0.900f, 0.000f, 0.000f, 0.000f, 2},
 };
 constexpr LimbKey FEMALE_LEG[] = {
-    {-0.060f, 0.000f, 0.000f, 0.000f, 2}, {-0.050f, 0.046f, 0.046f, 0.046f, 2}, {-0.020f, 0.072f, 0.074f, 0.080f, 2},
-    {0.050f, 0.094f, 0.092f, 0.100f, 2},  {0.200f, 0.082f, 0.080f, 0.088f, 2},  {0.340f, 0.063f, 0.064f, 0.062f, 2},
-    {0.420f, 0.051f, 0.054f, 0.049f, 2},  {0.470f, 0.048f, 0.052f, 0.047f, 2},  {0.550f, 0.049f, 0.046f, 0.057f, 2},
-    {0.630f, 0.050f, 0.044f, 0.058f, 2},  {0.740f, 0.037f, 0.036f, 0.041f, 2},  {0.830f, 0.029f, 0.030f, 0.030f, 2},
-    {0.870f, 0.028f, 0.030f, 0.032f, 2},  {0.890f, 0.021f, 0.023f, 0.025f, 2},  {0.900f, 0.000f, 0.000f, 0.000f, 2},
+    {-0.060f, 0.000f, 0.000f, 0.000f, 2}, {-0.050f, 0.046f, 0.046f, 0.046f, 2},
+    {-0.020f, 0.072f, 0.074f, 0.080f, 2}, {0.050f, 0.094f, 0.092f, 0.100f, 2},
+    {0.200f, 0.082f, 0.080f, 0.088f, 2},  {0.340f, 0.063f, 0.064f, 0.062f, 2},
+    {0.420f, 0.051f, 0.054f, 0.049f, 2},  {0.470f, 0.048f, 0.052f, 0.047f, 2},
+    {0.550f, 0.049f, 0.046f, 0.057f, 2},  {0.630f, 0.050f, 0.044f, 0.058f, 2},
+    {0.740f, 0.037f, 0.036f, 0.041f, 2},  {0.830f, 0.029f, 0.030f, 0.030f, 2},
+    {0.870f, 0.028f, 0.030f, 0.032f, 2},  {0.890f, 0.021f, 0.023f, 0.025f, 2},
+    {0.900f, 0.000f, 0.000f, 0.000f, 2},
 };
 // Arms hang with the palms towards the body: the hand is thin along the side axis.
 constexpr LimbKey MALE_ARM[] = {
-    {-0.035f, 0.000f, 0.000f, 0.000f, 2}, {-0.025f, 0.030f, 0.030f, 0.030f, 2}, {-0.005f, 0.046f, 0.046f, 0.046f, 2},
-    {0.040f, 0.052f, 0.050f, 0.052f, 2},  {0.110f, 0.046f, 0.044f, 0.046f, 2},  {0.200f, 0.042f, 0.043f, 0.042f, 2},
-    {0.290f, 0.036f, 0.036f, 0.038f, 2},  {0.360f, 0.038f, 0.037f, 0.036f, 2},  {0.470f, 0.028f, 0.030f, 0.030f, 2},
-    {0.545f, 0.021f, 0.027f, 0.027f, 2},  {0.575f, 0.017f, 0.039f, 0.039f, 2.6f}, {0.620f, 0.015f, 0.043f, 0.043f, 2.6f},
-    {0.665f, 0.012f, 0.040f, 0.040f, 2.4f}, {0.700f, 0.009f, 0.030f, 0.030f, 2.2f}, {0.716f, 0.005f, 0.015f, 0.015f, 2},
-    {0.722f, 0.000f, 0.000f, 0.000f, 2},
+    {-0.035f, 0.000f, 0.000f, 0.000f, 2},   {-0.025f, 0.030f, 0.030f, 0.030f, 2},
+    {-0.005f, 0.046f, 0.046f, 0.046f, 2},   {0.040f, 0.052f, 0.050f, 0.052f, 2},
+    {0.110f, 0.046f, 0.044f, 0.046f, 2},    {0.200f, 0.042f, 0.043f, 0.042f, 2},
+    {0.290f, 0.036f, 0.036f, 0.038f, 2},    {0.360f, 0.038f, 0.037f, 0.036f, 2},
+    {0.470f, 0.028f, 0.030f, 0.030f, 2},    {0.545f, 0.021f, 0.027f, 0.027f, 2},
+    {0.575f, 0.017f, 0.039f, 0.039f, 2.6f}, {0.620f, 0.015f, 0.043f, 0.043f, 2.6f},
+    {0.665f, 0.012f, 0.040f, 0.040f, 2.4f}, {0.700f, 0.009f, 0.030f, 0.030f, 2.2f},
+    {0.716f, 0.005f, 0.015f, 0.015f, 2},    {0.722f, 0.000f, 0.000f, 0.000f, 2},
 };
 
 std::vector<Ring> Keys(const LimbKey* keys, size_t n, float ls, float g, float girth = 1.0f) {
@@ -479,15 +511,19 @@ WeightFunction TorsoWeights(const Body& b) {
     const float neckY = b.KeyY(b.neckKey), waistY = b.KeyY(b.waistKey);
     return [neckY, waistY](Vector3 p) {
         if (p.y >= neckY - 0.01f)
-            return BoneWeight::Blend(JointIndex(HumanJoint::Spine), JointIndex(HumanJoint::Neck), Smooth(neckY - 0.01f, neckY + 0.04f, p.y));
-        return BoneWeight::Blend(JointIndex(HumanJoint::Pelvis), JointIndex(HumanJoint::Spine), Smooth(waistY - 0.05f, waistY + 0.04f, p.y));
+            return BoneWeight::Blend(JointIndex(HumanJoint::Spine), JointIndex(HumanJoint::Neck),
+                                     Smooth(neckY - 0.01f, neckY + 0.04f, p.y));
+        return BoneWeight::Blend(JointIndex(HumanJoint::Pelvis), JointIndex(HumanJoint::Spine),
+                                 Smooth(waistY - 0.05f, waistY + 0.04f, p.y));
     };
 }
 
-WeightFunction LimbWeights(const Frame& f, float jointS, HumanJoint upper, HumanJoint lower, float before, float after) {
+WeightFunction LimbWeights(const Frame& f, float jointS, HumanJoint upper, HumanJoint lower, float before,
+                           float after) {
     return [f, jointS, upper, lower, before, after](Vector3 p) {
         float s = Vector3::Dot(p - f.origin, f.axis);
-        return BoneWeight::Blend(JointIndex(upper), JointIndex(lower), Smooth(jointS - before, jointS + after, s));
+        return BoneWeight::Blend(JointIndex(upper), JointIndex(lower),
+                                 Smooth(jointS - before, jointS + after, s));
     };
 }
 
@@ -534,8 +570,12 @@ struct BodyGrids {
 BodyGrids MakeGrids(const Body& b) {
     LoftRows rows = SampleRings(b.torsoKeys, ROW_STEP);
     SurfaceGrid torso = LoftGrid(b.torsoFrame, rows.rows, TORSO_COLS);
-    auto leg = [&](int i) { return LoftGrid(b.legFrame[i], SampleRings(b.legKeys, ROW_STEP * 1.5f).rows, LIMB_COLS); };
-    auto arm = [&](int i) { return LoftGrid(b.armFrame[i], SampleRings(b.armKeys, ROW_STEP).rows, LIMB_COLS); };
+    auto leg = [&](int i) {
+        return LoftGrid(b.legFrame[i], SampleRings(b.legKeys, ROW_STEP * 1.5f).rows, LIMB_COLS);
+    };
+    auto arm = [&](int i) {
+        return LoftGrid(b.armFrame[i], SampleRings(b.armKeys, ROW_STEP).rows, LIMB_COLS);
+    };
     return BodyGrids{rows, torso, {leg(0), leg(1)}, {arm(0), arm(1)}};
 }
 
@@ -544,10 +584,12 @@ void AddLowerBody(MeshBuilder& m, const Body& b, const BodyGrids& g, float infla
     const int waistRow = g.torsoRows.keyRow[static_cast<size_t>(b.waistKey)];
     const int half = TORSO_COLS / 2, lhalf = LIMB_COLS / 2;
     SurfaceGrid torso = inflate > 0 ? g.torso.Inflated(inflate) : g.torso;
-    m.AddPatch(torso, {waistRow, torso.Rows() - 1, front ? 0 : half, front ? half : TORSO_COLS, HIPS}, TorsoWeights(b));
+    m.AddPatch(torso, {waistRow, torso.Rows() - 1, front ? 0 : half, front ? half : TORSO_COLS, HIPS},
+               TorsoWeights(b));
     for (int i = 0; i < 2; ++i) {
         SurfaceGrid leg = inflate > 0 ? g.legs[i].Inflated(inflate) : g.legs[i];
-        m.AddPatch(leg, {0, leg.Rows() - 1, front ? 0 : lhalf, front ? lhalf : LIMB_COLS, LEG_UV[i]}, LegWeights(b, i));
+        m.AddPatch(leg, {0, leg.Rows() - 1, front ? 0 : lhalf, front ? lhalf : LIMB_COLS, LEG_UV[i]},
+                   LegWeights(b, i));
     }
 }
 
@@ -563,8 +605,8 @@ void AddUpperBody(MeshBuilder& m, const Body& b, const BodyGrids& g, float infla
 
 // Torso cloth between two torso keys, grown by `offset`; below key `straightFrom` it hangs straight
 // instead of following the body in.
-void AddTorsoCloth(MeshBuilder& m, const Body& b, int fromKey, int toKey, float offset, int straightFrom, float flare,
-                   const WeightFunction& weights) {
+void AddTorsoCloth(MeshBuilder& m, const Body& b, int fromKey, int toKey, float offset, int straightFrom,
+                   float flare, const WeightFunction& weights) {
     std::vector<Ring> keys(b.torsoKeys.begin() + fromKey, b.torsoKeys.begin() + toKey + 1);
     keys = Inflate(keys, offset);
     Ring widest;
@@ -648,7 +690,8 @@ CharacterPart Part(const std::string& name, const MeshBuilder& m, ColorRole role
 
 std::vector<CharacterLook> MakeOutfits(const Body& b) {
     std::vector<CharacterLook> out;
-    auto top = [&](const std::string& name, float offset, float sleeve, int hemKey, int straightFrom, ColorRole role) {
+    auto top = [&](const std::string& name, float offset, float sleeve, int hemKey, int straightFrom,
+                   ColorRole role) {
         MeshBuilder m;
         AddTorsoCloth(m, b, b.neckKey, hemKey, offset, straightFrom, 0.004f, TorsoWeights(b));
         AddSleeves(m, b, sleeve, offset);
@@ -666,22 +709,32 @@ std::vector<CharacterLook> MakeOutfits(const Body& b) {
     };
     const float shortSleeve = 0.14f, longSleeve = 0.53f;
     if (!b.shape.female) {
-        out.push_back({"TeeJeans", {top("Tee", TEE, shortSleeve, b.hemKey, b.hipKey, ColorRole::Top), trousers("Jeans", 0.84f)}});
+        out.push_back(
+            {"TeeJeans",
+             {top("Tee", TEE, shortSleeve, b.hemKey, b.hipKey, ColorRole::Top), trousers("Jeans", 0.84f)}});
         out.push_back({"ShirtTrousers",
-                       {top("Shirt", SHIRT, longSleeve, b.hemKey, b.hipKey, ColorRole::Top), trousers("Trousers", 0.85f)}});
-        out.push_back({"JacketTrousers", {top("Jacket", JACKET, longSleeve + 0.01f, b.crotchKey, b.hipKey, ColorRole::Accent),
-                                          trousers("Trousers", 0.85f)}});
-        out.push_back({"TeeShorts", {top("Tee", TEE, shortSleeve, b.hemKey, b.hipKey, ColorRole::Top), trousers("Shorts", 0.3f)}});
+                       {top("Shirt", SHIRT, longSleeve, b.hemKey, b.hipKey, ColorRole::Top),
+                        trousers("Trousers", 0.85f)}});
+        out.push_back({"JacketTrousers",
+                       {top("Jacket", JACKET, longSleeve + 0.01f, b.crotchKey, b.hipKey, ColorRole::Accent),
+                        trousers("Trousers", 0.85f)}});
+        out.push_back(
+            {"TeeShorts",
+             {top("Tee", TEE, shortSleeve, b.hemKey, b.hipKey, ColorRole::Top), trousers("Shorts", 0.3f)}});
     } else {
-        out.push_back({"TeeSkirt", {top("Tee", TEE, shortSleeve, b.hemKey, b.hipKey, ColorRole::Top), skirt()}});
+        out.push_back(
+            {"TeeSkirt", {top("Tee", TEE, shortSleeve, b.hemKey, b.hipKey, ColorRole::Top), skirt()}});
         MeshBuilder dress;
         AddTorsoCloth(dress, b, b.neckKey, b.waistKey, TEE, -1, 0, TorsoWeights(b));
         AddSkirt(dress, b, b.waistKey, TEE);
         AddSleeves(dress, b, 0.1f, TEE);
         out.push_back({"Dress", {Part("Dress", dress, ColorRole::Top)}});
         out.push_back({"BlouseTrousers",
-                       {top("Blouse", SHIRT, longSleeve, b.hemKey, b.hipKey, ColorRole::Top), trousers("Trousers", 0.85f)}});
-        out.push_back({"JacketSkirt", {top("Jacket", JACKET, longSleeve + 0.01f, b.hipKey + 1, b.hipKey, ColorRole::Accent), skirt()}});
+                       {top("Blouse", SHIRT, longSleeve, b.hemKey, b.hipKey, ColorRole::Top),
+                        trousers("Trousers", 0.85f)}});
+        out.push_back({"JacketSkirt",
+                       {top("Jacket", JACKET, longSleeve + 0.01f, b.hipKey + 1, b.hipKey, ColorRole::Accent),
+                        skirt()}});
     }
     return out;
 }
@@ -706,8 +759,8 @@ HairShell Shell(float front, float sides, float back, std::function<float(float,
 }
 
 // A tube hanging from `start` along `dir`, with rings of the given radii (a pole at each end).
-void AddHangingTube(MeshBuilder& m, Vector3 start, Vector3 dir, const std::vector<Vector3>& keys /* s, width, depth */,
-                    float cz = 0) {
+void AddHangingTube(MeshBuilder& m, Vector3 start, Vector3 dir,
+                    const std::vector<Vector3>& keys /* s, width, depth */, float cz = 0) {
     Frame f{start, dir.Normalized(), {1, 0, 0}, Vector3::Cross(dir.Normalized(), {1, 0, 0}) * -1.0f};
     std::vector<Ring> rings;
     for (const Vector3& k : keys) {
@@ -762,7 +815,8 @@ std::vector<CharacterLook> MakeHair(const Body& b, CharacterLook& elderly) {
         AddShell(crew, h, Shell(1.0f, 1.33f, 1.9f, EvenHair(0.004f, 0.85f)));
         out.push_back({"Crew", {HairPart("Crew", crew)}});
         AddShell(curly, h, Shell(0.9f, 1.28f, 1.8f, [](float t, float phi) {
-                     float bumps = 0.005f * std::sin(9 * phi) * std::sin(11 * t * 1.7f) * std::sin(Mathf::PI * t);
+                     float bumps =
+                         0.005f * std::sin(9 * phi) * std::sin(11 * t * 1.7f) * std::sin(Mathf::PI * t);
                      return (0.019f + bumps) * (1 - 0.9f * Smooth(0.7f, 1, t));
                  }));
         out.push_back({"Curly", {HairPart("Curly", curly)}});
@@ -775,7 +829,9 @@ std::vector<CharacterLook> MakeHair(const Body& b, CharacterLook& elderly) {
         band.phi1 = 300;
         band.thetaMin = [](float phi) { return AroundHead(phi, 1.3f, 1.25f, 1.4f); };
         band.thetaMax = [](float phi) { return AroundHead(phi, 1.5f, 1.45f, 1.9f); };
-        band.thickness = [](float t, float) { return 0.006f * std::sin(Mathf::PI * std::min(1.0f, t * 1.2f)); };
+        band.thickness = [](float t, float) {
+            return 0.006f * std::sin(Mathf::PI * std::min(1.0f, t * 1.2f));
+        };
         AddShell(capHair, h, band, 30);
         out.push_back({"Cap", {HairPart("Cap", cap, ColorRole::Accent), HairPart("CapHair", capHair)}});
 
@@ -809,7 +865,8 @@ std::vector<CharacterLook> MakeHair(const Body& b, CharacterLook& elderly) {
         AddShell(bun, h, Shell(0.95f, 1.35f, 1.85f, EvenHair(0.007f, 0.85f)));
         const float bunTheta = 0.95f;
         Vector3 bunAt = h.Point(bunTheta, Mathf::PI);
-        AddEllipsoid(bun, bunAt + (bunAt - h.center).Normalized() * 0.02f, {0.04f, 0.038f, 0.036f}, Quaternion::Identity(), 12, 16);
+        AddEllipsoid(bun, bunAt + (bunAt - h.center).Normalized() * 0.02f, {0.04f, 0.038f, 0.036f},
+                     Quaternion::Identity(), 12, 16);
         out.push_back({"Bun", {HairPart("Bun", bun)}});
         AddShell(pony, h, Shell(0.95f, 1.35f, 1.85f, EvenHair(0.008f, 0.85f)));
         AddHangingTube(pony, h.center + Vector3{0, 0.035f, -0.08f}, {0, -0.88f, -0.45f},
@@ -835,10 +892,14 @@ SkinnedGeometry Shoe(const Body& b, int i) {
     struct K {
         float s, hw, top, bottom, cy, e;
     };
-    const K keys[] = {{0.0f, 0, 0, 0, 0.035f, 2},           {0.012f, 0.030f, 0.030f, 0.030f, 0.035f, 3},
-                      {0.045f, 0.040f, 0.046f, 0.036f, 0.040f, 3.5f}, {0.10f, 0.044f, 0.040f, 0.035f, 0.037f, 3.5f},
-                      {0.17f, 0.048f, 0.030f, 0.028f, 0.030f, 3.2f}, {0.22f, 0.045f, 0.024f, 0.024f, 0.025f, 3},
-                      {0.25f, 0.032f, 0.018f, 0.020f, 0.022f, 2.6f}, {0.265f, 0, 0, 0, 0.022f, 2}};
+    const K keys[] = {{0.0f, 0, 0, 0, 0.035f, 2},
+                      {0.012f, 0.030f, 0.030f, 0.030f, 0.035f, 3},
+                      {0.045f, 0.040f, 0.046f, 0.036f, 0.040f, 3.5f},
+                      {0.10f, 0.044f, 0.040f, 0.035f, 0.037f, 3.5f},
+                      {0.17f, 0.048f, 0.030f, 0.028f, 0.030f, 3.2f},
+                      {0.22f, 0.045f, 0.024f, 0.024f, 0.025f, 3},
+                      {0.25f, 0.032f, 0.018f, 0.020f, 0.022f, 2.6f},
+                      {0.265f, 0, 0, 0, 0.022f, 2}};
     std::vector<Ring> rings;
     for (const K& k : keys) {
         Ring r;
@@ -879,7 +940,8 @@ SkinnedGeometry Lungs(const Body& b) {
     SkinnedGeometry out = m.Build("Lungs", false);
     for (size_t i = 0; i < out.mesh->vertices.size(); ++i) {
         const Vector3 p = out.mesh->vertices[i] - center;
-        out.mesh->uv[i] = {Mathf::Clamp01(0.5f - p.x / (2.1f * hw)), Mathf::Clamp01(0.5f + p.y / (2.1f * hh))};
+        out.mesh->uv[i] = {Mathf::Clamp01(0.5f - p.x / (2.1f * hw)),
+                           Mathf::Clamp01(0.5f + p.y / (2.1f * hh))};
     }
     out.mesh->MarkModified();
     return out;
@@ -947,7 +1009,8 @@ CharacterMeshes GenerateCharacter(const BodyShape& shape) {
                      Quaternion::Euler(0, side * 18, -side * 6), 8, 12);
     }
     const Vector3 mouth = h.FrontPoint(0, MOUTH_Y);
-    AddEllipsoid(lips, mouth + Vector3{0, 0, -0.004f}, {0.023f * h.face.width, 0.0085f, 0.008f}, Quaternion::Identity(), 10, 16);
+    AddEllipsoid(lips, mouth + Vector3{0, 0, -0.004f}, {0.023f * h.face.width, 0.0085f, 0.008f},
+                 Quaternion::Identity(), 10, 16);
     out.face = face.Build("Face", false);
     out.scalp = scalp.Build("Scalp", false);
     out.eyes = eyes.Build("Eyes", false);

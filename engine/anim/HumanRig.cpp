@@ -5,26 +5,38 @@
 namespace engine {
 
 const char* HumanJointName(HumanJoint joint) {
-    static constexpr const char* NAMES[HUMAN_JOINT_COUNT] = {"Pelvis",    "Spine",  "Neck", "Head",
+    static constexpr const char* NAMES[HUMAN_JOINT_COUNT] = {"Pelvis",    "Spine",  "Neck",      "Head",
                                                              "ShoulderL", "ElbowL", "ShoulderR", "ElbowR",
-                                                             "HipL",      "KneeL",  "HipR", "KneeR"};
+                                                             "HipL",      "KneeL",  "HipR",      "KneeR"};
     return NAMES[JointIndex(joint)];
 }
 
 HumanJoint HumanJointParent(HumanJoint joint) {
     switch (joint) {
-    case HumanJoint::Pelvis: return HumanJoint::Pelvis;
-    case HumanJoint::Spine: return HumanJoint::Pelvis;
-    case HumanJoint::Neck: return HumanJoint::Spine;
-    case HumanJoint::Head: return HumanJoint::Neck;
-    case HumanJoint::ShoulderL: return HumanJoint::Spine;
-    case HumanJoint::ElbowL: return HumanJoint::ShoulderL;
-    case HumanJoint::ShoulderR: return HumanJoint::Spine;
-    case HumanJoint::ElbowR: return HumanJoint::ShoulderR;
-    case HumanJoint::HipL: return HumanJoint::Pelvis;
-    case HumanJoint::KneeL: return HumanJoint::HipL;
-    case HumanJoint::HipR: return HumanJoint::Pelvis;
-    case HumanJoint::KneeR: return HumanJoint::HipR;
+    case HumanJoint::Pelvis:
+        return HumanJoint::Pelvis;
+    case HumanJoint::Spine:
+        return HumanJoint::Pelvis;
+    case HumanJoint::Neck:
+        return HumanJoint::Spine;
+    case HumanJoint::Head:
+        return HumanJoint::Neck;
+    case HumanJoint::ShoulderL:
+        return HumanJoint::Spine;
+    case HumanJoint::ElbowL:
+        return HumanJoint::ShoulderL;
+    case HumanJoint::ShoulderR:
+        return HumanJoint::Spine;
+    case HumanJoint::ElbowR:
+        return HumanJoint::ShoulderR;
+    case HumanJoint::HipL:
+        return HumanJoint::Pelvis;
+    case HumanJoint::KneeL:
+        return HumanJoint::HipL;
+    case HumanJoint::HipR:
+        return HumanJoint::Pelvis;
+    case HumanJoint::KneeR:
+        return HumanJoint::HipR;
     }
     return HumanJoint::Pelvis;
 }

@@ -27,7 +27,9 @@ enum class HumanJoint : int {
 };
 inline constexpr int HUMAN_JOINT_COUNT = 12;
 
-inline constexpr int JointIndex(HumanJoint j) { return static_cast<int>(j); }
+inline constexpr int JointIndex(HumanJoint j) {
+    return static_cast<int>(j);
+}
 // "Pelvis", "Spine", ... as the joints' objects are named.
 const char* HumanJointName(HumanJoint joint);
 // The joint a joint hangs from; the pelvis has none (returns itself).

@@ -84,9 +84,9 @@ void MeshBuilder::AddPatch(const SurfaceGrid& grid, const Patch& p, const Weight
     for (int r = 0; r < nr; ++r) {
         u[0] = 0;
         for (int c = 1; c < nc; ++c)
-            u[static_cast<size_t>(c)] = u[static_cast<size_t>(c - 1)] +
-                                        Vector3::Distance(grid.At(p.row0 + r, p.col0 + c),
-                                                          grid.At(p.row0 + r, p.col0 + c - 1));
+            u[static_cast<size_t>(c)] =
+                u[static_cast<size_t>(c - 1)] +
+                Vector3::Distance(grid.At(p.row0 + r, p.col0 + c), grid.At(p.row0 + r, p.col0 + c - 1));
         const float uTotal = u.back();
         const float vr = vTotal > 1e-9f ? 1 - v[static_cast<size_t>(r)] / vTotal
                                         : 1 - static_cast<float>(r) / static_cast<float>(nr - 1);

@@ -26,7 +26,9 @@ struct BoneWeight {
     uint8_t bone0 = 0, bone1 = 0;
     float weight0 = 1, weight1 = 0;
 
-    static BoneWeight Single(int bone) { return {static_cast<uint8_t>(bone), static_cast<uint8_t>(bone), 1, 0}; }
+    static BoneWeight Single(int bone) {
+        return {static_cast<uint8_t>(bone), static_cast<uint8_t>(bone), 1, 0};
+    }
     // `t` = 0 is all `a`, 1 is all `b`.
     static BoneWeight Blend(int a, int b, float t);
 };

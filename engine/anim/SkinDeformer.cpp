@@ -36,8 +36,10 @@ bool SkinDeformer::BoneMatrices(std::vector<Matrix4x4>& out) const {
     return true;
 }
 
-void SkinDeformer::Bind(std::shared_ptr<const Mesh> restMesh, std::shared_ptr<const std::vector<BoneWeight>> boneWeights) {
-    assert(restMesh && boneWeights && boneWeights->size() == restMesh->vertices.size() && "one weight per vertex");
+void SkinDeformer::Bind(std::shared_ptr<const Mesh> restMesh,
+                        std::shared_ptr<const std::vector<BoneWeight>> boneWeights) {
+    assert(restMesh && boneWeights && boneWeights->size() == restMesh->vertices.size() &&
+           "one weight per vertex");
     if (!target) target = GetComponent<SkinnedMeshRenderer>();
     rest = std::move(restMesh);
     weights = std::move(boneWeights);

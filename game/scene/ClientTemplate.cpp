@@ -48,7 +48,8 @@ GameObject* Child(GameObject& parent, const std::string& name, Vector3 position 
     return go;
 }
 
-WoundsDrawer* Spots(GameObject& model, const std::string& name, const std::vector<WoundSpotPlacement>& spots) {
+WoundsDrawer* Spots(GameObject& model, const std::string& name,
+                    const std::vector<WoundSpotPlacement>& spots) {
     GameObject* go = Child(model, name);
     auto* drawer = go->AddComponent<WoundsDrawer>();
     for (size_t i = 0; i < spots.size(); ++i) {
@@ -109,7 +110,8 @@ float Ranged(const JsonNode& node, const std::string& key, float fallback, float
     if (!node.Has(key)) return fallback;
     float v = node[key].Float();
     if (!(v >= lo && v <= hi))
-        node[key].Fail("must be between " + std::to_string(lo).substr(0, 4) + " and " + std::to_string(hi).substr(0, 4));
+        node[key].Fail("must be between " + std::to_string(lo).substr(0, 4) + " and " +
+                       std::to_string(hi).substr(0, 4));
     return v;
 }
 
@@ -158,8 +160,8 @@ CharacterKitConfig ParseCharacterKitConfig(const std::string& text, const std::s
         for (const JsonNode& n : root["clothes"].Items()) {
             n.RequireObject();
             n.AllowOnly({"top", "bottom", "accent", "shoes"});
-            c.palette.clothes.push_back({n["top"].ColorValue(), n["bottom"].ColorValue(), n["accent"].ColorValue(),
-                                         n["shoes"].ColorValue()});
+            c.palette.clothes.push_back({n["top"].ColorValue(), n["bottom"].ColorValue(),
+                                         n["accent"].ColorValue(), n["shoes"].ColorValue()});
         }
         if (c.palette.clothes.empty()) root["clothes"].Fail("needs at least one set of clothes");
     }
@@ -182,7 +184,8 @@ CharacterKitConfig LoadCharacterKitConfig(const std::filesystem::path& file) {
 
 Prefab MakeClientTemplate(std::shared_ptr<HealthConfig> healthConfig, const GameContent& content) {
     std::error_code ec;
-    const std::filesystem::path file = content.folder.empty() ? std::filesystem::path() : content.folder / KIT_FILE;
+    const std::filesystem::path file =
+        content.folder.empty() ? std::filesystem::path() : content.folder / KIT_FILE;
     const bool present = !file.empty() && std::filesystem::exists(file, ec);
     return MakeClientTemplate(std::move(healthConfig), content,
                               present ? LoadCharacterKitConfig(file) : CharacterKitConfig::Default());
@@ -191,7 +194,8 @@ Prefab MakeClientTemplate(std::shared_ptr<HealthConfig> healthConfig, const Game
 Prefab MakeClientTemplate(std::shared_ptr<HealthConfig> healthConfig, const GameContent& content,
                           const CharacterKitConfig& config) {
     auto kit = std::make_shared<Kit>();
-    kit->materials = CharacterMaterials::Create(content.Texture("eye_normal"), content.Texture("lungs_healthy"));
+    kit->materials =
+        CharacterMaterials::Create(content.Texture("eye_normal"), content.Texture("lungs_healthy"));
     kit->palette = config.palette;
     for (const BodyShape& b : config.men)
         kit->men.push_back(GenerateCharacter(b));
