@@ -1,6 +1,7 @@
 #pragma once
 // The one game scene, assembled from content the way a scene designer wires it: managers, the
 // checkpoint with its queue and gate, the seats, the screens, and the services' components.
+#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -17,6 +18,15 @@ class EvacuationSlots;
 class Gates;
 class GameManager;
 class AdsMagager;
+class HealthConfig;
+class Xray;
+class Termometer;
+class LungsScanner;
+class Button3D;
+class InteractManager;
+class InteractObjectsButtons;
+class PlayerMovement;
+class UpgradesWindow;
 namespace UI {
 class HelpWindow;
 }
@@ -46,6 +56,20 @@ struct SceneParts {
     engine::Ref<UpgradesSystem::MoneyManager> money;
     engine::Ref<engine::GameObject> loadingScreen;
     engine::Ref<engine::Transform> booth; // where the player's table and tools stand
+
+    // The booth's tools and verdict buttons, the aim's manager and the action bar (interaction part).
+    engine::Ref<Xray> xray;
+    engine::Ref<Termometer> termometer;
+    engine::Ref<LungsScanner> lungsScanner;
+    engine::Ref<Button3D> killButton;
+    engine::Ref<Button3D> passButton;
+    engine::Ref<InteractManager> interactManager;
+    engine::Ref<InteractObjectsButtons> actionBar;
+    // The symptom catalogue as the help window teaches it: which picture or tint is which kind.
+    std::shared_ptr<const HealthConfig> symptomGuide;
+    // The player's body and the shop (player part).
+    engine::Ref<PlayerMovement> player;
+    engine::Ref<UpgradesWindow> upgradesWindow;
 };
 
 // Builds the scene into `world` (as a scene load) and returns its parts.

@@ -1,5 +1,6 @@
 #include "game/scene/InteractionScene.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/physics/Physics.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/checkpoint/QueueManager.h"
+#include "game/clients/HealthConfig.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/interaction/Button3D.h"
 #include "game/interaction/HeldToolDisplay.h"
@@ -267,10 +269,14 @@ void BuildInteraction(World& world, const GameContent& content, SceneParts& part
     Transform* canvas = parts.canvas ? parts.canvas->transform() : nullptr;
     Termometer* termometer = BuildTermometer(world, booth, canvas, interactable, clients);
     LungsScanner* lungsScanner = BuildLungsScanner(world, content, booth, interactable, clients);
-    BuildVerdictButton(world, content, booth, "KillButton", ClientInteractionType::Kill, -0.8f, KILL_RED,
-                       interactable);
-    BuildVerdictButton(world, content, booth, "PassButton", ClientInteractionType::Pass, 0.8f, PASS_GREEN,
-                       interactable);
+    parts.killButton = BuildVerdictButton(world, content, booth, "KillButton", ClientInteractionType::Kill,
+                                          -0.8f, KILL_RED, interactable);
+    parts.passButton = BuildVerdictButton(world, content, booth, "PassButton", ClientInteractionType::Pass,
+                                          0.8f, PASS_GREEN, interactable);
+    parts.xray = xray;
+    parts.termometer = termometer;
+    parts.lungsScanner = lungsScanner;
+    parts.symptomGuide = std::make_shared<const HealthConfig>(content.health);
 
     // The aim sits on the first-person camera; the manager listens to it.
     if (Camera* camera = parts.mainCamera.Get()) {
@@ -278,12 +284,14 @@ void BuildInteraction(World& world, const GameContent& content, SceneParts& part
         raycaster->maxDistance = AIM_DISTANCE;
         raycaster->layer = LayerMask::Of(interactable);
         GameObject* manager = Node(world, "InteractManager");
-        manager->AddComponent<InteractManager>()->objectRaycaster = raycaster;
+        auto* interactManager = manager->AddComponent<InteractManager>();
+        interactManager->objectRaycaster = raycaster;
+        parts.interactManager = interactManager;
     } else {
         Log::Error("BuildInteraction: the scene has no main camera; nothing can be aimed at");
     }
 
-    if (canvas) BuildActionBar(world, canvas);
+    if (canvas) parts.actionBar = BuildActionBar(world, canvas);
     if (QueueManager* queue = parts.queue.Get()) GiveClientsABody(*queue, clients);
 
     // The upgrades model applies the bought upgrades when it wakes, at the end of this build.

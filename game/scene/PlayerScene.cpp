@@ -192,6 +192,7 @@ void BuildPlayer(World& world, SceneParts& parts, Joystick* stick, CameraSwipe* 
     controller->center = {0, BODY_HEIGHT / 2, 0};
 
     auto* movement = body->AddComponent<PlayerMovement>();
+    parts.player = movement;
     movement->helpWindow = parts.helpWindow;
     if (Camera* camera = parts.mainCamera.Get()) {
         // The head: held tools hang under the camera, so they travel with the body and never block it.
@@ -298,6 +299,7 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
 
     RectTransform* holder = Stretch(world, "UpgradesWindow", canvas);
     auto* shop = holder->gameObject()->AddComponent<UpgradesWindow>();
+    parts.upgradesWindow = shop;
     shop->upgradesManager = parts.upgrades;
 
     // The open button sits under the money, top right.

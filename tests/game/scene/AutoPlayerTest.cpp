@@ -1,0 +1,396 @@
+// The game's own player on the whole game scene, headless: it reaches for every tool on the table,
+// sees exactly the signs those tools and its eyes can show, kills exactly when one of them is
+// dangerous, buys between days in the upgrades window, turns the view at a bounded speed, and every
+// verdict goes out to the three analytics services.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/app/GameLoop.h"
+#include "engine/app/NullBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/StaticRegistry.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/services/AnalyticsFileService.h"
+#include "engine/services/Services.h"
+#include "game/clients/Client.h"
+#include "game/clients/Health.h"
+#include "game/core/Events.h"
+#include "game/core/GlobalEventManager.h"
+#include "game/economy/MoneyManager.h"
+#include "game/economy/UpgradesManager.h"
+#include "game/economy/UpgradesWindow.h"
+#include "game/interaction/LungsScanner.h"
+#include "game/interaction/Termometer.h"
+#include "game/interaction/Xray.h"
+#include "game/scene/AutoPlayer.h"
+#include "game/scene/DayReport.h"
+#include "game/scene/GameContent.h"
+#include "game/scene/GameScene.h"
+
+using namespace engine;
+using Tollvane::Client;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum ToolKind { XRAY, TERMOMETER, LUNGS };
+
+// What one generated symptom shows, copied: the catalogue goes with the scene.
+struct Shown {
+    Symptom kind = Symptom::none;
+    bool isSafe = false;
+    bool eye = false, face = false, tint = false; // face: a mark at nose or mouth, or on the skin
+};
+
+// One client from ready to verdict, as the test saw it over the bus.
+struct Judged {
+    std::set<int> offered; // the tools on the table when the client became ready
+    std::set<int> used;    // the tools picked up while the client stood there
+    bool pulse = false;    // the thermometer reads the pulse
+    bool ultraviolet = false;
+    bool infected = false;
+    bool killed = false;
+    std::vector<Shown> symptoms;
+};
+
+// Listens to the bus for what the player did with each client.
+class Probe {
+public:
+    explicit Probe(const SceneParts& scene) : parts(scene) {
+        auto& bus = GlobalEventManager::Get();
+        bus.GetEvent<OnClientReadyEvent>().Subscribe<&Probe::OnReady>(this);
+        bus.GetEvent<OnItemPickupEvent>().Subscribe<&Probe::OnPickup>(this);
+        bus.GetEvent<OnClientCheckedEvent>().Subscribe<&Probe::OnChecked>(this);
+        bus.GetEvent<OnUltravioletEnabledEvent>().Subscribe<&Probe::OnUltraviolet>(this);
+    }
+    ~Probe() {
+        auto& bus = GlobalEventManager::Get();
+        bus.GetEvent<OnClientReadyEvent>().Unsubscribe<&Probe::OnReady>(this);
+        bus.GetEvent<OnItemPickupEvent>().Unsubscribe<&Probe::OnPickup>(this);
+        bus.GetEvent<OnClientCheckedEvent>().Unsubscribe<&Probe::OnChecked>(this);
+        bus.GetEvent<OnUltravioletEnabledEvent>().Unsubscribe<&Probe::OnUltraviolet>(this);
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    std::vector<Judged> judged;
+    int pickups[3] = {0, 0, 0};
+    int readyCount = 0;
+    bool ultravioletLit = false;
+
+    void OnReady(Client*) {
+        ++readyCount;
+        current = Judged{};
+        current.offered.insert(XRAY);
+        if (parts.termometer->isUnlocked) current.offered.insert(TERMOMETER);
+        if (parts.lungsScanner->isUnlocked) current.offered.insert(LUNGS);
+        current.pulse = parts.termometer->isPulseUnlocked;
+        current.ultraviolet = parts.xray->IsUltravioletUnlocked();
+    }
+    void OnPickup(InteractObject* item) {
+        const int kind = dynamic_cast<Xray*>(item)         ? XRAY
+                         : dynamic_cast<Termometer*>(item) ? TERMOMETER
+                                                           : LUNGS;
+        ++pickups[kind];
+        current.used.insert(kind);
+    }
+    void OnChecked(Client* client) {
+        current.infected = client->Health()->IsInfected();
+        current.killed = client->State() == ClientState::Killed;
+        for (const SymptomConfig* c : *client->Health()->Symptomes())
+            current.symptoms.push_back({c->symptom, c->isSafe, c->eye != nullptr,
+                                        c->mouth || c->nose || c->decal, c->HasSkinColor()});
+        judged.push_back(current);
+    }
+    void OnUltraviolet(bool on) { ultravioletLit = ultravioletLit || on; }
+
+private:
+    const SceneParts& parts;
+    Judged current;
+};
+
+// The kinds a player with `j`'s tools can see on the client: the last eye picture, tint and lungs
+// picture win over earlier ones, marks all show.
+std::set<Symptom> Visible(const Judged& j) {
+    std::set<Symptom> out;
+    Symptom eye = Symptom::none, tint = Symptom::none, lungs = Symptom::none;
+    for (const Shown& s : j.symptoms) {
+        switch (s.kind) {
+        case Symptom::fever:
+            if (j.offered.count(TERMOMETER)) out.insert(s.kind);
+            break;
+        case Symptom::low_pulse:
+            if (j.pulse) out.insert(s.kind);
+            break;
+        case Symptom::fluorodermis:
+        case Symptom::hemotoxinZ:
+            if (j.ultraviolet) out.insert(s.kind);
+            break;
+        case Symptom::smokerLungs:
+        case Symptom::infectedLungs:
+            lungs = s.kind;
+            break;
+        default:
+            if (s.eye)
+                eye = s.kind;
+            else if (s.face)
+                out.insert(s.kind);
+            else if (s.tint)
+                tint = s.kind;
+        }
+    }
+    for (Symptom last : {eye, tint})
+        if (last != Symptom::none) out.insert(last);
+    if (lungs != Symptom::none && j.offered.count(LUNGS)) out.insert(lungs);
+    return out;
+}
+
+std::string Names(const std::set<Symptom>& kinds) {
+    std::string s;
+    for (Symptom k : kinds)
+        s += std::string(SymptomName(k)) + " ";
+    return s;
+}
+
+struct Run {
+    std::string dayLines;
+    std::vector<AutoPlayer::Verdict> verdicts;
+};
+
+// A fresh data folder, an in-memory store, the stand-ins and the whole scene on the null backend.
+class AutoPlayerScene : public ::testing::Test {
+protected:
+    fs::path dir;
+    GameContent content;
+
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir = fs::temp_directory_path() / ("tollvane-autoplayer-" + std::to_string(::getpid()) + "-" + name);
+        Fresh();
+        content = LoadGameContent(DefaultContentFolder());
+    }
+    // A first launch: empty data folder and store, class-wide state as the process starts.
+    void Fresh() {
+        StaticRegistry::ResetAll();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Application::SetDataDir(dir);
+        Time::SetTimeScale(1);
+        PlayerPrefs::OpenInMemory();
+        Services::UseStandIns(ServiceSettings{}, dir);
+    }
+    void TearDown() override {
+        PlayerPrefs::Close();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Plays from the stored progress until `done` or `maxFrames`; `eachFrame` sees every frame.
+    // Returns the day lines printed.
+    std::string Play(uint64_t seed, const std::function<bool(const SceneParts&, const DayReport&)>& done,
+                     const std::function<void(const SceneParts&)>& atStart = nullptr,
+                     const std::function<void(const SceneParts&)>& eachFrame = nullptr,
+                     long long maxFrames = 60 * 60 * 12) {
+        Random::InitState(seed);
+        std::ostringstream out;
+        World world;
+        SceneOptions options;
+        options.autoplay = true;
+        parts = BuildGameScene(world, content, options);
+        probe = std::make_unique<Probe>(parts);
+        DayReport report(out);
+        NullBackend backend;
+        std::string error;
+        EXPECT_TRUE(backend.Open(BackendOptions{}, error)) << error;
+        GameLoopOptions loopOptions;
+        loopOptions.clock = LoopClock::Fixed;
+        GameLoop loop(world, backend, loopOptions);
+        if (atStart) atStart(parts);
+        for (long long frame = 0; frame < maxFrames && !done(parts, report); ++frame) {
+            loop.Tick();
+            if (eachFrame) eachFrame(parts);
+        }
+        EXPECT_TRUE(done(parts, report)) << "the player got stuck; days so far:\n" << out.str();
+        bot = world.FindFirstObjectOfType<AutoPlayer>();
+        if (bot) verdicts = bot->Verdicts();
+        judged = probe->judged;
+        for (int i = 0; i < 3; ++i)
+            pickups[i] = probe->pickups[i];
+        ultravioletLit = probe->ultravioletLit;
+        boughtWithMoney.clear();
+        for (const auto& u : parts.upgrades->PurchasedUpgrades())
+            if (u->cost > 0) boughtWithMoney.push_back(u->name);
+        money = UpgradesSystem::MoneyManager::MoneyCount();
+        windowOpen = parts.upgradesWindow->window->ActiveSelf();
+        xrayMode = parts.xray->currentMode;
+        probe.reset();
+        return out.str();
+    }
+
+    static auto Days(int n) {
+        return [n](const SceneParts&, const DayReport& r) { return r.DaysReported() >= n; };
+    }
+
+    // Every judged client: the bot saw what the tools it had can show, and killed exactly when
+    // one of those signs is dangerous.
+    void ExpectJudgedBySight() {
+        ASSERT_EQ(verdicts.size(), judged.size());
+        for (size_t i = 0; i < judged.size(); ++i) {
+            SCOPED_TRACE("client " + std::to_string(i));
+            const std::set<Symptom> visible = Visible(judged[i]);
+            const std::set<Symptom> seen(verdicts[i].seen.begin(), verdicts[i].seen.end());
+            EXPECT_EQ(Names(seen), Names(visible));
+            bool danger = false;
+            for (const Shown& s : judged[i].symptoms)
+                danger = danger || (!s.isSafe && visible.count(s.kind));
+            EXPECT_EQ(judged[i].killed, danger);
+            EXPECT_EQ(verdicts[i].kill, judged[i].killed);
+            EXPECT_EQ(judged[i].used, judged[i].offered) << "every tool on the table was picked up";
+        }
+    }
+
+    SceneParts parts;
+    std::unique_ptr<Probe> probe;
+    AutoPlayer* bot = nullptr;
+    std::vector<AutoPlayer::Verdict> verdicts;
+    std::vector<Judged> judged;
+    int pickups[3] = {0, 0, 0};
+    bool ultravioletLit = false;
+    std::vector<std::string> boughtWithMoney;
+    int32_t money = 0;
+    bool windowOpen = false;
+    XRayMode xrayMode = XRayMode::XRay;
+};
+
+// ---- three days from a fresh start ---------------------------------------------------------
+
+TEST_F(AutoPlayerScene, ThreeFreshDaysUseEveryUnlockedToolBuyAnUpgradeAndReportEveryVerdict) {
+    float steepestTurn = 0, allowedTurn = 0;
+    Vector3 lastForward;
+    bool judging = false;
+    AutoPlayer* player = nullptr;
+    const std::string lines = Play(11, Days(3), nullptr, [&](const SceneParts& p) {
+        const Vector3 forward = p.mainCamera->transform()->Forward();
+        // From the first client on (the first frame places the camera from its start pose).
+        if (judging) {
+            const float turned = Vector3::Angle(lastForward, forward);
+            const float allowed = player->maxTurnSpeed * Time::DeltaTime();
+            if (turned - allowed > steepestTurn - allowedTurn) {
+                steepestTurn = turned;
+                allowedTurn = allowed;
+            }
+        }
+        if (!player) player = FindFirstObjectOfType<AutoPlayer>();
+        judging = judging || (player && probe->readyCount > 0);
+        lastForward = forward;
+    });
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << lines;
+
+    ASSERT_FALSE(judged.empty());
+    ExpectJudgedBySight();
+    EXPECT_GE(pickups[XRAY], static_cast<int>(judged.size()));
+    EXPECT_FALSE(boughtWithMoney.empty()) << "something was bought between the days";
+    EXPECT_LE(steepestTurn, allowedTurn + 0.05f) << "the view turned faster than a frame allows";
+
+    // One verdict report per judged client in each service, in the order of the verdicts.
+    for (AnalyticsServiceId id : {AnalyticsServiceId::A, AnalyticsServiceId::B, AnalyticsServiceId::C}) {
+        auto* service = dynamic_cast<AnalyticsFileService*>(&Services::Analytics(id));
+        ASSERT_NE(service, nullptr);
+        std::vector<std::string> buttons;
+        for (const AnalyticsRecord& r : service->Records())
+            if (r.event == "clientEvent") {
+                const AnalyticsValue* button = r.Parameter("button");
+                buttons.push_back(button ? button->ToString() : "?");
+            }
+        std::vector<std::string> expected;
+        for (const Judged& j : judged)
+            expected.push_back(j.killed ? "Kill" : "Pass");
+        EXPECT_EQ(buttons, expected) << "service " << static_cast<int>(id);
+    }
+
+    // The same seed plays the same first day: nothing in the player depends on the clock or draws
+    // from the shared generator.
+    const std::vector<AutoPlayer::Verdict> first = verdicts;
+    const std::string firstLine = lines.substr(0, lines.find('\n') + 1);
+    Fresh();
+    const std::string again = Play(11, Days(1));
+    EXPECT_EQ(again, firstLine);
+    ASSERT_LE(verdicts.size(), first.size());
+    for (size_t i = 0; i < verdicts.size(); ++i) {
+        EXPECT_EQ(verdicts[i].kill, first[i].kill) << i;
+        EXPECT_EQ(verdicts[i].seen, first[i].seen) << i;
+    }
+}
+
+// ---- every tool bought ---------------------------------------------------------------------
+
+TEST_F(AutoPlayerScene, WithEveryToolItLightsTheLampAndJudgesEveryClientRight) {
+    PlayerPrefs::SetInt("Day", 6);
+    for (const char* name : {"ThermometerUnlock", "PulseReading", "Ultraviolet", "LungsScannerUnlock"})
+        PlayerPrefs::SetInt(std::string(UpgradesManager::UPGRADE_KEY) + name, 1);
+    Play(23, Days(1));
+
+    ASSERT_FALSE(judged.empty());
+    ExpectJudgedBySight();
+    for (const Judged& j : judged) {
+        EXPECT_EQ(j.offered, (std::set<int>{XRAY, TERMOMETER, LUNGS}));
+        EXPECT_EQ(j.killed, j.infected) << "every dangerous sign of the day shows to some tool";
+    }
+    EXPECT_TRUE(ultravioletLit) << "the lamp was switched on with T";
+    EXPECT_EQ(xrayMode, XRayMode::Ultraviolet) << "the lamp stays on for the next client";
+    for (const auto& r : dynamic_cast<AnalyticsFileService&>(Services::AnalyticsA()).Records())
+        if (r.event == "clientEvent") {
+            EXPECT_EQ(r.Parameter("correct")->ToString(), "True");
+        }
+}
+
+// ---- the shop ------------------------------------------------------------------------------
+
+struct ShopCase {
+    int day;
+    int money;
+    const char* bought; // nullptr: nothing
+};
+
+class AutoPlayerShop : public AutoPlayerScene, public ::testing::WithParamInterface<ShopCase> {};
+
+// At the start of a day the player opens the window with U, walks the tabs in order and taps the
+// first buy button whose price shows white, then closes the window.
+TEST_P(AutoPlayerShop, BuysTheFirstUpgradeWhosePriceItCanPay) {
+    const ShopCase c = GetParam();
+    PlayerPrefs::SetInt("Day", c.day);
+    PlayerPrefs::SetInt(UpgradesSystem::MoneyManager::MONEY_KEY, c.money);
+    bool opened = false;
+    // Until the first client stands at the checkpoint: the shop comes first.
+    Play(
+        3, [this](const SceneParts&, const DayReport&) { return probe && probe->readyCount > 0; }, nullptr,
+        [&](const SceneParts& p) { opened = opened || p.upgradesWindow->window->ActiveSelf(); }, 60 * 60);
+    EXPECT_TRUE(opened) << "the window was opened";
+    EXPECT_FALSE(windowOpen) << "and closed again";
+    if (c.bought) {
+        EXPECT_EQ(boughtWithMoney, std::vector<std::string>{c.bought});
+        ASSERT_NE(bot, nullptr);
+        EXPECT_EQ(bot->Purchases(), 1);
+    } else {
+        EXPECT_TRUE(boughtWithMoney.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoPlayerShop,
+                         ::testing::Values(ShopCase{2, 500, "ThermometerUnlock"},
+                                           ShopCase{3, 500, "XRayRange1"}, ShopCase{3, 60, "XRayRange1"},
+                                           ShopCase{3, 59, nullptr}));
+
+} // namespace
