@@ -27,7 +27,8 @@ public:
         Entry(const Entry&) = delete;
         Entry& operator=(const Entry&) = delete;
         ~Entry();
-        // The commit it described has returned.
+        // The commit it described has returned. Inside a PrefsBatch that is when the batch ends, not at
+        // the Save() it defers.
         void Done();
 
     private:
