@@ -54,6 +54,8 @@ constexpr float EDGE_MARGIN = 24.0f;
 constexpr int STEADY_FRAMES = 2;
 // A reading that has not come yet still shows dashes ("--°C", "-- bpm").
 constexpr const char* NO_READING = "--";
+// Frames a finger put down may take to show before the bot tries again.
+constexpr int FINGER_PATIENCE = 3;
 // Tints and colours closer than this count as the same.
 constexpr float COLOR_TOLERANCE = 0.01f;
 
@@ -580,13 +582,22 @@ void AutoPlayer::Drag(Vector2 delta) {
         InputDriver::TouchBegin(LOOK_FINGER, spot);
         fingerAt = spot;
         finger = FingerState::Placing;
+        fingerWait = 0;
         return;
     }
     case FingerState::Placing:
-        if (!FingerOnScreen(LOOK_FINGER)) return;
+        if (!FingerOnScreen(LOOK_FINGER)) {
+            // The platform took the touch away before it showed (the app lost focus): start over.
+            if (++fingerWait > FINGER_PATIENCE) finger = FingerState::Up;
+            return;
+        }
         finger = FingerState::Down;
         [[fallthrough]];
     case FingerState::Down: {
+        if (!FingerOnScreen(LOOK_FINGER)) {
+            finger = FingerState::Up; // cancelled from outside
+            return;
+        }
         const Vector2 next = fingerAt + delta;
         if (!IsFreeSpot(next)) {
             // Out of room: lift the finger and put it down again where there is some.

@@ -168,6 +168,7 @@ private:
     // The finger that turns the view.
     FingerState finger = FingerState::Up;
     engine::Vector2 fingerAt;
+    int fingerWait = 0;
 
     // Marks being and having been painted; the painter forgets them once painted.
     std::vector<Mark> marks;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/services/AnalyticsFileService.h"
+#include "engine/services/CloudStandIn.h"
 #include "engine/services/Services.h"
 #include "game/clients/Client.h"
 #include "game/clients/Health.h"
@@ -33,6 +35,8 @@
 #include "game/interaction/LungsScanner.h"
 #include "game/interaction/Termometer.h"
 #include "game/interaction/Xray.h"
+#include "game/monetization/RateUsController.h"
+#include "game/monetization/RateUsWindow.h"
 #include "game/scene/AutoPlayer.h"
 #include "game/scene/DayReport.h"
 #include "game/scene/GameContent.h"
@@ -354,6 +358,34 @@ TEST_F(AutoPlayerScene, WithEveryToolItLightsTheLampAndJudgesEveryClientRight) {
         if (r.event == "clientEvent") {
             EXPECT_EQ(r.Parameter("correct")->ToString(), "True");
         }
+}
+
+// ---- the rating prompt --------------------------------------------------------------------
+
+// The star window comes up in the middle of the day; the player taps its close button and goes on.
+TEST_F(AutoPlayerScene, TheRatingWindowIsClosedWithItsButtonAndTheDayGoesOn) {
+    std::ofstream(dir / CloudStandIn::REMOTE_CONFIG_FILE)
+        << "{\"rate_us_state\": " << RateUsController::STATE_STAR_WINDOW << "}";
+    bool shown = false, shownDuringDay = false;
+    int readyWhenShown = -1;
+    Play(
+        5, Days(1),
+        [](const SceneParts&) {
+            // Sooner than the designer's delay, while clients are at the checkpoint.
+            if (auto* rating = FindFirstObjectOfType<RateUsController>()) rating->time = 25;
+        },
+        [&](const SceneParts&) {
+            auto* window = FindFirstObjectOfType<RateUsWindow>();
+            const bool up = window && window->content->ActiveSelf();
+            if (up && !shown) readyWhenShown = probe->readyCount;
+            shown = shown || up;
+            shownDuringDay = shownDuringDay || (up && probe->readyCount > 0);
+        });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(shownDuringDay) << "shown after " << readyWhenShown << " clients";
+    EXPECT_EQ(PlayerPrefs::GetInt("RateUs", 0), 1);
+    ASSERT_FALSE(judged.empty());
+    ExpectJudgedBySight();
 }
 
 // ---- the shop ------------------------------------------------------------------------------
