@@ -395,9 +395,11 @@ void AutoPlayer::Examine(double now) {
             NextTool(now);
             return;
         }
-        if (TurnTowards(head->GetBounds().center) || timedOut) {
+        if (TurnTowards(head->GetBounds().center)) {
             NoteHead();
             NextTool(now);
+        } else if (timedOut) {
+            NextTool(now); // never got a look at the face: the tools may still tell
         }
         return;
     }
