@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -29,11 +28,6 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
 };
 
-std::string Env(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v ? v : fallback;
-}
-
 int RunCommand(const std::string& command, std::string& out) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return -1;
@@ -47,9 +41,9 @@ int RunCommand(const std::string& command, std::string& out) {
 
 TEST(CrashHarness, FifteenKillsOfTheRealGameFindTheStoreSound) {
     TempDir dir("real");
-    const std::string command = std::string(CRASH_HARNESS_BIN) + " --kills 15 --seed 3 --game " +
-                                Env("TOLLVANE_BIN", "tollvane") + " --content " +
-                                Env("TOLLVANE_CONTENT", "content") + " --dir " + dir.path.string();
+    // The documented command: the game the harness was built with, on its build's content.
+    const std::string command =
+        std::string(CRASH_HARNESS_BIN) + " --kills 15 --seed 3 --dir " + dir.path.string();
     std::string out;
     const int code = RunCommand(command, out);
     EXPECT_EQ(code, 0) << out;
