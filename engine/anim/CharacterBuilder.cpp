@@ -179,10 +179,15 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
         a.tints.emplace_back(r, ColorRole::Skin);
     a.tints.emplace_back(brows, ColorRole::Hair);
 
-    a.tints.emplace_back(a.Renderer("ShoeL", meshes.shoeL, materials.shoes, parts.Joint(HumanJoint::KneeL)),
-                         ColorRole::Shoes);
-    a.tints.emplace_back(a.Renderer("ShoeR", meshes.shoeR, materials.shoes, parts.Joint(HumanJoint::KneeR)),
-                         ColorRole::Shoes);
+    for (int i = 0; i < 2; ++i) {
+        const HumanJoint knee = i == 0 ? HumanJoint::KneeL : HumanJoint::KneeR;
+        GameObject* ankle = a.Child(parts.Joint(knee), i == 0 ? "AnkleL" : "AnkleR",
+                                    meshes.ankles[static_cast<size_t>(i)] - meshes.Joint(knee));
+        parts.feet[static_cast<size_t>(i)] = ankle->transform();
+        a.tints.emplace_back(a.Renderer(i == 0 ? "ShoeL" : "ShoeR", i == 0 ? meshes.shoeL : meshes.shoeR,
+                                        materials.shoes, ankle->transform()),
+                             ColorRole::Shoes);
+    }
 
     GameObject* lungs = a.Child(parts.Joint(HumanJoint::Spine), "Lungs");
     lungs->AddComponent<MeshFilter>(meshes.lungs.mesh);
@@ -256,6 +261,7 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
         animator->rig.joints[i] = parts.joints[i];
     animator->rig.CaptureRest();
     animator->rig.thighLength = meshes.thighLength;
+    animator->rig.feet = {Ref<Transform>(parts.feet[0]), Ref<Transform>(parts.feet[1])};
     animator->rig.shinLength = meshes.shinLength;
     animator->SetEnabled(false);
     auto* player = model.AddComponent<AnimationPlayer>();

@@ -81,6 +81,7 @@ struct CharacterParts {
     AnimationPlayer* player = nullptr;
     ModelMaker* maker = nullptr;
     std::array<Transform*, HUMAN_JOINT_COUNT> joints{};
+    std::array<Transform*, 2> feet{}; // the ankles the shoes ride, below the knees
 
     // The head's renderer draws the eyes and holds the eye material; the skin of the face and the
     // lips are its children (so marks painted on the head reach them), the back of the head is not.

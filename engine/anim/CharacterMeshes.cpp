@@ -914,7 +914,7 @@ SkinnedGeometry Shoe(const Body& b, int i) {
     SurfaceGrid g = LoftGrid(f, SampleRings(rings, 0.01f).rows, 24);
     MeshBuilder m;
     m.AddPatch(g, {0, g.Rows() - 1, 0, 24, {0, 0, 1, 1}});
-    m.Translate(Vector3{} - b.J(i == 0 ? HumanJoint::KneeL : HumanJoint::KneeR));
+    m.Translate(Vector3{} - b.ankle[i]);
     return m.Build(i == 0 ? "ShoeL" : "ShoeR", false);
 }
 
@@ -960,7 +960,8 @@ SkinSpot LoftSpot(const Frame& f, const std::vector<Ring>& keys, float s, float 
     const Vector3 p = at(s, phiDeg);
     const Vector3 ds = at(s + 0.002f, phiDeg) - at(s - 0.002f, phiDeg);
     const Vector3 dp = at(s, phiDeg + 0.5f) - at(s, phiDeg - 0.5f);
-    Vector3 n = Vector3::Cross(ds, dp).Normalized();
+    // Unit differences first: their raw cross product is too small for Normalized().
+    Vector3 n = Vector3::Cross(ds.Normalized(), dp.Normalized()).Normalized();
     const Vector3 axisPoint = f.origin + f.axis * s;
     if (Vector3::Dot(n, p - axisPoint) < 0) n = -n;
     return {p, n, joint};
@@ -974,6 +975,7 @@ CharacterMeshes GenerateCharacter(const BodyShape& shape) {
     CharacterMeshes out;
     out.shape = shape;
     out.jointPositions = b.joints;
+    out.ankles = {b.ankle[0], b.ankle[1]};
     out.thighLength = Vector3::Distance(b.J(HumanJoint::HipL), b.J(HumanJoint::KneeL));
     out.shinLength = Vector3::Distance(b.J(HumanJoint::KneeL), b.ankle[0]);
 
@@ -996,10 +998,10 @@ CharacterMeshes GenerateCharacter(const BodyShape& shape) {
 
     // The head and what rides on it.
     const Head& h = b.head;
-    const SurfaceGrid head = HeadGrid(h, 44, 48);
+    const SurfaceGrid head = HeadGrid(h, 60, 56);
     MeshBuilder face, scalp, eyes, lips, brows;
-    face.AddPatch(head, {0, head.Rows() - 1, 0, 24, FULL});
-    scalp.AddPatch(head, {0, head.Rows() - 1, 24, 48, FULL});
+    face.AddPatch(head, {0, head.Rows() - 1, 0, 28, FULL});
+    scalp.AddPatch(head, {0, head.Rows() - 1, 28, 56, FULL});
     const float eyeRadius = 0.0135f * std::pow(b.ls, 0.3f);
     for (float side : {-1.0f, 1.0f}) {
         const Vector3 socket = h.FrontPoint(side * EYE_X, EYE_Y);

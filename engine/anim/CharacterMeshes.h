@@ -60,6 +60,7 @@ struct SkinSpot {
 struct CharacterMeshes {
     BodyShape shape;
     std::array<Vector3, HUMAN_JOINT_COUNT> jointPositions{}; // rest, model space
+    std::array<Vector3, 2> ankles{};                         // left, right; rest, model space
     float thighLength = 0, shinLength = 0;
 
     // Skinned, model space.
@@ -69,7 +70,7 @@ struct CharacterMeshes {
     SkinnedGeometry eyes, face, scalp, lips, brows;
     // Rigid, Spine joint space.
     SkinnedGeometry lungs;
-    // Rigid, knee joint space.
+    // Rigid, each in its ankle's space (the ankle rides the knee and keeps the foot level).
     SkinnedGeometry shoeL, shoeR;
 
     std::vector<CharacterLook> hairStyles;

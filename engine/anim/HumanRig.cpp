@@ -75,6 +75,15 @@ void HumanRig::Apply(const HumanPose& pose) const {
         if (i == static_cast<size_t>(JointIndex(HumanJoint::Pelvis)))
             t->SetLocalPosition(restPositions[i] + pose.pelvisOffset);
     }
+    Transform* pelvis = Joint(HumanJoint::Pelvis);
+    Transform* model = pelvis ? pelvis->Parent() : nullptr;
+    if (!model) return;
+    const Quaternion level = model->Rotation();
+    for (const auto& foot : feet)
+        if (Transform* f = foot.Get()) {
+            f->SetLocalRotation(Quaternion::Identity());
+            f->SetRotation(Quaternion::Slerp(f->Rotation(), level, footLevel));
+        }
 }
 
 } // namespace engine

@@ -52,6 +52,10 @@ struct HumanRig {
     // Hip to knee and knee to ankle, for keeping the lower foot on the ground.
     float thighLength = 0.43f;
     float shinLength = 0.43f;
+    // Left and right feet (below the knees). The kit has no ankle to animate: Apply turns each foot
+    // back towards level by `footLevel` (1: flat on the ground in every pose), so toes do not dig in.
+    std::array<Ref<Transform>, 2> feet;
+    float footLevel = 0.85f;
 
     Transform* Joint(HumanJoint j) const;
     // Every joint is wired and still exists.
