@@ -227,8 +227,11 @@ protected:
             if (eachFrame) eachFrame(parts);
         }
         EXPECT_TRUE(done(parts, report)) << "the player got stuck; days so far:\n" << out.str();
-        bot = world.FindFirstObjectOfType<AutoPlayer>();
-        if (bot) verdicts = bot->Verdicts();
+        AutoPlayer* bot = world.FindFirstObjectOfType<AutoPlayer>();
+        if (bot) {
+            verdicts = bot->Verdicts();
+            botPurchases = bot->Purchases();
+        }
         judged = probe->judged;
         for (int i = 0; i < 3; ++i)
             pickups[i] = probe->pickups[i];
@@ -267,7 +270,7 @@ protected:
 
     SceneParts parts;
     std::unique_ptr<Probe> probe;
-    AutoPlayer* bot = nullptr;
+    int32_t botPurchases = 0;
     std::vector<AutoPlayer::Verdict> verdicts;
     std::vector<Judged> judged;
     int pickups[3] = {0, 0, 0};
@@ -413,8 +416,7 @@ TEST_P(AutoPlayerShop, BuysTheFirstUpgradeWhosePriceItCanPay) {
     EXPECT_FALSE(windowOpen) << "and closed again";
     if (c.bought) {
         EXPECT_EQ(boughtWithMoney, std::vector<std::string>{c.bought});
-        ASSERT_NE(bot, nullptr);
-        EXPECT_EQ(bot->Purchases(), 1);
+        EXPECT_EQ(botPurchases, 1);
     } else {
         EXPECT_TRUE(boughtWithMoney.empty());
     }
