@@ -9,7 +9,7 @@ void AnimationPlayer::Awake() {
 }
 
 void AnimationPlayer::Play(std::string_view animationName) {
-    if (Animator* a = animator.Get()) a->Play(animationName);
+    if (Animator* a = animator.Get()) a->CrossFade(animationName, blendSeconds);
 }
 
 } // namespace engine

@@ -13,8 +13,11 @@ class AnimationPlayer : public Component {
 public:
     // The model's animator; when not wired, the first one on this object or below is taken in Awake.
     Ref<Animator> animator;
+    // The state changes at once; the limbs take this long to blend from the old motion into the new
+    // one (a client stopping at its point settles rather than snapping). 0 snaps.
+    float blendSeconds = 0.2f;
 
-    // Switches at once (no blend) to `animationName`. Does nothing without an animator.
+    // Makes `animationName` the animator's current state now. Does nothing without an animator.
     void Play(std::string_view animationName);
     Animator* GetAnimator() const { return animator.Get(); }
 
