@@ -160,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Scan, SeeThroughGoldenTest,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GoldenImageTest, AColourMarkupRunDrawsInItsColourAndTheRestInTheTextColour) {
+    if (!std::filesystem::exists(std::string(GlRenderOptions{}.fontFolder) + "/DejaVuSans.ttf"))
+        GTEST_SKIP() << "no DejaVu fonts (fonts-dejavu-core) on this machine";
     MakeCamera();
     GameObject* canvasGo = world->CreateGameObject("Canvas");
     canvasGo->AddComponent<Canvas>();
