@@ -1,6 +1,7 @@
 #include "game/scene/ScreenshotDirector.h"
 
 #include "engine/render/Shader.h"
+#include "engine/ui/Button.h"
 #include "engine/render/gl/Screenshot.h"
 #include "game/checkpoint/FinishScreen.h"
 #include "game/checkpoint/QueueManager.h"
@@ -18,6 +19,9 @@ const char* const NAMES[COUNT] = {"start_screen", "client_ready", "xray", "ultra
                                   "results_1", "results_2", "results_3", "upgrades_window"};
 
 bool Active(const Ref<GameObject>& go) { return go && go->ActiveInHierarchy(); }
+bool Popped(const Button* b) {
+    return b && b->gameObject()->ActiveInHierarchy() && b->transform()->LocalScale().x > 0.99f;
+}
 } // namespace
 
 void ScreenshotDirector::Start() {
@@ -54,9 +58,13 @@ void ScreenshotDirector::LateUpdate() {
 
     FinishScreen* finish = parts.finishScreen.Get();
     bool results = finish && FinishScreen::IsActive();
-    Consider(shots[RESULTS_1], results && Active(finish->firstScreen), 2.0f);
-    Consider(shots[RESULTS_2], results && Active(finish->secondScreen), 1.5f);
-    Consider(shots[RESULTS_3], results && Active(finish->rewardScreen), 2.5f);
+    // A stage is complete once its continue button has popped up.
+    bool firstDone = results && Active(finish->firstScreen) && Popped(finish->continueButton.Get());
+    bool secondDone = results && Active(finish->secondScreen) && Popped(finish->continueButton.Get());
+    bool rewardDone = results && Active(finish->rewardScreen) && Popped(finish->lastContinueButton.Get());
+    Consider(shots[RESULTS_1], firstDone, 0);
+    Consider(shots[RESULTS_2], secondDone, 0);
+    Consider(shots[RESULTS_3], rewardDone, 0);
 
     UpgradesWindow* window = world().FindFirstObjectOfType<UpgradesWindow>(true);
     Consider(shots[UPGRADES], window && Active(window->window), 0.6f);
