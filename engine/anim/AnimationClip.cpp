@@ -76,7 +76,7 @@ std::vector<AnimationClip> DefaultCharacterClips() {
     maleIdle.swayRoll = 1.2f;
     maleIdle.swayCycle = 7.0f;
     maleIdle.elbowBend = 8;
-    maleIdle.armsOut = 4;
+    maleIdle.armsOut = 5;
     clips.push_back(maleIdle);
 
     AnimationClip maleWalk;
@@ -103,7 +103,7 @@ std::vector<AnimationClip> DefaultCharacterClips() {
     femaleIdle.swayRoll = 1.8f;
     femaleIdle.swayCycle = 6.0f;
     femaleIdle.elbowBend = 10;
-    femaleIdle.armsOut = 3;
+    femaleIdle.armsOut = 4;
     clips.push_back(femaleIdle);
 
     AnimationClip femaleWalk;

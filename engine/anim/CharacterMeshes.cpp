@@ -537,17 +537,23 @@ WeightFunction LegWeights(const Body& b, int i) {
                        i == 0 ? HumanJoint::KneeL : HumanJoint::KneeR, 0.05f, 0.04f);
 }
 
-// A skirt follows the pelvis, and towards its hem partly the leg on its side.
-WeightFunction SkirtWeights(const Body& b) {
-    const float hipY = b.J(HumanJoint::HipL).y, kneeY = b.J(HumanJoint::KneeL).y;
-    const float waistY = b.KeyY(b.waistKey);
+// Cloth hanging below the hips (a skirt, a shirt's tail) follows the pelvis, and further down
+// more and more the leg on its side (up to `strength` at `ramp` below the hip joints), so that a
+// swinging thigh pushes it along instead of poking through it.
+WeightFunction HangingWeights(const Body& b, float strength, float ramp) {
+    const float hipY = b.J(HumanJoint::HipL).y;
     WeightFunction torso = TorsoWeights(b);
     return [=](Vector3 p) {
-        if (p.y > waistY) return torso(p);
+        const float t =
+            strength * Smooth(hipY + 0.05f, hipY - ramp, p.y) * Smooth(0.0f, 0.06f, std::fabs(p.x));
+        if (t <= 0) return torso(p);
         const HumanJoint leg = p.x < 0 ? HumanJoint::HipL : HumanJoint::HipR;
-        const float t = 0.45f * Smooth(hipY, kneeY, p.y) * Smooth(0.01f, 0.07f, std::fabs(p.x));
         return BoneWeight::Blend(JointIndex(HumanJoint::Pelvis), JointIndex(leg), t);
     };
+}
+
+WeightFunction SkirtWeights(const Body& b) {
+    return HangingWeights(b, 0.8f, b.J(HumanJoint::HipL).y - b.J(HumanJoint::KneeL).y);
 }
 
 constexpr int TORSO_COLS = 40;
@@ -667,15 +673,17 @@ void AddSkirt(MeshBuilder& m, const Body& b, int fromKey, float offset) {
     const float hipS = hips.s;
     const float kneeY = b.J(HumanJoint::KneeL).y;
     const float hipY = b.torsoFrame.origin.y - hipS;
-    const float drops[] = {0.3f, 0.65f, 1.0f};
-    const float grows[] = {0.02f, 0.036f, 0.052f};
-    for (int i = 0; i < 3; ++i) {
+    // Room just below the hips for a thigh swinging forward, then the flare.
+    const float drops[] = {0.12f, 0.3f, 0.65f, 1.0f};
+    const float grows[] = {0.016f, 0.026f, 0.038f, 0.052f};
+    for (int i = 0; i < 4; ++i) {
         Ring r = hips;
         r.s = hipS + (hipY - (kneeY + 0.05f)) * drops[i];
         r.hw += grows[i] * b.ls;
-        r.front += (grows[i] + 0.006f) * b.ls;
+        r.front += (grows[i] + 0.012f) * b.ls;
         r.back += grows[i] * b.ls;
-        r.exponent = 2.1f;
+        // Boxy across the front, so the cloth stays ahead of the thighs, not only of the middle.
+        r.exponent = 3.0f;
         keys.push_back(r);
     }
     SurfaceGrid grid = LoftGrid(b.torsoFrame, SampleRings(keys, ROW_STEP).rows, TORSO_COLS);
@@ -693,7 +701,9 @@ std::vector<CharacterLook> MakeOutfits(const Body& b) {
     auto top = [&](const std::string& name, float offset, float sleeve, int hemKey, int straightFrom,
                    ColorRole role) {
         MeshBuilder m;
-        AddTorsoCloth(m, b, b.neckKey, hemKey, offset, straightFrom, 0.004f, TorsoWeights(b));
+        // Hems hang loose over the hips; over a skirt's flare a little more.
+        const float flare = b.shape.female ? 0.022f : 0.006f;
+        AddTorsoCloth(m, b, b.neckKey, hemKey, offset, straightFrom, flare, HangingWeights(b, 0.7f, 0.12f));
         AddSleeves(m, b, sleeve, offset);
         return Part(name, m, role);
     };
