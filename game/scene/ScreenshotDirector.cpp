@@ -41,7 +41,7 @@ void ScreenshotDirector::Consider(Shot& shot, bool showing, float settleSeconds)
 
 void ScreenshotDirector::LateUpdate() {
     StartScreen* start = parts.startScreen.Get();
-    Consider(shots[START], start && StartScreen::IsActive(), settle);
+    Consider(shots[START], start && StartScreen::IsActive() && !Active(parts.loadingScreen), settle);
 
     QueueManager* queue = parts.queue.Get();
     Tollvane::Client* client = queue ? queue->currentClient.Get() : nullptr;
@@ -57,7 +57,9 @@ void ScreenshotDirector::LateUpdate() {
     Consider(shots[LUNGS], ready && lungs && lungs->InHands() && lungs->lungs, 0.5f);
 
     FinishScreen* finish = parts.finishScreen.Get();
-    bool results = finish && FinishScreen::IsActive();
+    // The results of a finished day: its cards are in, and nothing covers the screen.
+    bool results = finish && FinishScreen::IsActive() && queue && !queue->clientCards.empty() &&
+                   !Active(parts.loadingScreen);
     // A stage is complete once its continue button has popped up.
     bool firstDone = results && Active(finish->firstScreen) && Popped(finish->continueButton.Get());
     bool secondDone = results && Active(finish->secondScreen) && Popped(finish->continueButton.Get());
