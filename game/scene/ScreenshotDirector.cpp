@@ -33,7 +33,11 @@ void ScreenshotDirector::Start() {
 
 void ScreenshotDirector::Consider(Shot& shot, bool showing, float settleSeconds) {
     if (shot.done) return;
-    shot.shownFor = showing ? shot.shownFor + Time::UnscaledDeltaTime() : 0;
+    if (!showing) {
+        shot.shownFor = 0;
+        return;
+    }
+    shot.shownFor += Time::UnscaledDeltaTime();
     if (shot.shownFor < settleSeconds) return;
     shot.done = true;
     if (Screenshot::Request(folder / (shot.name + ".png"))) taken.push_back(shot.name);
