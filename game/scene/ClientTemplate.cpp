@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ModelMaker.h"
 #include "engine/content/Json.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/clients/CharacterPhoto.h"
@@ -186,9 +187,17 @@ Prefab MakeClientTemplate(std::shared_ptr<HealthConfig> healthConfig, const Game
     std::error_code ec;
     const std::filesystem::path file =
         content.folder.empty() ? std::filesystem::path() : content.folder / KIT_FILE;
-    const bool present = !file.empty() && std::filesystem::exists(file, ec);
-    return MakeClientTemplate(std::move(healthConfig), content,
-                              present ? LoadCharacterKitConfig(file) : CharacterKitConfig::Default());
+    CharacterKitConfig config = CharacterKitConfig::Default();
+    if (!file.empty() && std::filesystem::exists(file, ec)) {
+        // The scene is being built by now: a bad file costs the designers' looks, not the game.
+        try {
+            config = LoadCharacterKitConfig(file);
+        } catch (const ContentError& e) {
+            Log::Error(std::string("bad content: ") + e.what() +
+                       "; the clients use the kit's own bodies and colours");
+        }
+    }
+    return MakeClientTemplate(std::move(healthConfig), content, config);
 }
 
 Prefab MakeClientTemplate(std::shared_ptr<HealthConfig> healthConfig, const GameContent& content,

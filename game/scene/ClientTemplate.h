@@ -5,7 +5,8 @@
 // layers, the lungs, the wound spots and the face positions.
 //
 // The bodies and colours come from content/characters.json when the content folder has one; the
-// kit's own (two men, two women, the default palette) otherwise.
+// kit's own (two men, two women, the default palette) otherwise, and also, with a logged error
+// naming the file and the fault, when that file cannot be used.
 #include <filesystem>
 #include <memory>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -222,6 +223,28 @@ TEST(CharacterKitConfig, FaultsNameTheFileAndThePlace) {
             EXPECT_NE(what.find(c.where), std::string::npos) << what;
         }
     }
+}
+
+TEST(CharacterKitConfig, ABadFileInTheContentFolderIsReportedAndTheKitsOwnLooksAreUsed) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tollvane-kit-test";
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder / "characters.json") << R"({"men": [{"face": 9}]})"; }
+    GameContent content;
+    content.folder = folder;
+    LogCapture log;
+    Prefab prefab = MakeClientTemplate(std::make_shared<HealthConfig>(), content);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "characters.json"));
+    World world;
+    Tollvane::Client* client = testsupport::SpawnClient(world, prefab);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->malePrefabMakers.size(), CharacterKitConfig::Default().men.size());
+    // A good file is taken as it is.
+    { std::ofstream(folder / "characters.json") << R"({"men": [{"name": "Only", "face": 1}]})"; }
+    Tollvane::Client* other =
+        testsupport::SpawnClient(world, MakeClientTemplate(std::make_shared<HealthConfig>(), content));
+    ASSERT_EQ(other->malePrefabMakers.size(), 1u);
+    EXPECT_EQ(other->malePrefabMakers[0]->gameObject()->name, "Only");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CharacterKitConfig, TheShippedFileLoads) {
