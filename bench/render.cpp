@@ -1,21 +1,35 @@
 // What a rendered frame costs next to a frame that only clears, at 1280x720 on the offscreen
 // backend (Mesa; on llvmpipe this is the CPU rasteriser, so the ratio, not the time, is the figure to
-// watch). The scene is a few hundred lit primitives with textures, a see-through shell, outlines and
-// an interface with texts. Also counts texture uploads over steady frames, which must be 0.
+// watch). Two scenes: a synthetic one of a few hundred lit primitives with textures, a see-through
+// shell, outlines and an interface with texts; and the game's own checkpoint scene with a client
+// standing ready at the booth, game time frozen so that it stays there. Also counts texture uploads
+// over steady frames of each, which must be 0 (the checkpoint scene only uploads what decals paint).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "engine/app/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Render.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/services/Services.h"
 #include "engine/ui/UI.h"
+#include "game/checkpoint/QueueManager.h"
+#include "game/clients/Client.h"
+#include "game/scene/AutoPlayer.h"
+#include "game/scene/GameContent.h"
+#include "game/scene/GameScene.h"
 
 using namespace engine;
 
@@ -23,12 +37,55 @@ namespace {
 
 constexpr int SHAPES = 320;
 
+// Frames the game may take to bring the first client to the checkpoint (the bot starts the day).
+constexpr int MAX_APPROACH_FRAMES = 60 * 60;
+
+// The whole game in memory, with the game's own player starting the day.
+struct CheckpointGame {
+    std::filesystem::path dir;
+    GameContent content;
+    std::unique_ptr<World> world;
+    SceneParts parts;
+    int approachFrames = 0;
+    double approachSeconds = 0;
+    bool ready = false;
+
+    CheckpointGame() {
+        dir = std::filesystem::temp_directory_path() / ("tollvane-bench-render-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::string error;
+        Services::Start(dir, {"ads.overlaySeconds=0.5"}, error);
+        PlayerPrefs::OpenInMemory();
+        Random::InitState(3);
+        content = LoadGameContent(DefaultContentFolder());
+        world = std::make_unique<World>();
+        SceneOptions options;
+        options.autoplay = true;
+        parts = BuildGameScene(*world, content, options);
+    }
+    ~CheckpointGame() {
+        world.reset();
+        Time::SetTimeScale(1);
+        PlayerPrefs::Close();
+        Services::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    CheckpointGame(const CheckpointGame&) = delete;
+    CheckpointGame& operator=(const CheckpointGame&) = delete;
+
+    Tollvane::Client* Current() const { return parts.queue ? parts.queue->currentClient.Get() : nullptr; }
+};
+
 struct Bench {
     std::unique_ptr<SdlBackend> backend;
     std::unique_ptr<World> clearWorld;
     std::unique_ptr<World> sceneWorld;
+    std::unique_ptr<CheckpointGame> game;
     double clearSeconds = 0;
     double frameSeconds = 0;
+    double checkpointSeconds = 0;
 };
 Bench* gBench = nullptr;
 
@@ -128,6 +185,22 @@ void BM_SceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
 
+// The checkpoint scene with a client standing ready (time frozen, so nothing moves on).
+void BM_CheckpointFrame(benchmark::State& state) {
+    CheckpointGame* game = gBench->game.get();
+    if (!game || !game->ready) {
+        state.SkipWithError("no client reached the checkpoint");
+        return;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        Frame(*game->world);
+    gBench->checkpointSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+                                static_cast<double>(state.iterations());
+    state.counters["objects"] = static_cast<double>(game->world->Objects().size());
+}
+BENCHMARK(BM_CheckpointFrame)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +231,37 @@ int main(int argc, char** argv) {
     const uint64_t steadyUploads = gl->TextureUploads() - before;
     const uint64_t steadyMeshUploads = gl->MeshUploads() - meshesBefore;
 
+    // The checkpoint: the bot starts the day and the first client walks up; once it stands ready,
+    // game time stops and the bot is switched off, so every timed frame draws the same moment.
+    bench.game = std::make_unique<CheckpointGame>();
+    CheckpointGame& game = *bench.game;
+    {
+        auto t0 = std::chrono::steady_clock::now();
+        for (; game.approachFrames < MAX_APPROACH_FRAMES; ++game.approachFrames) {
+            Tollvane::Client* c = game.Current();
+            if (c && c->State() == ClientState::Ready) break;
+            Frame(*game.world);
+        }
+        game.approachSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        Tollvane::Client* c = game.Current();
+        game.ready = c && c->State() == ClientState::Ready;
+    }
+    uint64_t checkpointUploads = 0, checkpointMeshUploads = 0, checkpointDecals = 0, checkpointDraws = 0;
+    if (game.ready) {
+        Time::SetTimeScale(0);
+        if (AutoPlayer* bot = game.world->FindFirstObjectOfType<AutoPlayer>()) bot->SetEnabled(false);
+        for (int i = 0; i < 5; ++i)
+            Frame(*game.world);
+        const uint64_t t = gl->TextureUploads(), m = gl->MeshUploads(), d = gl->DecalsPainted(),
+                       dc = gl->DrawCalls();
+        for (int i = 0; i < 30; ++i)
+            Frame(*game.world);
+        checkpointUploads = gl->TextureUploads() - t;
+        checkpointMeshUploads = gl->MeshUploads() - m;
+        checkpointDecals = gl->DecalsPainted() - d;
+        checkpointDraws = (gl->DrawCalls() - dc) / 30;
+    }
+
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -166,6 +270,19 @@ int main(int argc, char** argv) {
     std::printf("texture uploads in 30 steady frames: %llu (mesh uploads: %llu)\n",
                 static_cast<unsigned long long>(steadyUploads),
                 static_cast<unsigned long long>(steadyMeshUploads));
+    if (game.ready) {
+        std::printf("checkpoint: client ready after %d frames (%.1f s), %zu objects, %llu draw calls a frame\n",
+                    game.approachFrames, game.approachSeconds, game.world->Objects().size(),
+                    static_cast<unsigned long long>(checkpointDraws));
+        std::printf("texture uploads in 30 steady checkpoint frames: %llu (decals painted: %llu, mesh "
+                    "uploads: %llu)\n",
+                    static_cast<unsigned long long>(checkpointUploads),
+                    static_cast<unsigned long long>(checkpointDecals),
+                    static_cast<unsigned long long>(checkpointMeshUploads));
+    } else {
+        std::printf("checkpoint: no client stood ready within %d frames\n", MAX_APPROACH_FRAMES);
+    }
+    bench.game.reset();
     bench.sceneWorld.reset();
     bench.clearWorld.reset();
     bench.backend->Close();
@@ -173,5 +290,9 @@ int main(int argc, char** argv) {
         std::printf("ratio frame/clear: %.2f\n", bench.frameSeconds / bench.clearSeconds);
     else
         std::printf("ratio frame/clear: n/a (run both benchmarks)\n");
+    if (bench.clearSeconds > 0 && bench.checkpointSeconds > 0)
+        std::printf("ratio checkpoint frame/clear: %.2f\n", bench.checkpointSeconds / bench.clearSeconds);
+    else
+        std::printf("ratio checkpoint frame/clear: n/a (run both benchmarks)\n");
     return steadyUploads == 0 ? 0 : 1;
 }
