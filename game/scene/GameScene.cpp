@@ -343,13 +343,17 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     Image* infectedKilled = Panel(world, "InfectedKilledSlot", second->transform(), BAD, {0.5f, 0.5f}, {0.5f, 0.5f},
                                   {-220, 40}, {380, 300});
     finish->infectedKilledSlot = infectedKilled->gameObject();
-    finish->infectedKilled = Label(world, "Text", infectedKilled->transform(), "", 40, TextAnchor::MiddleCenter,
-                                   {0, 0}, {1, 1});
+    Label(world, "Caption", infectedKilled->transform(), Loc(content, "infectedKilled"), 34, TextAnchor::UpperCenter,
+          {0, 1}, {1, 1}, {0, -40}, {0, 60});
+    finish->infectedKilled = Label(world, "Text", infectedKilled->transform(), "", 64, TextAnchor::MiddleCenter,
+                                   {0, 0}, {1, 1}, {0, -20}, {});
     Image* clearKilled = Panel(world, "ClearKilledSlot", second->transform(), MUTED, {0.5f, 0.5f}, {0.5f, 0.5f},
                                {220, 40}, {380, 300});
     finish->clearKilledSlot = clearKilled->gameObject();
-    finish->clearKilled = Label(world, "Text", clearKilled->transform(), "", 40, TextAnchor::MiddleCenter, {0, 0},
-                                {1, 1});
+    Label(world, "Caption", clearKilled->transform(), Loc(content, "healthyKilled"), 34, TextAnchor::UpperCenter,
+          {0, 1}, {1, 1}, {0, -40}, {0, 60});
+    finish->clearKilled = Label(world, "Text", clearKilled->transform(), "", 64, TextAnchor::MiddleCenter, {0, 0},
+                                {1, 1}, {0, -20}, {});
     infectedKilled->gameObject()->SetActive(false);
     clearKilled->gameObject()->SetActive(false);
     second->gameObject()->SetActive(false);
