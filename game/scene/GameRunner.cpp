@@ -21,6 +21,7 @@
 #include "game/core/Ledger.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradesManager.h"
+#include "game/scene/ClientTemplate.h"
 #include "game/scene/DayReport.h"
 #include "game/scene/GameContent.h"
 #include "game/scene/GameScene.h"
@@ -80,6 +81,9 @@ int RunGame(const RunOptions& options) {
     GameContent content;
     try {
         content = LoadGameContent(contentDir);
+        // The client template reads the character kit when the scene is built; check it now so a bad
+        // file stops the start like the others.
+        if (std::filesystem::exists(contentDir / "characters.json")) LoadCharacterKitConfig(contentDir / "characters.json");
         CheckSeatTotal(content.upgrades, EvacuationSlots::BASE_ACTIVE_SLOTS_COUNT, content.scene.seatViews,
                        (contentDir / "upgrades.json").string());
     } catch (const ContentError& e) {
