@@ -30,6 +30,12 @@ CharacterMaterials CharacterMaterials::Create(std::shared_ptr<Texture2D> eyeText
     m.shoes->SetMainColor({0.15f, 0.12f, 0.1f, 1});
     m.ultraviolet = Material::Create("UltravioletSkin", "Ultraviolet");
     m.ultraviolet->SetMainColor({0.3f, 0.1f, 0.8f, 0.0f});
+    // Nothing glows until a mark is painted: the layer's paint starts as a copy of this clear texture
+    // (an unset texture would read as opaque white and light the whole layer).
+    auto unpainted = Texture2D::Create(4, 4);
+    unpainted->name = "UltravioletUnpainted";
+    unpainted->Apply();
+    m.ultraviolet->SetMainTexture(unpainted);
     m.lungs = Material::Create("Lungs", "Lungs");
     m.lungs->SetMainTexture(std::move(lungsTexture));
     return m;

@@ -6,6 +6,7 @@
 #include "game/checkpoint/FinishScreen.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/clients/Client.h"
+#include "game/clients/Health.h"
 #include "game/economy/UpgradesWindow.h"
 #include "game/interaction/LungsScanner.h"
 #include "game/interaction/Xray.h"
@@ -19,6 +20,13 @@ const char* const NAMES[COUNT] = {"start_screen", "client_ready", "xray", "ultra
                                   "results_1", "results_2", "results_3", "upgrades_window"};
 
 bool Active(const Ref<GameObject>& go) { return go && go->ActiveInHierarchy(); }
+bool HasUltravioletMarks(Tollvane::Client* client) {
+    const Health* health = client ? client->Health() : nullptr;
+    if (!health) return false;
+    for (const SymptomConfig* s : *health->Symptomes())
+        if (s && (s->symptom == Symptom::fluorodermis || s->symptom == Symptom::hemotoxinZ)) return true;
+    return false;
+}
 bool Popped(const Button* b) {
     return b && b->gameObject()->ActiveInHierarchy() && b->transform()->LocalScale().x > 0.99f;
 }
@@ -57,7 +65,10 @@ void ScreenshotDirector::LateUpdate() {
 
     bool scanning = xray && xray->InHands() && Shader::GetGlobalFloat("_ScanRadius") > 0;
     Consider(shots[XRAY], ready && scanning && !(xray->currentMode == XRayMode::Ultraviolet && xray->IsUltravioletUnlocked()), 0.3f);
-    Consider(shots[ULTRAVIOLET], ready && scanning && (xray->currentMode == XRayMode::Ultraviolet && xray->IsUltravioletUnlocked()), 0.3f);
+    // The ultraviolet shot waits for a client that carries marks only the lamp shows.
+    bool ultraviolet = xray && xray->currentMode == XRayMode::Ultraviolet && xray->IsUltravioletUnlocked();
+    Consider(shots[ULTRAVIOLET], ready && scanning && ultraviolet && HasUltravioletMarks(client), 0.3f);
+
     Consider(shots[LUNGS], ready && lungs && lungs->InHands() && lungs->lungs, 0.5f);
 
     FinishScreen* finish = parts.finishScreen.Get();
