@@ -12,21 +12,12 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempDir.h"
 #include "tools/crash/CrashHarness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const std::string& name) {
-        path = fs::temp_directory_path() / ("tollvane-crash-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 int RunCommand(const std::string& command, std::string& out) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -40,10 +31,10 @@ int RunCommand(const std::string& command, std::string& out) {
 }
 
 TEST(CrashHarness, FifteenKillsOfTheRealGameFindTheStoreSound) {
-    TempDir dir("real");
+    testsupport::TempDir dir("tollvane-crash-real");
     // The documented command: the game the harness was built with, on its build's content.
     const std::string command =
-        std::string(CRASH_HARNESS_BIN) + " --kills 15 --seed 3 --dir " + dir.path.string();
+        std::string(CRASH_HARNESS_BIN) + " --kills 15 --seed 3 --dir " + dir.Dir().string();
     std::string out;
     const int code = RunCommand(command, out);
     EXPECT_EQ(code, 0) << out;
@@ -80,10 +71,10 @@ class CrashHarnessFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(CrashHarnessFaults, AreReported) {
     const FaultCase& c = GetParam();
-    TempDir dir(c.name);
+    testsupport::TempDir dir(std::string("tollvane-crash-") + c.name);
     crash::HarnessOptions o;
-    o.game = FakeGame(dir.path, c.body);
-    o.dir = dir.path / "run";
+    o.game = FakeGame(dir.Dir(), c.body);
+    o.dir = dir.Dir() / "run";
     o.kills = 6;
     o.maxDelayMs = 150;
     std::ostringstream out;
@@ -114,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 
 TEST(CrashHarness, RefusesAGameThatIsNotThere) {
-    TempDir dir("missing");
+    testsupport::TempDir dir("tollvane-crash-missing");
     crash::HarnessOptions o;
-    o.game = dir.path / "no-such-game";
-    o.dir = dir.path / "run";
+    o.game = dir.Dir() / "no-such-game";
+    o.dir = dir.Dir() / "run";
     std::ostringstream out;
     crash::HarnessSummary summary;
     std::string error;

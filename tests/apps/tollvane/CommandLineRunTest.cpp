@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,16 +40,6 @@ Result RunTollvane(const std::string& args) {
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("tollvane-run-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(std::rand()));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 std::vector<std::string> DayLines(const std::string& out) {
     std::vector<std::string> lines;
@@ -105,9 +97,9 @@ LedgerSums ReadLedger(const fs::path& file) {
 }
 
 TEST(CommandLineRunTest, HeadlessDaysPrintOneLinePerDayAndASecondRunContinues) {
-    TempDir data;
-    std::string args = "--headless --quiet --seed 5 --data-dir " + data.path.string();
-    fs::path ledger1 = data.path / "ledger1.txt", ledger2 = data.path / "ledger2.txt";
+    testsupport::TempDir data("tollvane-run");
+    std::string args = "--headless --quiet --seed 5 --data-dir " + data.Dir().string();
+    fs::path ledger1 = data.Dir() / "ledger1.txt", ledger2 = data.Dir() / "ledger2.txt";
     Result first = RunTollvane(args + " --days 2 --ledger " + ledger1.string());
     ASSERT_EQ(first.code, 0) << first.out;
     std::vector<std::string> lines = DayLines(first.out);
@@ -138,15 +130,15 @@ TEST(CommandLineRunTest, HeadlessDaysPrintOneLinePerDayAndASecondRunContinues) {
     EXPECT_EQ(std::stoll(m[7]), run2.startMoney - run2.spent + std::stoll(m[6]));
 
     // The same seed on a fresh folder plays the same days.
-    TempDir again;
-    Result replay = RunTollvane("--headless --quiet --seed 5 --days 2 --data-dir " + again.path.string());
+    testsupport::TempDir again("tollvane-run");
+    Result replay = RunTollvane("--headless --quiet --seed 5 --days 2 --data-dir " + again.Dir().string());
     EXPECT_EQ(DayLines(replay.out), DayLines(first.out));
 }
 
 TEST(CommandLineRunTest, BadContentStopsTheStartNamingFileAndPosition) {
-    TempDir content;
+    testsupport::TempDir content("tollvane-run");
     for (const auto& entry : fs::directory_iterator(fs::path(TOLLVANE_SOURCE_DIR) / "content"))
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), content.path / entry.path().filename());
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), content.Dir() / entry.path().filename());
     struct Case {
         const char* file;
         const char* text;
@@ -157,7 +149,7 @@ TEST(CommandLineRunTest, BadContentStopsTheStartNamingFileAndPosition) {
         {"scene.json", "{\"seatViews\": 1}", "scene.json: /seatViews: must be from 3 to 12"},
     };
     for (const auto& c : cases) {
-        fs::path file = content.path / c.file;
+        fs::path file = content.Dir() / c.file;
         std::string original;
         {
             std::ifstream in(file);
@@ -166,11 +158,11 @@ TEST(CommandLineRunTest, BadContentStopsTheStartNamingFileAndPosition) {
             original = ss.str();
         }
         std::ofstream(file) << c.text;
-        TempDir data;
-        Result r = RunTollvane("--headless --days 1 --content " + content.path.string() + " --data-dir " + data.path.string());
+        testsupport::TempDir data("tollvane-run");
+        Result r = RunTollvane("--headless --days 1 --content " + content.Dir().string() + " --data-dir " + data.Dir().string());
         EXPECT_EQ(r.code, 2) << c.file;
         EXPECT_NE(r.out.find(c.fragment), std::string::npos) << r.out;
-        EXPECT_FALSE(fs::exists(data.path / "prefs.db")) << "nothing starts on bad content";
+        EXPECT_FALSE(fs::exists(data.Dir() / "prefs.db")) << "nothing starts on bad content";
         std::ofstream(file) << original;
     }
 }

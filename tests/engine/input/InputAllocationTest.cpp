@@ -1,30 +1,12 @@
 // A steady frame of input (keys, mouse, touches, axes read every frame) allocates nothing.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDriver.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting replacements for this test program only.
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#define TESTSUPPORT_COUNTING_OPERATOR_NEW
+#include "support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -65,11 +47,11 @@ TEST(InputAllocations, SteadyFramesWithInputAllocateNothing) {
     };
     for (int i = 0; i < 20; ++i)
         frame(i); // warm up: the player starts
-    long before = gAllocations.load();
-    ASSERT_GT(before, 0) << "the counting operator new is not in use";
+    ASSERT_GT(testsupport::AllocationsSoFar(), 0) << "the counting operator new is not in use";
+    testsupport::AllocationCounter counter;
     for (int i = 20; i < 520; ++i)
         frame(i);
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(counter.Count(), 0);
     EXPECT_NE(player->sum, 0.0f);
 }
 

@@ -2,46 +2,16 @@
 // program counts global allocations while a test asks it to.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "PhysicsTestSupport.h"
 
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-} // namespace
-
-// GCC pairs the inlined free() below with `new` at each call site and warns, though malloc/free is
-// exactly the pairing these replacements make.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#define TESTSUPPORT_COUNTING_OPERATOR_NEW
+#include "support/AllocationCounter.h"
 
 using namespace physics_test;
 
 namespace {
-
-class CountAllocations {
-public:
-    CountAllocations() {
-        gAllocations = 0;
-        gCounting = true;
-    }
-    ~CountAllocations() { gCounting = false; }
-    long Count() const { return gAllocations; }
-};
 
 TEST_F(PhysicsWorld, QueriesAndASteadyMoveDoNotAllocate) {
     for (int i = 0; i < 10; ++i) {
@@ -59,7 +29,7 @@ TEST_F(PhysicsWorld, QueriesAndASteadyMoveDoNotAllocate) {
     overlaps.reserve(64);
     controller->Move({0.01f, -0.01f, 0}); // the first move sizes its obstacle list
 
-    CountAllocations counter;
+    testsupport::AllocationCounter counter;
     RaycastHit hit;
     int found = 0;
     for (int i = 0; i < 100; ++i) {

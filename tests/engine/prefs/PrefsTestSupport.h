@@ -18,51 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace prefs_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system temp dir, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "tollvane-prefs-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (!mkdtemp(buffer.data())) std::abort();
-        dir = buffer.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& Dir() const { return dir; }
-    fs::path operator/(const std::string& name) const { return dir / name; }
-
-    // Names of the files in the folder, sorted.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    // Files in the folder whose name contains `fragment`.
-    std::vector<fs::path> Matching(const std::string& fragment) const {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().filename().string().find(fragment) != std::string::npos)
-                found.push_back(entry.path());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-private:
-    fs::path dir;
+// Each prefs test's own folder.
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("tollvane-prefs") {}
 };
 
 inline std::string ReadBytes(const fs::path& file) {

@@ -13,33 +13,15 @@
 
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "support/TempDir.h"
 
 namespace services_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system temp dir, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "tollvane-services-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (!mkdtemp(buffer.data())) std::abort();
-        dir = buffer.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& Dir() const { return dir; }
-    fs::path operator/(const std::string& name) const { return dir / name; }
-
-private:
-    fs::path dir;
+// Each service test's own data folder.
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("tollvane-services") {}
 };
 
 inline std::string ReadText(const fs::path& file) {

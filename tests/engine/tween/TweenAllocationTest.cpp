@@ -1,30 +1,9 @@
 // Running tweens allocate nothing once they have started: every heap allocation of the test
 // program is counted while a few steady frames run.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "TweenTestSupport.h"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-} // namespace
-
-// The replacements pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#define TESTSUPPORT_COUNTING_OPERATOR_NEW
+#include "support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -56,11 +35,9 @@ TEST_F(TweenAllocationTest, SteadyFramesAllocateNothing) {
         .OnUpdate([&] { ++updates; });
     TweenDelayedCall(30, [] {});
     Frames(2); // everything has started
-    gAllocations = 0;
-    gCounting = true;
+    testsupport::AllocationCounter counter;
     Frames(10);
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(counter.Count(), 0);
     EXPECT_EQ(updates, 24);
     EXPECT_EQ(TweenManager::ActiveTweenCount(), 6);
 }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/AnalyticsFileService.h"
 #include "engine/services/Services.h"
+#include "support/TempDir.h"
 
 namespace analytics_test {
 
@@ -113,27 +113,9 @@ private:
     std::vector<std::string>& journal;
 };
 
-// A fresh folder under the system temp dir, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device device;
-        for (;;) {
-            dir = fs::temp_directory_path() / ("tollvane-analytics-" + std::to_string(device()));
-            std::error_code ec;
-            if (fs::create_directory(dir, ec)) break;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& Dir() const { return dir; }
-
-private:
-    fs::path dir;
+// Each analytics test's own data folder.
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("tollvane-analytics") {}
 };
 
 // In-memory preferences, the three journalled analytics services and a world with the main-thread

@@ -20,6 +20,7 @@
 #include "engine/services/Services.h"
 #include "game/retention/MobileNotificationsManager.h"
 #include "game/retention/PlayerSessions.h"
+#include "support/TempDir.h"
 
 namespace retention_test {
 
@@ -34,27 +35,6 @@ inline LocalDateTime At(int year, int month, int day, int hour, int minute = 0, 
 
 // 4 March 2024 is a Monday.
 inline const LocalDateTime MONDAY_10 = At(2024, 3, 4, 10);
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "tollvane-retention-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (!mkdtemp(buffer.data())) std::abort();
-        dir = buffer.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& Dir() const { return dir; }
-
-private:
-    fs::path dir;
-};
 
 class RetentionFixture : public ::testing::Test {
 protected:
@@ -138,7 +118,7 @@ protected:
     }
     static std::string Stored(const char* key) { return engine::PlayerPrefs::GetString(key, "<missing>"); }
 
-    TempDir dir;
+    testsupport::TempDir dir{"tollvane-retention"};
     engine::ServiceSettings settings;
     engine::ManualClock* clock = nullptr; // owned by the service registry
     std::unique_ptr<engine::World> world;
