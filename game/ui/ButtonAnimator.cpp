@@ -4,7 +4,9 @@
 
 using namespace engine;
 
-void ButtonAnimator::Start() { originalPosition = transform()->LocalPosition(); }
+void ButtonAnimator::Start() {
+    originalPosition = transform()->LocalPosition();
+}
 
 void ButtonAnimator::Play() {
     if (isAnimating) return;

@@ -25,19 +25,20 @@ void CustomTransformAnimator::Update() {
     if (!isAnimating) return;
     currentTime += Time::DeltaTime();
     float t = duration > 0 ? currentTime / duration : 1.0f;
-    transform()->SetPosition(startPosition +
-                             Vector3{positionCurveX.Evaluate(t), positionCurveY.Evaluate(t), positionCurveZ.Evaluate(t)});
+    transform()->SetPosition(startPosition + Vector3{positionCurveX.Evaluate(t), positionCurveY.Evaluate(t),
+                                                     positionCurveZ.Evaluate(t)});
     transform()->SetLocalScale(Vector3::Scale(
         startScale, {scaleCurveX.Evaluate(t), scaleCurveY.Evaluate(t), scaleCurveZ.Evaluate(t)}));
-    transform()->SetEulerAngles(startRotation + Vector3{rotationCurveX.Evaluate(t), rotationCurveY.Evaluate(t),
-                                                        rotationCurveZ.Evaluate(t)} *
-                                                    360.0f);
+    transform()->SetEulerAngles(
+        startRotation +
+        Vector3{rotationCurveX.Evaluate(t), rotationCurveY.Evaluate(t), rotationCurveZ.Evaluate(t)} * 360.0f);
     if (currentTime >= duration) {
         currentTime = 0;
         isAnimating = false;
     }
     if (particlesPrefab && !particles) {
-        GameObject* p = world().Instantiate(particlesPrefab, transform()->Position(), transform()->Rotation());
+        GameObject* p =
+            world().Instantiate(particlesPrefab, transform()->Position(), transform()->Rotation());
         particles = p;
         world().Destroy(p, 2);
     }

@@ -11,7 +11,9 @@ bool LocalizationTerm::TryGetValue(std::string& val, const std::string& lookupKe
     return true;
 }
 
-void LocalizationManager::Awake() { instance = this; }
+void LocalizationManager::Awake() {
+    instance = this;
+}
 
 void LocalizationManager::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -38,7 +40,8 @@ std::vector<LocalizationTerm> LocalizationManager::LoadTerms(const std::filesyst
         t.en = item.String("en", "");
         t.ru = item.String("ru", "");
         for (const auto& earlier : out)
-            if (earlier.key == t.key) item["key"].Fail("duplicate key \"" + t.key + "\" (the first one would win)");
+            if (earlier.key == t.key)
+                item["key"].Fail("duplicate key \"" + t.key + "\" (the first one would win)");
         out.push_back(std::move(t));
     }
     return out;

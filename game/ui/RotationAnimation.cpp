@@ -2,7 +2,9 @@
 
 using namespace engine;
 
-void RotationAnimation::Start() { StartCoroutine(Spin()); }
+void RotationAnimation::Start() {
+    StartCoroutine(Spin());
+}
 
 Coroutine RotationAnimation::Spin() {
     float angle = 0;

@@ -18,7 +18,8 @@ void SoundManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-AudioSource* SoundManager::PlaySFX(const AudioClipPtr& clip, float volume, bool deleteAfterPaly, float pitch) {
+AudioSource* SoundManager::PlaySFX(const AudioClipPtr& clip, float volume, bool deleteAfterPaly,
+                                   float pitch) {
     if (!isSFXActive) return nullptr;
     if (!clip) {
         Log::Warning("SoundManager.PlaySFX: no clip to play");
@@ -37,7 +38,9 @@ AudioSource* SoundManager::PlaySFX(const AudioClipPtr& clip, float volume, bool 
     return source;
 }
 
-void SoundManager::PlayMusic(float volume) { StartCoroutine(MusicRoutine(volume)); }
+void SoundManager::PlayMusic(float volume) {
+    StartCoroutine(MusicRoutine(volume));
+}
 
 void SoundManager::PlayMusic() {
     if (!isMusicPlaying) PlayMusic(0.1f);
