@@ -278,10 +278,8 @@ void TweenRuntime::KillRoot(uint32_t index) {
     dead.push_back(index);
 }
 
-void TweenRuntime::FreeTree(uint32_t index) {
-    TweenNode& n = At(index);
-    for (const SequenceItem& item : n.items)
-        if (item.node != NO_NODE) FreeTree(item.node);
+// Drops what a node holds (callbacks, targets, its sequence items), keeping the vectors' capacity.
+void TweenRuntime::ClearNode(TweenNode& n) {
     n.items.clear();
     n.events.clear();
     n.getter = nullptr;
@@ -290,6 +288,13 @@ void TweenRuntime::FreeTree(uint32_t index) {
     n.onUpdate = nullptr;
     n.transform = nullptr;
     n.target = nullptr;
+}
+
+void TweenRuntime::FreeTree(uint32_t index) {
+    TweenNode& n = At(index);
+    for (const SequenceItem& item : n.items)
+        if (item.node != NO_NODE) FreeTree(item.node);
+    ClearNode(n);
     n.state = NodeState::Free;
     freeList.push_back(index);
 }
@@ -313,14 +318,7 @@ void TweenRuntime::Reset() {
         if (n.state == NodeState::Free) continue;
         Bump(n);
         n.state = NodeState::Free;
-        n.items.clear();
-        n.events.clear();
-        n.getter = nullptr;
-        n.setter = nullptr;
-        n.onComplete = nullptr;
-        n.onUpdate = nullptr;
-        n.transform = nullptr;
-        n.target = nullptr;
+        ClearNode(n);
     }
     freeList.clear();
     for (uint32_t i = count; i-- > 0;)

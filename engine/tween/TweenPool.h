@@ -129,6 +129,7 @@ private:
     void FinishRoot(uint32_t index);
     void MarkDead(uint32_t index);
     void FreeTree(uint32_t index);
+    static void ClearNode(TweenNode& n);
     bool Alive(const RootId& root);
     bool Matches(uint32_t index, const Object* target);
     void Guarded(uint32_t index, bool complete, double dt);
