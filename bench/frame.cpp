@@ -2,8 +2,8 @@
 // allocations per steady frame (a counting allocator), beside a plain loop of 1,000 virtual calls.
 #include <benchmark/benchmark.h>
 
-// The counting allocator replaces the global new and delete, which pair with malloc and free here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "CountingNew.h"
+
 
 #include <atomic>
 #include <cstdio>
@@ -13,17 +13,6 @@
 
 #include "engine/core/Engine.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -50,13 +39,13 @@ void BM_WorldFrame(benchmark::State& state) {
     engine::World world;
     for (int i = 0; i < COMPONENTS; ++i) world.CreateGameObject("idle")->AddComponent<Idle>();
     for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f); // start everything
-    long long before = gAllocations.load();
+    long long before = benchsupport::HeapAllocations();
     long long frames = 0;
     for (auto _ : state) {
         world.Step(1.0f / 60.0f);
         ++frames;
     }
-    long long allocations = gAllocations.load() - before;
+    long long allocations = benchsupport::HeapAllocations() - before;
     gAllocsPerFrame = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["allocs/frame"] = gAllocsPerFrame;
 }

@@ -4,8 +4,8 @@
 // start-up time from process start to the first frame beside starting a process that does nothing.
 #include <benchmark/benchmark.h>
 
-// The counting allocator replaces the global new and delete, which pair with malloc and free here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "CountingNew.h"
+
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,17 +29,6 @@
 
 extern char** environ;
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -115,12 +104,12 @@ void BM_LogicFrame(benchmark::State& state) {
     long long frames = 0;
     for (auto _ : state) {
         size_t objectsBefore = game.world->Objects().size();
-        long long allocBefore = gAllocations.load();
+        long long allocBefore = benchsupport::HeapAllocations();
         auto start = std::chrono::steady_clock::now();
         game.world->Step(1.0f / 60.0f);
         totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         ++frames;
-        long long allocs = gAllocations.load() - allocBefore;
+        long long allocs = benchsupport::HeapAllocations() - allocBefore;
         if (game.world->Objects().size() == objectsBefore) {
             quietAllocs += allocs;
             ++gQuietFrames;
