@@ -11,6 +11,10 @@ namespace engine {
 
 namespace {
 World* gCurrent = nullptr;
+std::vector<const World*>& LiveWorlds() {
+    static std::vector<const World*> live;
+    return live;
+}
 
 void ResetClock() {
     Time::SetTimeScale(1);
@@ -34,6 +38,7 @@ template <class F> void GuardCall(Component* c, const char* hook, F&& f) {
 
 World::World() : previousCurrent(gCurrent) {
     gCurrent = this;
+    LiveWorlds().push_back(this);
     Time::deltaTime = 0;
     Time::unscaledDeltaTime = 0;
     Time::time = 0;
@@ -62,6 +67,13 @@ World::~World() {
         if (r.handle) r.handle.destroy();
     routines.clear();
     if (gCurrent == this) gCurrent = previousCurrent;
+    auto& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+bool World::IsAlive(const World* world) {
+    const auto& live = LiveWorlds();
+    return world && std::find(live.begin(), live.end(), world) != live.end();
 }
 
 World* World::Current() { return gCurrent; }

@@ -37,6 +37,8 @@ public:
 
     // The world the game runs in (the most recently created one still alive).
     static World* Current();
+    // `world` still exists: modules that keep a world pointer across worlds check before using it.
+    static bool IsAlive(const World* world);
 
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
     GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);

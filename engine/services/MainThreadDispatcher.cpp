@@ -31,7 +31,7 @@ StaticReset gReset([] {
 } // namespace
 
 MainThreadDispatcher::~MainThreadDispatcher() {
-    if (world) world->RemoveFrameHook(&MainThreadDispatcher::Hook, this);
+    if (World::IsAlive(world)) world->RemoveFrameHook(&MainThreadDispatcher::Hook, this);
 }
 
 MainThreadDispatcher& MainThreadDispatcher::Main() {
@@ -78,7 +78,8 @@ void MainThreadDispatcher::Attach(World& w) {
 }
 
 void MainThreadDispatcher::Detach() {
-    if (world) world->RemoveFrameHook(&MainThreadDispatcher::Hook, this);
+    // The attached world may be gone already (a test or benchmark that builds one world after another).
+    if (World::IsAlive(world)) world->RemoveFrameHook(&MainThreadDispatcher::Hook, this);
     world = nullptr;
 }
 

@@ -37,7 +37,7 @@ public:
 
     // Registers the Dispatch hook on `world` (once, however often it is called).
     void Attach(World& world);
-    // Removes the hook from the attached world, which must still exist.
+    // Removes the hook from the attached world, if that world still exists.
     void Detach();
     // Drops the attachment without touching the world (it has been destroyed).
     void Forget();
