@@ -146,6 +146,7 @@ void AutoPlayer::OnClientReady(Tollvane::Client* readyClient) {
 
 void AutoPlayer::OnResultsFinished(std::nullptr_t) {
     shopDue = true;
+    resultsAdAsked = false;
 }
 
 // After every component's updates: the view has turned for this frame and the tools have read.
@@ -184,7 +185,17 @@ bool AutoPlayer::HandleScreens(double now) {
     } else if (rating) {
         if (!Tap(rate->closeButton.Get())) return true;
     } else if (results) {
-        if (!ContinueShown(parts.finishScreen.Get())) return true;
+        FinishScreen* finish = parts.finishScreen.Get();
+        if (!ContinueShown(finish)) return true;
+        // A player doubles the day's money with a rewarded ad when one is offered; the reward
+        // closes the screen. Without one in time, continue.
+        if (finish && !resultsAdAsked && Shown(finish->watchADButton.Get())) {
+            resultsAdAsked = true; // one try: a covered button is passed over
+            if (Tap(finish->watchADButton.Get())) {
+                nextPress = now + adPatience;
+                return true;
+            }
+        }
         Press(KeyCode::F);
     } else if (helpOpen) {
         // H also opens the help window when it closes the new-symptoms window.
@@ -196,6 +207,10 @@ bool AutoPlayer::HandleScreens(double now) {
     return true;
 }
 
+// Like a player who saves up for the next tool: first the tabs whose feature is on offer and not
+// yet owned (bought with money, or with a rewarded ad when the money does not reach); only when no
+// such unlock is waiting, the first affordable enhancement of an owned feature. After each purchase
+// the tabs are read again from the first, so one visit may buy several things.
 void AutoPlayer::Shop(double now) {
     UpgradesWindow* window = parts.upgradesWindow.Get();
     GameObject* panel = window ? window->window.Get() : nullptr;
@@ -206,10 +221,17 @@ void AutoPlayer::Shop(double now) {
     if (shop == ShopStep::Closed) {
         shop = ShopStep::Opening;
         shopTab = 0;
+        shopPass = ShopPass::Unlocks;
+        saving = false;
+        shopAdAsked = false;
         shopUntil = now + stepTimeout;
     }
     if (now < nextAction) return;
     const bool timedOut = now > shopUntil;
+    const auto closeShop = [&] {
+        shop = ShopStep::Closing;
+        shopUntil = now + stepTimeout;
+    };
     switch (shop) {
     case ShopStep::Closed:
         break;
@@ -228,13 +250,25 @@ void AutoPlayer::Shop(double now) {
         nextAction = now + tapInterval;
         return;
     case ShopStep::ChoosingTab: {
-        if (shopTab >= window->itemSlots.size() || timedOut) {
-            shop = ShopStep::Closing;
-            shopUntil = now + stepTimeout;
+        if (timedOut) {
+            closeShop();
+            return;
+        }
+        if (shopTab >= window->itemSlots.size()) {
+            // Enhancements only when no tool is being saved for.
+            if (shopPass == ShopPass::Unlocks && !saving) {
+                shopPass = ShopPass::Enhancements;
+                shopTab = 0;
+            } else {
+                closeShop();
+            }
             return;
         }
         UpgradableItemSlot* tab = window->itemSlots[shopTab].Get();
-        if (!tab) {
+        // A dark cover marks a feature not owned yet; its page tells whether it is on sale today
+        // (a padlock only goes once some tab has been clicked).
+        const bool owned = tab && !(tab->blackBg && tab->blackBg->ActiveSelf());
+        if (!tab || (shopPass == ShopPass::Unlocks) == owned) {
             ++shopTab;
             return;
         }
@@ -252,15 +286,23 @@ void AutoPlayer::Shop(double now) {
             UpgradeSlot* slot = ref.Get();
             if (!slot || slot->gameObject()->IsDestroying()) continue;
             Button* buy = slot->purchaseBtn.Get();
-            const Text* price = slot->cost.Get();
+            if (!buy || !buy->gameObject()->ActiveInHierarchy()) continue;
             // A white price is one the money pays; the buy button shows either way.
-            if (!buy || !buy->gameObject()->ActiveInHierarchy() || !price ||
-                !SameColor(price->color, UpgradeSlot::AFFORDABLE_COLOR))
-                continue;
-            if (Tap(buy)) {
+            const Text* price = slot->cost.Get();
+            const bool affordable = price && SameColor(price->color, UpgradeSlot::AFFORDABLE_COLOR);
+            Button* ad = slot->watchAdBtn.Get();
+            const bool byAd = !affordable && shopPass == ShopPass::Unlocks && !shopAdAsked && ad &&
+                              ad->gameObject()->ActiveInHierarchy();
+            if (!affordable) {
+                if (shopPass == ShopPass::Unlocks) saving = true;
+                if (!byAd) continue;
+            }
+            if (Tap(affordable ? buy : ad)) {
+                shopAdAsked = shopAdAsked || byAd;
                 buying = slot;
                 shop = ShopStep::Buying;
-                shopUntil = now + stepTimeout;
+                // An ad plays before it grants; if none was ready nothing happens and the bot moves on.
+                shopUntil = now + (byAd ? adPatience : stepTimeout);
                 nextAction = now + tapInterval;
             }
             return;
@@ -275,10 +317,16 @@ void AutoPlayer::Shop(double now) {
         // A bought feature rebuilds its page, taking the slot with it; the money shows it anyway.
         if (bought || !slot || slot->gameObject()->IsDestroying()) {
             ++purchases;
-            shop = ShopStep::Closing;
+            buying = nullptr;
+            shopTab = 0;
+            shopPass = ShopPass::Unlocks;
+            saving = false;
+            shop = ShopStep::ChoosingTab;
             shopUntil = now + stepTimeout;
         } else if (timedOut) {
-            shop = ShopStep::Closing;
+            buying = nullptr;
+            ++shopTab;
+            shop = ShopStep::ChoosingTab;
             shopUntil = now + stepTimeout;
         }
         return;

@@ -5,7 +5,8 @@
 // rectangles. It judges each client by what it has seen, never by the client's health: the eyes,
 // the marks at nose and mouth and the skin tint on sight, then what each unlocked tool shows. It
 // kills exactly when it has seen a dangerous sign, so it errs where its tools cannot reveal one.
-// Between days it buys the first affordable upgrade in the upgrades window.
+// At the results it takes the rewarded ad that doubles the day's money. Between days it shops in the
+// upgrades window, saving up for the next tool before it buys enhancements.
 //
 // Deterministic: it reads no clock but the game's and never draws from the shared random generator.
 #include <cstdint>
@@ -45,6 +46,7 @@ public:
     float xrayDwell = 0.15f;     // seconds the see-through circle stays on each body region
     float readingTimeout = 3.0f; // seconds to wait for a tool to show something
     float stepTimeout = 4.0f;    // seconds any other step may take before the bot moves on
+    float adPatience = 6.0f;     // seconds to wait for an asked-for rewarded ad to play and pay
 
     // What the bot made of one client.
     struct Verdict {
@@ -76,6 +78,7 @@ private:
         Rest
     };
     enum class ShopStep { Closed, Opening, ChoosingTab, ReadingPage, Buying, Closing };
+    enum class ShopPass { Unlocks, Enhancements };
     enum class FingerState { Up, Placing, Down, Lifting };
     // A mark the painter was asked to paint, as seen while it was being painted.
     struct Mark {
@@ -143,6 +146,10 @@ private:
     bool shopDue = true; // the run starts between days too
     ShopStep shop = ShopStep::Closed;
     size_t shopTab = 0;
+    ShopPass shopPass = ShopPass::Unlocks;
+    bool saving = false;      // an unlock on offer the money does not reach yet
+    bool shopAdAsked = false; // one rewarded ad per visit to the shop
+    bool resultsAdAsked = false;
     engine::Ref<UpgradeSlot> buying;
     double shopUntil = 0;
 

@@ -24,7 +24,9 @@
 #include "engine/render/Camera.h"
 #include "engine/services/AnalyticsFileService.h"
 #include "engine/services/CloudStandIn.h"
+#include "engine/services/ServiceSettings.h"
 #include "engine/services/Services.h"
+#include "game/checkpoint/FinishScreen.h"
 #include "game/clients/Client.h"
 #include "game/clients/Health.h"
 #include "game/core/Events.h"
@@ -391,20 +393,52 @@ TEST_F(AutoPlayerScene, TheRatingWindowIsClosedWithItsButtonAndTheDayGoesOn) {
     ExpectJudgedBySight();
 }
 
+// ---- the results --------------------------------------------------------------------------
+
+// When the results offer to double the day's money for a rewarded ad, the player takes it: with an
+// ad always ready the first day pays twice; with none it continues after a while.
+TEST_F(AutoPlayerScene, TakesTheRewardedAdThatDoublesTheDay) {
+    for (double fill : {1.0, 0.0}) {
+        SCOPED_TRACE(fill);
+        Fresh();
+        ServiceSettings settings;
+        settings.ads.fillRate = fill;
+        settings.ads.failureRate = 0;
+        settings.ads.overlaySeconds = 0.5;
+        Services::UseStandIns(settings, dir);
+        int32_t reward = -1;
+        Play(7, Days(1), nullptr, [&](const SceneParts& p) {
+            if (FinishScreen::IsActive()) reward = p.finishScreen->reward;
+        });
+        ASSERT_GT(reward, 0) << "a first day with a positive reward";
+        EXPECT_EQ(money, fill > 0 ? 2 * reward : reward);
+    }
+}
+
 // ---- the shop ------------------------------------------------------------------------------
 
 struct ShopCase {
     int day;
     int money;
-    const char* bought; // nullptr: nothing
+    double adFill; // share of rewarded-ad requests the stand-in fills
+    std::set<std::string> bought;
+    int moneyAfter;
 };
 
 class AutoPlayerShop : public AutoPlayerScene, public ::testing::WithParamInterface<ShopCase> {};
 
-// At the start of a day the player opens the window with U, walks the tabs in order and taps the
-// first buy button whose price shows white, then closes the window.
-TEST_P(AutoPlayerShop, BuysTheFirstUpgradeWhosePriceItCanPay) {
+// At the start of a day the player opens the window with U and saves up for the tool on offer: it
+// buys it when the money reaches, or takes a rewarded ad for it when not, and only then buys what
+// the money pays among the enhancements, reading the tabs again after each purchase; it closes the
+// window at the end.
+TEST_P(AutoPlayerShop, SavesForTheNextToolBeforeEnhancements) {
     const ShopCase c = GetParam();
+    ServiceSettings settings;
+    settings.ads.fillRate = c.adFill;
+    settings.ads.failureRate = 0;
+    settings.ads.latencySeconds = 0.05;
+    settings.ads.overlaySeconds = 0.5;
+    Services::UseStandIns(settings, dir);
     PlayerPrefs::SetInt("Day", c.day);
     PlayerPrefs::SetInt(UpgradesSystem::MoneyManager::MONEY_KEY, c.money);
     bool opened = false;
@@ -414,17 +448,21 @@ TEST_P(AutoPlayerShop, BuysTheFirstUpgradeWhosePriceItCanPay) {
         [&](const SceneParts& p) { opened = opened || p.upgradesWindow->window->ActiveSelf(); }, 60 * 60);
     EXPECT_TRUE(opened) << "the window was opened";
     EXPECT_FALSE(windowOpen) << "and closed again";
-    if (c.bought) {
-        EXPECT_EQ(boughtWithMoney, std::vector<std::string>{c.bought});
-        EXPECT_EQ(botPurchases, 1);
-    } else {
-        EXPECT_TRUE(boughtWithMoney.empty());
-    }
+    EXPECT_EQ(std::set<std::string>(boughtWithMoney.begin(), boughtWithMoney.end()), c.bought);
+    EXPECT_EQ(botPurchases, static_cast<int>(c.bought.size()));
+    EXPECT_EQ(money, c.moneyAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AutoPlayerShop,
-                         ::testing::Values(ShopCase{2, 500, "ThermometerUnlock"},
-                                           ShopCase{3, 500, "XRayRange1"}, ShopCase{3, 60, "XRayRange1"},
-                                           ShopCase{3, 59, nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoPlayerShop,
+    ::testing::Values(
+        // The thermometer, and nothing else is on sale on day 2.
+        ShopCase{2, 500, 0, {"ThermometerUnlock"}, 400},
+        // The tool first, then each enhancement the rest pays for.
+        ShopCase{3, 500, 0, {"ThermometerUnlock", "XRayRange1", "Seats1"}, 260},
+        // 90 does not reach the thermometer and no ad comes: the affordable reach waits.
+        ShopCase{3, 90, 0, {}, 90},
+        // An ad pays for the thermometer; the money then buys the reach.
+        ShopCase{3, 90, 1, {"ThermometerUnlock", "XRayRange1"}, 30}));
 
 } // namespace
