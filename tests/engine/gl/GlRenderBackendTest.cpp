@@ -13,12 +13,12 @@ namespace {
 
 class GlRenderBackendTest : public GlTest {};
 
-TEST_F(GlRenderBackendTest, IsTheActiveRendererWhileTheOffscreenBackendIsOpen) {
+TEST_F(GlRenderBackendTest, IsTheActiveRendererWhileTheBackendIsOpen) {
     EXPECT_EQ(&RenderBackend::Active(), static_cast<RenderBackend*>(gl));
     EXPECT_STREQ(RenderBackend::Active().Name(), "gles3");
     EXPECT_EQ(Screen::Width(), WIDTH);
     EXPECT_EQ(Screen::Height(), HEIGHT);
-    EXPECT_FALSE(backend->HasWindow());
+    EXPECT_EQ(backend->HasWindow(), WindowRequested());
     backend->Close();
     EXPECT_STREQ(RenderBackend::Active().Name(), "null") << "closing puts the null renderer back";
 }

@@ -154,11 +154,18 @@ private:
 // A test with the offscreen backend open on a small screen; skipped where GL cannot start.
 class GlTest : public ::testing::Test {
 protected:
+    // TOLLVANE_TEST_WINDOW=1 runs the same tests in a real window on the display (the test list
+    // does so under a virtual X server when one is installed).
+    static bool WindowRequested() {
+        const char* v = std::getenv("TOLLVANE_TEST_WINDOW");
+        return v && std::string(v) == "1";
+    }
+
     static constexpr int WIDTH = 160;
     static constexpr int HEIGHT = 120;
 
     void SetUp() override {
-        backend = std::make_unique<SdlBackend>(SdlMode::Offscreen);
+        backend = std::make_unique<SdlBackend>(WindowRequested() ? SdlMode::Window : SdlMode::Offscreen);
         BackendOptions o;
         o.width = WIDTH;
         o.height = HEIGHT;

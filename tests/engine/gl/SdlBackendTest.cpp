@@ -162,6 +162,18 @@ TEST_F(SdlBackendTest, ClosingTheWindowAsksTheApplicationToQuit) {
     EXPECT_TRUE(Application::IsQuitRequested());
 }
 
+TEST_F(SdlBackendTest, F11TogglesFullScreenOnAWindowOnly) {
+    Push(Key(true, SDLK_F11));
+    Push(Key(false, SDLK_F11));
+    Pump();
+    // Without a window (offscreen) there is nothing to make full screen.
+    EXPECT_EQ(backend->IsFullscreen(), backend->HasWindow());
+    Push(Key(true, SDLK_F11));
+    Push(Key(false, SDLK_F11));
+    Pump();
+    EXPECT_FALSE(backend->IsFullscreen());
+}
+
 TEST_F(SdlBackendTest, TheWheelScrollsAwayFromThePlayerAsPositive) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
