@@ -494,8 +494,9 @@ void AutoPlayer::Examine(double now) {
         Renderer* skin = RendererOf(region == 0 ? m->chestMeshRenderer : m->legsMeshRenderer);
         Renderer* ultraviolet =
             RendererOf(region == 0 ? m->chestUltravioletMeshRenderer : m->legsUltravioletMeshRenderer);
-        const Vector3 target =
-            skin ? skin->GetBounds().center : c->transform()->Position() + Vector3{0, 1.2f, 0};
+        Vector3 target = skin ? skin->GetBounds().center : c->transform()->Position() + Vector3{0, 1.2f, 0};
+        // The table hides the lower legs: the circle goes on the thighs, where it can be seen.
+        if (skin && region == 1) target.y = Mathf::Lerp(skin->GetBounds().center.y, skin->GetBounds().Max().y, 0.6f);
         const bool onIt = TurnTowards(target);
         if (step == Step::ToClient) {
             if (onIt) {
@@ -588,7 +589,15 @@ bool AutoPlayer::ReadTool(InteractObject* tool, Renderer* skin, Renderer* ultrav
         }
         return giveUp;
     }
-    if (dynamic_cast<LungsScanner*>(tool)) return NoteLungs() || giveUp;
+    if (dynamic_cast<LungsScanner*>(tool)) {
+        // A look at the lungs for a moment, as a person studies the display.
+        if (!NoteLungs()) {
+            dwell = 0;
+            return giveUp;
+        }
+        dwell += Time::DeltaTime();
+        return dwell >= lungsDwell || giveUp;
+    }
     return true;
 }
 
@@ -688,21 +697,37 @@ bool AutoPlayer::IsFreeSpot(Vector2 p) const {
 bool AutoPlayer::FindFreeSpot(Vector2 away, Vector2& spot) const {
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
     const Vector2 middle{w * 0.5f, h * 0.5f};
-    // Put the finger down on the far side of the middle from where it will go, to have room.
     const float length = std::sqrt(away.x * away.x + away.y * away.y);
     const float reach = std::min(w, h) * 0.3f;
+    const Vector2 dir = length > 0 ? Vector2{away.x / length, away.y / length} : Vector2{0, 0};
+    // A spot is good when the drag from it has room too: a finger just beside the joystick or a
+    // button would be lifted at its first move, and put down at the same place again.
+    const auto roomy = [&](Vector2 p) {
+        for (float t : {0.0f, 0.1f, 0.5f, 1.0f})
+            if (!IsFreeSpot({p.x + dir.x * reach * t, p.y + dir.y * reach * t})) return false;
+        return true;
+    };
+    // Put the finger down on the far side of the middle from where it will go, to have room.
+    static constexpr float OFFSETS[][2] = {{0, 0},          {0.15f, 0.1f}, {-0.15f, 0.1f}, {0.15f, -0.1f},
+                                           {-0.15f, -0.1f}, {0.3f, 0},     {0, 0.25f},     {0.3f, 0.25f}};
     if (length > 0) {
-        const Vector2 back{middle.x - away.x / length * reach, middle.y - away.y / length * reach};
-        if (IsFreeSpot(back)) {
+        const Vector2 back{middle.x - dir.x * reach, middle.y - dir.y * reach};
+        if (roomy(back)) {
             spot = back;
             return true;
         }
     }
-    static constexpr float OFFSETS[][2] = {{0, 0},          {0.15f, 0.1f}, {-0.15f, 0.1f}, {0.15f, -0.1f},
-                                           {-0.15f, -0.1f}, {0.3f, 0},     {0, 0.25f},     {0.3f, 0.25f}};
     for (const auto& o : OFFSETS) {
         const Vector2 p{middle.x + o[0] * w, middle.y + o[1] * h};
-        if (IsFreeSpot(p)) {
+        if (roomy(p)) {
+            spot = p;
+            return true;
+        }
+    }
+    // Crowded: any free spot, for a short drag.
+    for (const auto& o : OFFSETS) {
+        const Vector2 p{middle.x + o[0] * w, middle.y + o[1] * h};
+        if (IsFreeSpot(p) && IsFreeSpot({p.x + dir.x, p.y + dir.y})) {
             spot = p;
             return true;
         }

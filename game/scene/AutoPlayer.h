@@ -43,7 +43,8 @@ public:
     float aimTolerance = 0.8f;   // degrees off a target that count as on it
     float pressInterval = 0.6f;  // seconds between key presses on a screen
     float tapInterval = 0.12f;   // seconds between taps and key presses in the shop and at the booth
-    float xrayDwell = 0.15f;     // seconds the see-through circle stays on each body region
+    float xrayDwell = 0.4f;      // seconds the see-through circle stays on each body region
+    float lungsDwell = 0.6f;     // seconds the lungs stay on the scanner's display
     float readingTimeout = 3.0f; // seconds to wait for a tool to show something
     float stepTimeout = 4.0f;    // seconds any other step may take before the bot moves on
     float adPatience = 6.0f;     // seconds to wait for an asked-for rewarded ad to play and pay

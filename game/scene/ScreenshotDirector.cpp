@@ -1,5 +1,7 @@
 #include "game/scene/ScreenshotDirector.h"
 
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/Button.h"
 #include "engine/render/gl/Screenshot.h"
@@ -26,6 +28,20 @@ bool HasUltravioletMarks(Tollvane::Client* client) {
     for (const SymptomConfig* s : *health->Symptomes())
         if (s && (s->symptom == Symptom::fluorodermis || s->symptom == Symptom::hemotoxinZ)) return true;
     return false;
+}
+// Whether the see-through circle is where the camera sees it: on screen, and nothing (such as the
+// table in front of a client's legs) between the eye and its centre.
+bool ScanInSight() {
+    Camera* camera = Camera::Main();
+    if (!camera) return false;
+    const Vector4 c = Shader::GetGlobalVector(Xray::SCAN_CENTER);
+    const Vector3 centre{c.x, c.y, c.z};
+    const Vector3 view = camera->WorldToViewportPoint(centre);
+    if (view.z <= 0 || view.x < 0.1f || view.x > 0.9f || view.y < 0.1f || view.y > 0.9f) return false;
+    const Vector3 eye = camera->transform()->Position();
+    const float distance = (centre - eye).Magnitude();
+    const float radius = Shader::GetGlobalFloat(Xray::SCAN_RADIUS);
+    return distance > radius && !Physics::Raycast(eye, (centre - eye) / distance, distance - radius);
 }
 bool Popped(const Button* b) {
     return b && b->gameObject()->ActiveInHierarchy() && b->transform()->LocalScale().x > 0.99f;
@@ -63,7 +79,7 @@ void ScreenshotDirector::LateUpdate() {
     bool toolHeld = (xray && xray->InHands()) || (lungs && lungs->InHands());
     Consider(shots[CLIENT], ready && !toolHeld && !FinishScreen::IsActive(), 0.5f);
 
-    bool scanning = xray && xray->InHands() && Shader::GetGlobalFloat("_ScanRadius") > 0;
+    bool scanning = xray && xray->InHands() && Shader::GetGlobalFloat("_ScanRadius") > 0 && ScanInSight();
     Consider(shots[XRAY], ready && scanning && !(xray->currentMode == XRayMode::Ultraviolet && xray->IsUltravioletUnlocked()), 0.3f);
     // The ultraviolet shot waits for a client that carries marks only the lamp shows.
     bool ultraviolet = xray && xray->currentMode == XRayMode::Ultraviolet && xray->IsUltravioletUnlocked();

@@ -135,6 +135,21 @@ TEST(CommandLineRunTest, HeadlessDaysPrintOneLinePerDayAndASecondRunContinues) {
     EXPECT_EQ(DayLines(replay.out), DayLines(first.out));
 }
 
+// The bot plays through the screen like a person, so every screen shape must leave it room: a tall
+// phone puts the joystick and the buttons in other places than a landscape window. The frame cap
+// stops a bot that got stuck instead of letting the run hang.
+TEST(CommandLineRunTest, TheBotPlaysDaysOnEveryScreenShape) {
+    for (const char* screen : {"--screen 720x1600 --orientation portrait", "--screen 1280x720",
+                               "--screen 2400x1080 --orientation landscape-right"}) {
+        SCOPED_TRACE(screen);
+        testsupport::TempDir data("tollvane-screens");
+        Result r = RunTollvane(std::string("--headless --quiet --seed 8 --days 3 --frames 200000 ") + screen +
+                               " --data-dir " + data.Dir().string());
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(DayLines(r.out).size(), 3u) << r.out;
+    }
+}
+
 TEST(CommandLineRunTest, BadContentStopsTheStartNamingFileAndPosition) {
     testsupport::TempDir content("tollvane-run");
     for (const auto& entry : fs::directory_iterator(fs::path(TOLLVANE_SOURCE_DIR) / "content"))
