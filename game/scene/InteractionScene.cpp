@@ -47,8 +47,9 @@ const Color KILL_RED{0.85f, 0.16f, 0.14f, 1};
 const Color BAR_BUTTON{0.16f, 0.19f, 0.25f, 0.92f};
 const Color READOUT_BACK{0.03f, 0.06f, 0.04f, 0.85f};
 // Body of a client, as the tools' rays see it.
-constexpr float CLIENT_RADIUS = 0.28f;
-constexpr float CLIENT_HEIGHT = 1.8f;
+// A client's body for the tools' rays: a box close to the chest and thighs, so the X-ray's circle,
+// centred where the ray meets it, lies on the clothes rather than in the air in front of them.
+constexpr Vector3 CLIENT_BODY{0.56f, 1.8f, 0.28f};
 
 constexpr int FIRST_GAME_LAYER = 8;
 
@@ -244,8 +245,8 @@ void GiveClientsABody(QueueManager& queue, int clients) {
                                     inner.build(root);
                                     if (root.GetComponentInChildren<Collider>(true)) return;
                                     root.layer = clients;
-                                    root.AddComponent<CapsuleCollider>(CLIENT_RADIUS, CLIENT_HEIGHT, 1,
-                                                                       Vector3{0, CLIENT_HEIGHT / 2, 0});
+                                    root.AddComponent<BoxCollider>(CLIENT_BODY,
+                                                                   Vector3{0, CLIENT_BODY.y / 2, 0});
                                 }};
 }
 
