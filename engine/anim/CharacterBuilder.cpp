@@ -29,7 +29,9 @@ CharacterMaterials CharacterMaterials::Create(std::shared_ptr<Texture2D> eyeText
     m.shoes = Material::Create("Shoes", "Lit");
     m.shoes->SetMainColor({0.15f, 0.12f, 0.1f, 1});
     m.ultraviolet = Material::Create("UltravioletSkin", "Ultraviolet");
-    m.ultraviolet->SetMainColor({0.3f, 0.1f, 0.8f, 0.0f});
+    // The glow is the base colour times the mark's own: near white, so a green mark glows green (a
+    // violet base turned every mark almost black), with a touch of the lamp's violet.
+    m.ultraviolet->SetMainColor({1.0f, 0.9f, 1.0f, 0.0f});
     // Nothing glows until a mark is painted: the layer's paint starts as a copy of this clear texture
     // (an unset texture would read as opaque white and light the whole layer).
     auto unpainted = Texture2D::Create(4, 4);

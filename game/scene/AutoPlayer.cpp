@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputDriver.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -26,6 +27,7 @@
 #include "game/clients/Client.h"
 #include "game/clients/ClientModel.h"
 #include "game/clients/HealthConfig.h"
+#include "game/clients/WoundsDrawer.h"
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
 #include "game/economy/UpgradableItemSlot.h"
@@ -351,6 +353,32 @@ void AutoPlayer::Enter(Step next, double now) {
     stepSince = now;
     onTargetFrames = 0;
     dwell = 0;
+    if (next != Step::ReadTool) sweepIndex = 0;
+}
+
+std::vector<Vector3> AutoPlayer::SweepPoints(int bodyRegion) const {
+    std::vector<Vector3> out;
+    const Xray* xray = parts.xray.Get();
+    const ClientModel* m = model.Get();
+    Camera* camera = parts.mainCamera.Get();
+    const bool lampOn = xray && xray->InHands() && xray->purpleRays && xray->purpleRays->ActiveInHierarchy();
+    if (!lampOn || !m || !camera) return out;
+    const WoundsDrawer* drawer = (bodyRegion == 0 ? m->chestDrawer : m->legsDrawer).Get();
+    if (!drawer) return out;
+    const Vector3 eye = camera->transform()->Position();
+    // Sight is blocked by anything but the client's own body.
+    const Tollvane::Client* c = client.Get();
+    const LayerMask sight(LayerMask::EVERYTHING & ~LayerMask::Of(c ? c->gameObject()->layer : -1).value);
+    for (const auto& point : drawer->points) {
+        const GameObject* spot = point.Get();
+        if (!spot) continue;
+        const Vector3 at = spot->transform()->Position();
+        const Vector3 to = at - eye;
+        const float distance = to.Magnitude();
+        // Places the table hides are left out: nothing there can be seen.
+        if (distance > 0 && !Physics::Raycast(eye, to / distance, distance, sight)) out.push_back(at);
+    }
+    return out;
 }
 
 void AutoPlayer::BeginExamination(Tollvane::Client* c, double now) {
@@ -497,6 +525,10 @@ void AutoPlayer::Examine(double now) {
         Vector3 target = skin ? skin->GetBounds().center : c->transform()->Position() + Vector3{0, 1.2f, 0};
         // The table hides the lower legs: the circle goes on the thighs, where it can be seen.
         if (skin && region == 1) target.y = Mathf::Lerp(skin->GetBounds().center.y, skin->GetBounds().Max().y, 0.6f);
+        // With the lamp on, faint marks only show close up: the circle sweeps over every place a
+        // mark can be on the region, one after the other.
+        const std::vector<Vector3> sweep = step == Step::ReadTool ? SweepPoints(region) : std::vector<Vector3>{};
+        if (sweepIndex < sweep.size()) target = sweep[sweepIndex];
         const bool onIt = TurnTowards(target);
         if (step == Step::ToClient) {
             if (onIt) {
@@ -507,9 +539,10 @@ void AutoPlayer::Examine(double now) {
             }
             return;
         }
-        if (ReadTool(tool, skin, ultraviolet, now)) {
+        if (ReadTool(tool, skin, ultraviolet, onIt, sweep.size(), now)) {
             if (dynamic_cast<Xray*>(tool) && region == 0) {
                 region = 1; // then the legs
+                sweepIndex = 0;
                 Enter(Step::ToClient, now);
             } else {
                 dropping = tool;
@@ -561,7 +594,8 @@ void AutoPlayer::Examine(double now) {
     }
 }
 
-bool AutoPlayer::ReadTool(InteractObject* tool, Renderer* skin, Renderer* ultraviolet, double now) {
+bool AutoPlayer::ReadTool(InteractObject* tool, Renderer* skin, Renderer* ultraviolet, bool onTarget,
+                          size_t sweepPoints, double now) {
     const bool giveUp = now - stepSince > readingTimeout;
     if (Xray* xray = dynamic_cast<Xray*>(tool)) {
         // The lamp: T while the toggle button shows and the purple beam does not.
@@ -577,9 +611,16 @@ bool AutoPlayer::ReadTool(InteractObject* tool, Renderer* skin, Renderer* ultrav
         }
         if (CircleOn(skin)) {
             NoteRegion(skin, ultraviolet);
-            dwell += Time::DeltaTime();
+            if (onTarget) dwell += Time::DeltaTime();
         }
-        return dwell >= xrayDwell || giveUp;
+        if (giveUp) return true;
+        if (sweepIndex < sweepPoints) {
+            if (dwell < sweepDwell) return false;
+            dwell = 0;
+            stepSince = now; // each place of the sweep has its own time
+            return ++sweepIndex >= sweepPoints;
+        }
+        return dwell >= xrayDwell;
     }
     if (auto* t = dynamic_cast<Termometer*>(tool)) {
         const bool pulseShown = t->pulseText && !t->pulseText->text.empty();

@@ -45,6 +45,7 @@ public:
     float tapInterval = 0.12f;   // seconds between taps and key presses in the shop and at the booth
     float xrayDwell = 0.4f;      // seconds the see-through circle stays on each body region
     float lungsDwell = 0.6f;     // seconds the lungs stay on the scanner's display
+    float sweepDwell = 0.2f;     // seconds the circle rests on each place of an ultraviolet sweep
     float readingTimeout = 3.0f; // seconds to wait for a tool to show something
     float stepTimeout = 4.0f;    // seconds any other step may take before the bot moves on
     float adPatience = 6.0f;     // seconds to wait for an asked-for rewarded ad to play and pay
@@ -103,7 +104,11 @@ private:
     void NextTool(double now);
     void DecideVerdict(double now);
     // One frame of reading the held `tool`; true once it has shown what it will show.
-    bool ReadTool(InteractObject* tool, engine::Renderer* skin, engine::Renderer* ultraviolet, double now);
+    bool ReadTool(InteractObject* tool, engine::Renderer* skin, engine::Renderer* ultraviolet, bool onTarget,
+                  size_t sweepPoints, double now);
+    // Where the circle goes, in turn, on a body region (0 chest, 1 legs) while the lamp is on: the
+    // places marks can be that the camera sees. Empty without the lamp.
+    std::vector<engine::Vector3> SweepPoints(int bodyRegion) const;
     InteractObject* InHand() const;
 
     // Turning the view with the look finger. True once the view is on `point`.
@@ -164,6 +169,7 @@ private:
     std::vector<engine::Ref<InteractObject>> tools; // the unlocked tools, in the order they are used
     size_t toolIndex = 0;
     int region = 0; // X-ray: 0 chest, 1 legs
+    size_t sweepIndex = 0; // the place of the ultraviolet sweep the circle goes to
     float dwell = 0;
     bool toggled = false;
     engine::Color normalTemperature, normalPulse;

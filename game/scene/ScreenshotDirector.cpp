@@ -1,13 +1,18 @@
 #include "game/scene/ScreenshotDirector.h"
 
+#include <algorithm>
+
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DecalPainter.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/render/gl/Screenshot.h"
 #include "game/checkpoint/FinishScreen.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/clients/Client.h"
+#include "game/clients/ClientModel.h"
 #include "game/clients/Health.h"
 #include "game/economy/UpgradesWindow.h"
 #include "game/interaction/LungsScanner.h"
@@ -67,7 +72,47 @@ void ScreenshotDirector::Consider(Shot& shot, bool showing, float settleSeconds)
     if (Screenshot::Request(folder / (shot.name + ".png"))) taken.push_back(shot.name);
 }
 
+// Remembers where each mark the painter is asked for lies on its target, to find it again after the
+// client has walked.
+void ScreenshotDirector::WatchPainter() {
+    for (const DecalRequest& r : DecalPainter::Pending()) {
+        if (r.id <= lastMarkSeen) continue;
+        lastMarkSeen = r.id;
+        const GameObject* target = r.target.Get();
+        if (target) marks.push_back({r.id, r.target, target->transform()->InverseTransformPoint(r.position)});
+    }
+    marks.erase(std::remove_if(marks.begin(), marks.end(), [](const Mark& m) { return !m.target; }), marks.end());
+}
+
+// Whether a painted mark of `client`'s ultraviolet layers lies inside the see-through circle as the
+// camera sees it.
+bool ScreenshotDirector::UltravioletMarkInCircle(Tollvane::Client* client) const {
+    Camera* camera = Camera::Main();
+    GameObject* character = client ? client->activeCharacter.Get() : nullptr;
+    const ClientModel* model = character ? character->GetComponent<ClientModel>() : nullptr;
+    if (!camera || !model) return false;
+    const Vector4 c = Shader::GetGlobalVector(Xray::SCAN_CENTER);
+    const Vector3 eye = camera->transform()->Position();
+    const Vector3 centre{c.x, c.y, c.z};
+    const Vector3 view = (centre - eye).Normalized();
+    const float radius = Shader::GetGlobalFloat(Xray::SCAN_RADIUS);
+    for (const Mark& mark : marks) {
+        const GameObject* target = mark.target.Get();
+        const bool onLayer = target && ((model->chestUltravioletMeshRenderer &&
+                                         target == model->chestUltravioletMeshRenderer->gameObject()) ||
+                                        (model->legsUltravioletMeshRenderer &&
+                                         target == model->legsUltravioletMeshRenderer->gameObject()));
+        if (!onLayer || !target->ActiveInHierarchy() || DecalPainter::State(mark.id) != DecalState::Done) continue;
+        // Off the line of sight through the circle's centre by less than most of its radius.
+        const Vector3 d = target->transform()->TransformPoint(mark.local) - eye;
+        const float along = Vector3::Dot(d, view);
+        if ((d - view * along).Magnitude() < radius * 0.8f) return true;
+    }
+    return false;
+}
+
 void ScreenshotDirector::LateUpdate() {
+    WatchPainter();
     StartScreen* start = parts.startScreen.Get();
     Consider(shots[START], start && StartScreen::IsActive() && !Active(parts.loadingScreen), settle);
 
@@ -83,7 +128,8 @@ void ScreenshotDirector::LateUpdate() {
     Consider(shots[XRAY], ready && scanning && !(xray->currentMode == XRayMode::Ultraviolet && xray->IsUltravioletUnlocked()), 0.3f);
     // The ultraviolet shot waits for a client that carries marks only the lamp shows.
     bool ultraviolet = xray && xray->currentMode == XRayMode::Ultraviolet && xray->IsUltravioletUnlocked();
-    Consider(shots[ULTRAVIOLET], ready && scanning && ultraviolet && HasUltravioletMarks(client), 0.3f);
+    Consider(shots[ULTRAVIOLET], ready && scanning && ultraviolet && HasUltravioletMarks(client) && UltravioletMarkInCircle(client),
+             0.15f);
 
     Consider(shots[LUNGS], ready && lungs && lungs->InHands() && lungs->lungs, 0.5f);
 

@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/DecalPainter.h"
 #include "game/scene/GameScene.h"
+
+namespace Tollvane {
+class Client;
+}
 
 class ScreenshotDirector : public engine::Component {
 public:
@@ -29,7 +34,17 @@ private:
         float shownFor = 0;
         bool done = false;
     };
+    // A mark the painter was asked for, where it lies on its target.
+    struct Mark {
+        engine::DecalId id = 0;
+        engine::Ref<engine::GameObject> target;
+        engine::Vector3 local;
+    };
     void Consider(Shot& shot, bool showing, float settleSeconds);
+    void WatchPainter();
+    bool UltravioletMarkInCircle(Tollvane::Client* client) const;
+    std::vector<Mark> marks;
+    engine::DecalId lastMarkSeen = 0;
     std::vector<Shot> shots;
     std::vector<std::string> taken;
 };
