@@ -55,6 +55,11 @@ const Color GOOD{0.24f, 0.62f, 0.33f, 1};
 const Color BAD{0.72f, 0.2f, 0.18f, 1};
 const Color MUTED{0.35f, 0.38f, 0.45f, 1};
 
+// The results column fits inside the narrowest canvas a phone gives either way up, as the windows
+// (900 across at most) do: about 966 units across a 9:20 portrait screen, as many high on a 20:9
+// landscape one (the canvas scales with the screen from 1920x1080, matching width and height halfway).
+const Vector2 RESULTS_COLUMN{900, 920};
+
 std::string Loc(const GameContent& c, const std::string& key) {
     for (const auto& t : c.terms)
         if (t.key == key) return t.en;
@@ -262,8 +267,18 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
     return help;
 }
 
+// Stage 1's tiles, in the results column: the survivors tile, then the infected tiles four to a row
+// (a fifth only shows when there is no survivors tile).
+constexpr float TILE_HEIGHT = 250;
+constexpr float TILE_ROW_Y = 100;
+constexpr float TILE_ROW_STEP = 270;
+constexpr float INFECTED_TILE_WIDTH = 150;
+constexpr float INFECTED_TILE_X = -146;
+constexpr float INFECTED_TILE_STEP = 166;
+
 SurvivorsSlot* BuildSurvivorsTile(World& world, Transform* parent) {
-    RectTransform* tile = Box(world, "SurvivorsSlot", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {-300, 40}, {220, 260});
+    RectTransform* tile = Box(world, "SurvivorsSlot", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {-332, TILE_ROW_Y},
+                               {190, TILE_HEIGHT});
     auto* slot = tile->gameObject()->AddComponent<SurvivorsSlot>();
     Image* content = Panel(world, "Content", tile->transform(), GOOD, {0, 0}, {1, 1});
     slot->content = content->transform();
@@ -276,12 +291,13 @@ SurvivorsSlot* BuildSurvivorsTile(World& world, Transform* parent) {
 
 InfectedSlot* BuildInfectedTile(World& world, Transform* parent, int index) {
     RectTransform* tile = Box(world, "InfectedSlot" + std::to_string(index), parent, {0.5f, 0.5f}, {0.5f, 0.5f},
-                               {-60 + 170.0f * static_cast<float>(index % 4), 90 - 300.0f * static_cast<float>(index / 4)},
-                               {160, 260});
+                               {INFECTED_TILE_X + INFECTED_TILE_STEP * static_cast<float>(index % 4),
+                                TILE_ROW_Y - TILE_ROW_STEP * static_cast<float>(index / 4)},
+                               {INFECTED_TILE_WIDTH, TILE_HEIGHT});
     auto* slot = tile->gameObject()->AddComponent<InfectedSlot>();
     Image* content = Panel(world, "Content", tile->transform(), BAD, {0, 0}, {1, 1});
     slot->content = content->transform();
-    Image* photo = Panel(world, "Photo", content->transform(), Color::White(), {0.5f, 1}, {0.5f, 1}, {0, -75}, {140, 140});
+    Image* photo = Panel(world, "Photo", content->transform(), Color::White(), {0.5f, 1}, {0.5f, 1}, {0, -75}, {130, 130});
     photo->preserveAspect = true;
     slot->photo = photo;
     slot->symptomes = Label(world, "Symptoms", content->transform(), "", 20, TextAnchor::UpperCenter, {0, 0}, {1, 0},
@@ -298,7 +314,7 @@ struct RewardRow {
 };
 RewardRow MakeRewardRow(World& world, Transform* parent, const std::string& name, int index, Color color) {
     Image* row = Panel(world, name, parent, {1, 1, 1, 0.06f}, {0.5f, 1}, {0.5f, 1},
-                       {0, -200 - 90.0f * static_cast<float>(index)}, {1000, 76});
+                       {0, -180 - 86.0f * static_cast<float>(index)}, {860, 76});
     Text* count = Label(world, "Count", row->transform(), "", 34, TextAnchor::MiddleLeft, {0, 0}, {1, 1}, {30, 0}, {-60, 0});
     Text* money = Label(world, "Money", row->transform(), "", 36, TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-30, 0},
                         {-60, 0}, color);
@@ -320,35 +336,39 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
 
     Image* screen = Panel(world, "Content", holder->transform(), DARK, {0, 0}, {1, 1});
     finish->content = screen->gameObject();
-    finish->results = Label(world, "Results", screen->transform(), Loc(content, "dayResults"), 72,
-                            TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -90}, {0, 120}, ACCENT);
-    ButtonParts next = MakeButton(world, "ContinueButton", screen->transform(), Loc(content, "continue"), GOOD,
-                                  {0.5f, 0}, {0.5f, 0}, {0, 100}, {460, 110}, 42);
+    // Every stage lays out in one centred column: the title at its top, the continue buttons at its
+    // foot, so they stay together on a tall screen.
+    RectTransform* column =
+        Box(world, "Column", screen->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, RESULTS_COLUMN);
+    finish->results = Label(world, "Results", column->transform(), Loc(content, "dayResults"), 72,
+                            TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -55}, {0, 100}, ACCENT);
+    ButtonParts next = MakeButton(world, "ContinueButton", column->transform(), Loc(content, "continue"), GOOD,
+                                  {0.5f, 0}, {0.5f, 0}, {0, 65}, {460, 110}, 42);
     finish->continueButton = next.button;
     finish->continueButtonText = next.label;
 
     // First stage: survivors and the infected let in.
-    RectTransform* first = Stretch(world, "FirstScreen", screen->transform());
+    RectTransform* first = Stretch(world, "FirstScreen", column->transform());
     finish->firstScreen = first->gameObject();
     finish->description = Label(world, "Description", first->transform(), "", 44, TextAnchor::MiddleCenter, {0, 1},
-                                {1, 1}, {0, -200}, {0, 80});
+                                {1, 1}, {0, -150}, {0, 70});
     finish->survivorsSlot = BuildSurvivorsTile(world, first->transform());
     for (int i = 0; i < FinishScreen::MAX_TILES; ++i)
         finish->infectedSlots.emplace_back(BuildInfectedTile(world, first->transform(), i));
     first->gameObject()->SetActive(false);
 
     // Second stage: who was killed.
-    RectTransform* second = Stretch(world, "SecondScreen", screen->transform());
+    RectTransform* second = Stretch(world, "SecondScreen", column->transform());
     finish->secondScreen = second->gameObject();
     Image* infectedKilled = Panel(world, "InfectedKilledSlot", second->transform(), BAD, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                  {-220, 40}, {380, 300});
+                                  {-210, 20}, {380, 300});
     finish->infectedKilledSlot = infectedKilled->gameObject();
     Label(world, "Caption", infectedKilled->transform(), Loc(content, "infectedKilled"), 34, TextAnchor::UpperCenter,
           {0, 1}, {1, 1}, {0, -40}, {0, 60});
     finish->infectedKilled = Label(world, "Text", infectedKilled->transform(), "", 64, TextAnchor::MiddleCenter,
                                    {0, 0}, {1, 1}, {0, -20}, {});
     Image* clearKilled = Panel(world, "ClearKilledSlot", second->transform(), MUTED, {0.5f, 0.5f}, {0.5f, 0.5f},
-                               {220, 40}, {380, 300});
+                               {210, 20}, {380, 300});
     finish->clearKilledSlot = clearKilled->gameObject();
     Label(world, "Caption", clearKilled->transform(), Loc(content, "healthyKilled"), 34, TextAnchor::UpperCenter,
           {0, 1}, {1, 1}, {0, -40}, {0, 60});
@@ -359,7 +379,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     second->gameObject()->SetActive(false);
 
     // Third stage: the money.
-    RectTransform* reward = Stretch(world, "RewardScreen", screen->transform());
+    RectTransform* reward = Stretch(world, "RewardScreen", column->transform());
     finish->rewardScreen = reward->gameObject();
     RewardRow saved = MakeRewardRow(world, reward->transform(), "SurvivorsSavedReward", 0, GOOD);
     RewardRow killed = MakeRewardRow(world, reward->transform(), "SurvivorsKilledReward", 1, BAD);
@@ -378,18 +398,18 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     finish->infectedKilledText = infectedRow.count;
     finish->infectedKilledMoneyText = infectedRow.money;
     Image* total = Panel(world, "RewardSlot", reward->transform(), {0.2f, 0.16f, 0.08f, 1}, {0.5f, 1}, {0.5f, 1},
-                         {0, -590}, {1000, 100});
+                         {0, -560}, {860, 100});
     finish->rewardSlot = total->gameObject();
     finish->rewardText = Label(world, "RewardText", total->transform(), "", 52, TextAnchor::MiddleCenter, {0, 0},
                                {1, 1}, {}, {}, {0.98f, 0.86f, 0.35f, 1});
     total->gameObject()->SetActive(false);
     ButtonParts watch = MakeButton(world, "WatchADButton", reward->transform(), Loc(content, "watchAd"), ACCENT,
-                                   {0.5f, 0}, {0.5f, 0}, {-260, 240}, {480, 110}, 36);
+                                   {0.5f, 0}, {0.5f, 0}, {-220, 65}, {410, 110}, 36);
     finish->watchADButton = watch.button;
     finish->watchADButtonText = watch.label;
     watch.button->gameObject()->SetActive(false);
     ButtonParts last = MakeButton(world, "LastContinueButton", reward->transform(), "R - " + Loc(content, "continue"),
-                                  GOOD, {0.5f, 0}, {0.5f, 0}, {260, 240}, {480, 110}, 36);
+                                  GOOD, {0.5f, 0}, {0.5f, 0}, {220, 65}, {410, 110}, 36);
     finish->lastContinueButton = last.button;
     finish->lastContinueText = last.label;
     last.button->gameObject()->SetActive(false);
@@ -403,7 +423,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
 InterstitialTimer* BuildInterstitialTimer(World& world, Transform* canvas) {
     GameObject* holder = Stretch(world, "InterstitialTimer", canvas)->gameObject();
     auto* timer = holder->AddComponent<InterstitialTimer>();
-    Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 180});
+    Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 180});
     timer->timer = Label(world, "Timer", panel->transform(), "", 52, TextAnchor::MiddleCenter, {0, 0}, {1, 1});
     panel->gameObject()->SetActive(false);
     timer->content = panel->gameObject();

@@ -70,11 +70,43 @@ float Font::Kerning(uint32_t left, uint32_t right, int pixelSize) const {
 
 Font::SizeAtlas& Font::Atlas(int pixelSize) {
     auto it = atlases.find(pixelSize);
-    if (it != atlases.end()) return it->second;
+    if (it != atlases.end()) {
+        it->second.lastUsed = currentFrame;
+        return it->second;
+    }
     SizeAtlas& a = atlases[pixelSize];
     // Roughly a few hundred glyphs per page at any size.
     a.pageSize = pixelSize <= 20 ? 256 : (pixelSize <= 56 ? 512 : 1024);
+    a.lastUsed = currentFrame;
     return a;
+}
+
+void Font::MarkUsed(int pixelSize) {
+    auto it = atlases.find(ClampSize(pixelSize));
+    if (it != atlases.end()) it->second.lastUsed = currentFrame;
+}
+
+size_t Font::ReleaseUnused(long long idleFrames) {
+    size_t dropped = 0;
+    for (auto it = atlases.begin(); it != atlases.end();) {
+        if (currentFrame - it->second.lastUsed <= idleFrames) {
+            ++it;
+            continue;
+        }
+        for (const auto& page : it->second.pages) {
+            dirty.erase(std::remove(dirty.begin(), dirty.end(), page.get()), dirty.end());
+            ++dropped;
+        }
+        it = atlases.erase(it);
+    }
+    return dropped;
+}
+
+int Font::SteppedSize(float pixelSize) {
+    static constexpr int STEPS[] = {4, 6, 8, 11, 16, 23, 32, 45, 64, 91, 128, 181, MAX_PIXEL_SIZE};
+    for (int step : STEPS)
+        if (pixelSize <= static_cast<float>(step)) return step;
+    return MAX_PIXEL_SIZE;
 }
 
 const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
@@ -185,6 +217,25 @@ Font* FontLibrary::Face(bool b, bool i) {
 void FontLibrary::ApplyPages() {
     for (Font* f : {regular.get(), bold.get(), italic.get(), boldItalic.get()})
         if (f) f->ApplyPages();
+}
+
+void FontLibrary::SetFrame(long long frame) {
+    for (Font* f : {regular.get(), bold.get(), italic.get(), boldItalic.get()})
+        if (f) f->SetFrame(frame);
+}
+
+size_t FontLibrary::ReleaseUnused(long long idleFrames) {
+    size_t n = 0;
+    for (Font* f : {regular.get(), bold.get(), italic.get(), boldItalic.get()})
+        if (f) n += f->ReleaseUnused(idleFrames);
+    return n;
+}
+
+size_t FontLibrary::PageCount() const {
+    size_t n = 0;
+    for (const Font* f : {regular.get(), bold.get(), italic.get(), boldItalic.get()})
+        if (f) n += f->PageCount();
+    return n;
 }
 
 uint32_t DecodeUtf8(const std::string& s, size_t& i) {

@@ -1,8 +1,9 @@
 #pragma once
 // A TrueType face rasterised with stb_truetype into glyph atlas pages, one atlas per pixel size.
 // Pages are Texture2Ds (white, coverage in alpha, rows from the bottom) applied once after new
-// glyphs land, so a steady frame uploads nothing. FontLibrary holds the four faces the interface
-// uses (regular, bold, italic, bold italic) from the system's DejaVu fonts.
+// glyphs land, so a steady frame uploads nothing. Each size remembers the frame it was last used
+// in, and sizes left unused for a while are dropped with their pages. FontLibrary holds the four
+// faces the interface uses (regular, bold, italic, bold italic) from the system's DejaVu fonts.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,12 +40,27 @@ public:
     const std::string& File() const { return file; }
     VMetrics Metrics(int pixelSize) const;
     // Rasterised on first use into the size's atlas (pixel sizes are clamped to 1..MAX_PIXEL_SIZE).
+    // Marks the size used in the current frame.
     const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);
     float Kerning(uint32_t left, uint32_t right, int pixelSize) const;
     // Applies pages that received glyphs since the last call (one upload each).
     void ApplyPages();
     // Every atlas page of every size.
     size_t PageCount() const;
+    size_t SizeCount() const { return atlases.size(); }
+
+    // The frame that uses are stamped with from now on.
+    void SetFrame(long long frame) { currentFrame = frame; }
+    // Keeps a size in use without asking for glyphs, for layouts drawn again from a cache.
+    void MarkUsed(int pixelSize);
+    // Drops the sizes not used in the last `idleFrames` frames, pages and all (their GPU copies go
+    // with the pages). Glyphs of a dropped size must not be drawn again. Returns the pages dropped.
+    size_t ReleaseUnused(long long idleFrames);
+
+    // The smallest of a few fixed sizes (about √2 apart) at or above `pixelSize`, MAX_PIXEL_SIZE at
+    // most: text drawn while its scale animates is rasterised at these and its quads scaled, so a
+    // tween does not leave an atlas behind for every size it passes through.
+    static int SteppedSize(float pixelSize);
 
     static constexpr int MAX_PIXEL_SIZE = 256;
 
@@ -55,6 +71,7 @@ private:
         std::vector<std::shared_ptr<Texture2D>> pages;
         int pageSize = 256;
         int penX = 1, penY = 1, rowHeight = 0;
+        long long lastUsed = 0;
     };
     SizeAtlas& Atlas(int pixelSize);
     Glyph Rasterise(uint32_t codepoint, int pixelSize, SizeAtlas& atlas);
@@ -65,6 +82,7 @@ private:
     std::unique_ptr<Info> info;
     std::unordered_map<int, SizeAtlas> atlases;
     std::vector<Texture2D*> dirty;
+    long long currentFrame = 0;
 };
 
 class FontLibrary {
@@ -79,6 +97,10 @@ public:
     Font* Face(bool bold, bool italic);
     bool Empty() const { return !regular; }
     void ApplyPages();
+    // Font::SetFrame, Font::ReleaseUnused and Font::PageCount over every face.
+    void SetFrame(long long frame);
+    size_t ReleaseUnused(long long idleFrames);
+    size_t PageCount() const;
 
 private:
     std::unique_ptr<Font> regular, bold, italic, boldItalic;

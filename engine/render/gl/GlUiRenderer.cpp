@@ -19,8 +19,11 @@ namespace engine::gl {
 
 namespace {
 constexpr int FLOATS_PER_VERTEX = 8; // x, y, u, v, r, g, b, a
-// Cached text layouts not drawn for this many frames are dropped.
+// Cached text layouts not drawn for this many frames are dropped, and with them glyph sizes no text
+// has used for as long (so no cached layout is left holding a dropped page).
 constexpr long long TEXT_CACHE_FRAMES = 300;
+// A text whose scale changed within this many frames counts as animating.
+constexpr long long SETTLE_FRAMES = 3;
 
 Rect Intersect(Rect a, Rect b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -65,7 +68,10 @@ UiRenderer::~UiRenderer() {
 }
 
 FontLibrary& UiRenderer::Fonts() {
-    if (!fonts) fonts = std::make_unique<FontLibrary>(fontFolder);
+    if (!fonts) {
+        fonts = std::make_unique<FontLibrary>(fontFolder);
+        fonts->SetFrame(frame);
+    }
     return *fonts;
 }
 
@@ -116,9 +122,12 @@ void UiRenderer::Draw(World& world, int width, int height) {
         int draw = 0;
         Visit(*go, canvas->sortingOrder, true, Rect(), false, canvasIndex++, draw);
     }
-    if (frame % 60 == 0)
+    if (fonts) fonts->SetFrame(frame);
+    if (frame % 60 == 0) {
         for (auto it = texts.begin(); it != texts.end();)
             it = frame - it->second.lastFrame > TEXT_CACHE_FRAMES ? texts.erase(it) : std::next(it);
+        if (fonts) fonts->ReleaseUnused(TEXT_CACHE_FRAMES);
+    }
     if (items.empty()) return;
     // Draw indices are unique within a canvas: a total order, so std::sort (no allocation) is exact.
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -315,12 +324,20 @@ void UiRenderer::DrawText(const Text& text) {
     Canvas* root = rt->RootCanvas();
     const float scale = (root ? root->ScaleFactor() : 1.0f) * rt->WorldScale().y;
     CachedText& c = texts[text.InstanceId()];
-    const bool same = c.lastFrame != 0 && c.text == text.text && c.color == text.color &&
-                      c.fontSize == text.fontSize && c.lineSpacing == text.lineSpacing &&
-                      c.alignment == static_cast<int>(text.alignment) &&
+    const bool known = c.lastFrame != 0;
+    // A text seen for the first time is taken to be at rest (sharp from its first frame); a tween
+    // moves the scale every frame, so it shows from the second frame on.
+    if (!known)
+        c.scaleChanged = frame - SETTLE_FRAMES;
+    else if (c.scale != scale)
+        c.scaleChanged = frame;
+    const bool stepped =
+        frame - c.scaleChanged < SETTLE_FRAMES && text.fontSize > 0 && text.fontSize * scale >= 1;
+    const bool same = known && c.text == text.text && c.color == text.color && c.fontSize == text.fontSize &&
+                      c.lineSpacing == text.lineSpacing && c.alignment == static_cast<int>(text.alignment) &&
                       c.horizontal == static_cast<int>(text.horizontalOverflow) &&
                       c.vertical == static_cast<int>(text.verticalOverflow) && c.rich == text.richText &&
-                      c.rect == rect && c.scale == scale;
+                      c.rect == rect && c.scale == scale && c.stepped == stepped;
     if (!same) {
         c.text = text.text;
         c.color = text.color;
@@ -332,16 +349,24 @@ void UiRenderer::DrawText(const Text& text) {
         c.rich = text.richText;
         c.rect = rect;
         c.scale = scale;
+        c.stepped = stepped;
         c.quads.clear();
         TextLayoutSettings s;
         s.rect = rect;
         s.scale = scale;
+        if (stepped)
+            s.rasterScale = static_cast<float>(Font::SteppedSize(text.fontSize * scale)) /
+                            static_cast<float>(text.fontSize);
         s.alignment = text.alignment;
         s.horizontalOverflow = text.horizontalOverflow;
         s.verticalOverflow = text.verticalOverflow;
         s.lineSpacing = text.lineSpacing;
         layout.Build(Text::ParseRichText(text.text, text.richText, text.color, text.fontSize), s, Fonts(),
                      c.quads);
+        c.sizes = layout.Sizes();
+    } else {
+        for (const TextLayout::FontSize& f : c.sizes)
+            f.font->MarkUsed(f.pixelSize);
     }
     c.lastFrame = frame;
     for (const GlyphQuad& q : c.quads) {

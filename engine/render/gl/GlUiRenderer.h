@@ -3,9 +3,11 @@
 // the world, by sort order (equal orders in hierarchy order, nested canvases with overrideSorting at
 // their own order), each element depth-first so children cover parents: images (sprite or plain
 // colour, simple or filled), raw images (textures, render textures) and texts (glyph atlases per
-// size, colour markup runs, alignment, wrapping). Colours carry the canvas groups' alpha; RectMask2D
-// and scroll view viewports clip what lies below them with the scissor. The order is the one pointer
-// hits use (EventSystem), so what is drawn on top is what takes the tap.
+// size, colour markup runs, alignment, wrapping). A text whose scale is animating is rasterised at
+// the next larger of a few fixed sizes and stretched, and at its own size again once it rests;
+// glyph sizes and cached layouts unused for a few seconds are dropped. Colours carry the canvas
+// groups' alpha; RectMask2D and scroll view viewports clip what lies below them with the scissor.
+// The order is the one pointer hits use (EventSystem), so what is drawn on top is what takes the tap.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,7 +64,10 @@ private:
         bool rich;
         Rect rect;
         float scale;
+        bool stepped;           // laid out from Font::SteppedSize glyphs
+        long long scaleChanged; // frame the scale last changed in
         std::vector<GlyphQuad> quads;
+        std::vector<TextLayout::FontSize> sizes;
         long long lastFrame;
     };
     void Visit(GameObject& go, int sortOrder, bool isRoot, Rect clip, bool clipped, int canvasIndex,

@@ -15,20 +15,30 @@ int TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSettings
                       std::vector<GlyphQuad>& out) {
     items.clear();
     lines.clear();
+    sizes.clear();
     if (fonts.Empty() || runs.empty()) return 0;
+
+    // Laid out in raster pixels inside `box`; quads come out as origin + stretch × position.
+    const float raster = s.rasterScale > 0 ? s.rasterScale : s.scale;
+    const float stretch = raster > 0 && s.scale > 0 ? s.scale / raster : 1.0f;
+    const bool stretched = stretch != 1.0f;
+    const Rect box = stretched ? Rect(0, 0, s.rect.width / stretch, s.rect.height / stretch) : s.rect;
+    const Vector2 origin = stretched ? Vector2{s.rect.x, s.rect.y} : Vector2{0, 0};
 
     // Metrics of an empty line: the first run's.
     Font* baseFont = fonts.Face(runs.front().bold, runs.front().italic);
-    int basePx = std::max(1, static_cast<int>(std::lround(runs.front().fontSize * s.scale)));
+    int basePx = std::max(1, static_cast<int>(std::lround(runs.front().fontSize * raster)));
 
     uint32_t prev = 0;
     Font* prevFont = nullptr;
     int prevPx = 0;
     for (const TextRun& run : runs) {
         Font* font = fonts.Face(run.bold, run.italic);
-        int px = static_cast<int>(std::lround(run.fontSize * s.scale));
+        int px = static_cast<int>(std::lround(run.fontSize * raster));
         if (px < 1) continue;
         px = std::min(px, Font::MAX_PIXEL_SIZE);
+        if (std::find(sizes.begin(), sizes.end(), FontSize{font, px}) == sizes.end())
+            sizes.push_back({font, px});
         for (size_t i = 0; i < run.text.size();) {
             uint32_t cp = DecodeUtf8(run.text, i);
             if (cp == '\r') continue;
@@ -48,7 +58,7 @@ int TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSettings
 
     // Break into lines.
     const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
-    const float maxWidth = s.rect.width;
+    const float maxWidth = box.width;
     size_t lineStart = 0;
     size_t lastBreak = 0; // first item of the current line's last word, 0: none
     float penX = 0;
@@ -110,7 +120,7 @@ int TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSettings
         float used = 0;
         shown = 0;
         for (const Line& line : lines) {
-            if (shown > 0 && used + line.height > s.rect.height + 0.5f) break;
+            if (shown > 0 && used + line.height > box.height + 0.5f) break;
             used += line.height;
             ++shown;
         }
@@ -121,22 +131,24 @@ int TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSettings
 
     const int a = static_cast<int>(s.alignment);
     const int column = a % 3, row = a / 3; // 0 left/upper, 1 centre/middle, 2 right/lower
-    float top =
-        row == 0 ? s.rect.YMax() : (row == 1 ? s.rect.y + (s.rect.height + total) * 0.5f : s.rect.y + total);
+    float top = row == 0 ? box.YMax() : (row == 1 ? box.y + (box.height + total) * 0.5f : box.y + total);
     for (size_t li = 0; li < shown; ++li) {
         const Line& line = lines[li];
         float baseline = std::round(top - line.ascent);
-        float x0 = column == 0 ? s.rect.x
-                               : (column == 1 ? s.rect.x + (s.rect.width - line.width) * 0.5f
-                                              : s.rect.XMax() - line.width);
+        float x0 = column == 0
+                       ? box.x
+                       : (column == 1 ? box.x + (box.width - line.width) * 0.5f : box.XMax() - line.width);
         x0 = std::round(x0);
         for (size_t k = line.begin; k < line.end; ++k) {
             const Item& it = items[k];
             const Font::Glyph& g = it.glyph;
             if (!g.page) continue;
             float gx = std::round(x0 + it.x);
-            out.push_back(
-                {g.page, Rect(gx + g.x0, baseline + g.y0, g.x1 - g.x0, g.y1 - g.y0), g.uv, it.color});
+            const Rect r(gx + g.x0, baseline + g.y0, g.x1 - g.x0, g.y1 - g.y0);
+            out.push_back({g.page,
+                           Rect(origin.x + r.x * stretch, origin.y + r.y * stretch, r.width * stretch,
+                                r.height * stretch),
+                           g.uv, it.color});
         }
         top -= line.height;
     }

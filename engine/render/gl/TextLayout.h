@@ -21,6 +21,9 @@ struct GlyphQuad {
 struct TextLayoutSettings {
     Rect rect;          // screen pixels
     float scale = 1.0f; // pixels per canvas unit (font sizes are in canvas units)
+    // Pixels per canvas unit the glyphs are rasterised at, 0: `scale`. Otherwise the text is laid
+    // out at this scale and its quads stretched to `scale` (sharp only where the two agree).
+    float rasterScale = 0;
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
@@ -29,9 +32,17 @@ struct TextLayoutSettings {
 
 class TextLayout {
 public:
+    struct FontSize {
+        Font* font;
+        int pixelSize;
+        bool operator==(const FontSize&) const = default;
+    };
+
     // Appends the quads of `runs` to `out`; returns the number of lines shown.
     int Build(const std::vector<TextRun>& runs, const TextLayoutSettings& settings, FontLibrary& fonts,
               std::vector<GlyphQuad>& out);
+    // The faces and pixel sizes the last Build took glyphs from.
+    const std::vector<FontSize>& Sizes() const { return sizes; }
 
 private:
     struct Item {
@@ -51,6 +62,7 @@ private:
     };
     std::vector<Item> items;
     std::vector<Line> lines;
+    std::vector<FontSize> sizes;
 };
 
 } // namespace engine
