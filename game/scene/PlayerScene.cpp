@@ -53,26 +53,72 @@ std::string Loc(const GameContent& c, const std::string& key) {
     return key;
 }
 
-// Lines the active children of its object up from the top-left corner, one `step` apart, skipping
-// those on their way out: the window's tabs and slots are made and replaced at run time.
-class ChildRowLayout : public Component {
+// The shop laid out for the screen it is on: the panel as wide as the screen allows (at most its
+// designed width), the tabs and the upgrade cards in centred rows that wrap onto further rows when
+// the panel is narrow (a phone held upright), and the panel as tall as its rows need. Tabs and cards
+// are made and replaced at run time; those on their way out are skipped.
+class ShopLayout : public Component {
 public:
-    Vector2 padding{20, 0};
-    Vector2 step{260, 0};
+    Ref<RectTransform> area, panel, tabs, title, slots;
+    float maxWidth = 1120, minHeight = 760, margin = 24;
+    Vector2 tabCell{266, 130}, slotCell{268, 432}; // one element and the gap after it
+    float tabGap = 16, slotGap = 13;
 
 protected:
     void LateUpdate() override {
-        int index = 0;
-        for (Transform* child : transform()->Children()) {
+        RectTransform *a = area.Get(), *p = panel.Get(), *t = tabs.Get(), *n = title.Get(), *s = slots.Get();
+        if (!a || !p || !t || !n || !s) return;
+        const Rect room = a->LocalRect();
+        const float width = std::max(slotCell.x, std::min(maxWidth, room.width - 2 * margin));
+        const float tabsHeight = Place(*t, tabCell, tabGap, width) * tabCell.y;
+        const float slotsHeight = Place(*s, slotCell, slotGap, width) * slotCell.y;
+        float y = HEADER;
+        Stack(*t, y, tabsHeight);
+        y += tabsHeight + 10;
+        Stack(*n, y, TITLE);
+        y += TITLE + 10;
+        Stack(*s, y, slotsHeight);
+        const float height = std::max(minHeight, y + slotsHeight + 30);
+        p->sizeDelta = {width, height};
+        // Below the money and the open button when there is room, centred otherwise.
+        const float free = room.height - height;
+        p->anchoredPosition = {0, free > 2 * TOP_BAR ? -TOP_BAR / 2 : 0};
+    }
+
+private:
+    static constexpr float HEADER = 95;  // the header and the close button above the tabs
+    static constexpr float TITLE = 50;   // the selected feature's name
+    static constexpr float TOP_BAR = 80; // the money and the open button take this much at the top
+
+    // Sets `box` at `top` below the panel's top edge, `height` tall, full width.
+    static void Stack(RectTransform& box, float top, float height) {
+        box.anchorMin = {0, 1};
+        box.anchorMax = {1, 1};
+        box.pivot = {0.5f, 1};
+        box.anchoredPosition = {box.anchoredPosition.x, -top};
+        box.sizeDelta = {box.sizeDelta.x, height};
+    }
+    // Places the children of `box` in rows; returns the number of rows.
+    static int Place(RectTransform& box, Vector2 cell, float gap, float width) {
+        std::vector<RectTransform*> items;
+        for (Transform* child : box.transform()->Children()) {
             GameObject* go = child->gameObject();
             if (!go->ActiveSelf() || go->IsDestroying()) continue;
-            RectTransform* rt = go->GetComponent<RectTransform>();
-            if (!rt) continue;
+            if (RectTransform* rt = go->GetComponent<RectTransform>()) items.push_back(rt);
+        }
+        const int perRow = std::max(1, static_cast<int>((width + gap) / cell.x));
+        const int count = static_cast<int>(items.size());
+        for (int i = 0; i < count; ++i) {
+            const int row = i / perRow, column = i % perRow;
+            const int inRow = std::min(perRow, count - row * perRow);
+            const float rowWidth = static_cast<float>(inRow) * cell.x - gap;
+            RectTransform* rt = items[static_cast<size_t>(i)];
             rt->anchorMin = rt->anchorMax = {0, 1};
             rt->pivot = {0, 1};
-            float i = static_cast<float>(index++);
-            rt->anchoredPosition = {padding.x + step.x * i, -padding.y - step.y * i};
+            rt->anchoredPosition = {(width - rowWidth) / 2 + static_cast<float>(column) * cell.x,
+                                    -static_cast<float>(row) * cell.y};
         }
+        return (count + perRow - 1) / perRow;
     }
 };
 
@@ -236,8 +282,8 @@ Prefab TabTemplate(const WindowArt& art) {
                                 {52, 0}, {80, 80});
             icon->raycastTarget = false;
             tab->icon = icon;
-            Text* name = Label(world, "Name", root.transform(), "", 26, TextAnchor::MiddleLeft, {0, 0},
-                               {1, 1}, {50, 0}, {-110, -10});
+            Text* name = Label(world, "Name", root.transform(), "", 21, TextAnchor::MiddleLeft, {0, 0},
+                               {1, 1}, {46, 0}, {-104, -10});
             name->raycastTarget = false;
             tab->upgradableName = name;
             Image* black = Panel(world, "BlackBg", root.transform(), Color{0, 0, 0, 0.6f}, {0, 0}, {1, 1});
@@ -285,10 +331,11 @@ Prefab SlotTemplate(const GameContent& content) {
                                  {0.5f, 0}, {0, 70}, {215, 60}, GOOD);
             bought->gameObject()->SetActive(false);
             slot->unlockedText = bought->gameObject();
-            Image* black = Panel(world, "BlackBg", t, Color{0, 0, 0, 0.72f}, {0, 0}, {1, 1});
+            Image* black = Panel(world, "BlackBg", t, Color{0, 0, 0, 0.85f}, {0, 0}, {1, 1});
             slot->blackBg = black->gameObject();
+            // Above the price line, which stays under the cover.
             slot->lockedText = Label(world, "LockedText", black->transform(), "", 28,
-                                     TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {0, -60}, {-24, -160});
+                                     TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {0, 30}, {-24, -280});
             black->gameObject()->SetActive(false);
         }};
 }
@@ -319,9 +366,6 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
     shop->closeButton = close.button;
 
     RectTransform* tabs = Box(world, "Tabs", panel->transform(), {0, 1}, {1, 1}, {0, -160}, {0, 130});
-    auto* tabRow = tabs->gameObject()->AddComponent<ChildRowLayout>();
-    tabRow->padding = {30, 5};
-    tabRow->step = {266, 0};
     shop->upgradablesParent = tabs->transform();
     shop->upgradableSlotPrefab = TabTemplate(art);
 
@@ -329,11 +373,15 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
                                       TextAnchor::MiddleLeft, {0, 1}, {1, 1}, {40, -265}, {-80, 50});
 
     RectTransform* slots = Box(world, "Slots", panel->transform(), {0, 0}, {1, 0}, {0, 240}, {0, 440});
-    auto* slotRow = slots->gameObject()->AddComponent<ChildRowLayout>();
-    slotRow->padding = {30, 10};
-    slotRow->step = {268, 0};
     shop->upgradeParent = slots->transform();
     shop->upgradeSlotPrefab = SlotTemplate(content);
+
+    auto* layout = holder->gameObject()->AddComponent<ShopLayout>();
+    layout->area = holder;
+    layout->panel = RectTransform::Of(*panel->gameObject());
+    layout->tabs = tabs;
+    layout->title = RectTransform::Of(*shop->selectedFeatureName->gameObject());
+    layout->slots = slots;
     return holder->gameObject();
 }
 
