@@ -3,8 +3,8 @@
 // renderer; once the day is over, its clients destroyed and the day's cards with their photos
 // cleared, nothing of them may stay alive or resident.
 //
-// The interface is not drawn here: its glyph atlas pages (one per pixel size a text is drawn at,
-// kept for the run) would mix into the texture count. The photos still go through the render target.
+// The interface is not drawn here: its glyph atlas pages (made and dropped as texts change size)
+// would mix into the texture count. The photos still go through the render target.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
