@@ -13,6 +13,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/NotificationsStandIn.h"
 #include "engine/services/Services.h"
+#include "engine/services/StandInScreens.h"
 #include "game/checkpoint/EvacuationSlots.h"
 #include "game/core/Events.h"
 #include "game/core/GameManager.h"
@@ -144,6 +145,9 @@ int RunGame(const RunOptions& options) {
         sceneOptions.autoplay = options.autoplay || options.headless;
         sceneOptions.screenshotDir = options.screenshotDir;
         BuildGameScene(world, content, sceneOptions);
+        // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
+        // drawn in every run: headless they close themselves, in a window the player closes them.
+        StandInScreens::Create(world);
         DayReport report(std::cout);
         LedgerDays ledgerDays;
         GameLoopOptions loopOptions;

@@ -9,6 +9,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/render/gl/Screenshot.h"
+#include "engine/services/Services.h"
 #include "game/checkpoint/FinishScreen.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/clients/Client.h"
@@ -22,9 +23,23 @@
 using namespace engine;
 
 namespace {
-enum ShotIndex { START, CLIENT, XRAY, ULTRAVIOLET, LUNGS, RESULTS_1, RESULTS_2, RESULTS_3, UPGRADES, COUNT };
-const char* const NAMES[COUNT] = {"start_screen", "client_ready", "xray", "ultraviolet", "lungs",
-                                  "results_1", "results_2", "results_3", "upgrades_window"};
+enum ShotIndex {
+    START,
+    CLIENT,
+    XRAY,
+    ULTRAVIOLET,
+    LUNGS,
+    RESULTS_1,
+    RESULTS_2,
+    RESULTS_3,
+    UPGRADES,
+    ADVERTISEMENT,
+    CONSENT,
+    COUNT
+};
+const char* const NAMES[COUNT] = {"start_screen",    "client_ready",  "xray",          "ultraviolet",
+                                  "lungs",           "results_1",     "results_2",     "results_3",
+                                  "upgrades_window", "advertisement", "consent_dialog"};
 
 bool Active(const Ref<GameObject>& go) { return go && go->ActiveInHierarchy(); }
 bool HasUltravioletMarks(Tollvane::Client* client) {
@@ -113,8 +128,16 @@ bool ScreenshotDirector::UltravioletMarkInCircle(Tollvane::Client* client) const
 
 void ScreenshotDirector::LateUpdate() {
     WatchPainter();
+    // The services' own screens cover the game's: a game screen under them waits.
+    IAdsService& ads = Services::Ads();
+    const bool adShowing = ads.Overlay() != nullptr;
+    const bool consentShowing = ads.ConsentDialog() != nullptr;
+    const bool uncovered = !adShowing && !consentShowing && !Services::StoreReview().Dialog();
+    Consider(shots[ADVERTISEMENT], adShowing, 1.0f);
+    Consider(shots[CONSENT], consentShowing && !adShowing, 1.0f);
+
     StartScreen* start = parts.startScreen.Get();
-    Consider(shots[START], start && StartScreen::IsActive() && !Active(parts.loadingScreen), settle);
+    Consider(shots[START], uncovered && start && StartScreen::IsActive() && !Active(parts.loadingScreen), settle);
 
     QueueManager* queue = parts.queue.Get();
     Tollvane::Client* client = queue ? queue->currentClient.Get() : nullptr;
@@ -122,6 +145,7 @@ void ScreenshotDirector::LateUpdate() {
     Xray* xray = world().FindFirstObjectOfType<Xray>();
     LungsScanner* lungs = world().FindFirstObjectOfType<LungsScanner>();
     bool toolHeld = (xray && xray->InHands()) || (lungs && lungs->InHands());
+    ready = ready && uncovered;
     Consider(shots[CLIENT], ready && !toolHeld && !FinishScreen::IsActive(), 0.5f);
 
     bool scanning = xray && xray->InHands() && Shader::GetGlobalFloat("_ScanRadius") > 0 && ScanInSight();
@@ -135,7 +159,7 @@ void ScreenshotDirector::LateUpdate() {
 
     FinishScreen* finish = parts.finishScreen.Get();
     // The results of a finished day: its cards are in, and nothing covers the screen.
-    bool results = finish && FinishScreen::IsActive() && queue && !queue->clientCards.empty() &&
+    bool results = uncovered && finish && FinishScreen::IsActive() && queue && !queue->clientCards.empty() &&
                    !Active(parts.loadingScreen);
     // A stage is complete once its continue button has popped up.
     bool firstDone = results && Active(finish->firstScreen) && Popped(finish->continueButton.Get());
@@ -146,5 +170,5 @@ void ScreenshotDirector::LateUpdate() {
     Consider(shots[RESULTS_3], rewardDone, 0);
 
     UpgradesWindow* window = world().FindFirstObjectOfType<UpgradesWindow>(true);
-    Consider(shots[UPGRADES], window && Active(window->window), 0.6f);
+    Consider(shots[UPGRADES], uncovered && window && Active(window->window), 0.6f);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Saves a PNG of each main screen the first time it shows during a run (--screenshots DIR): the start
 // screen, a client ready at the checkpoint, the X-ray's circle on a client, the ultraviolet marks,
-// the lungs, each results stage and the upgrades window.
+// the lungs, each results stage, the upgrades window, the first advertisement and the consent dialog.
+// A game screen is taken only while no advertisement or service dialog covers it.
 #include <filesystem>
 #include <string>
 #include <vector>

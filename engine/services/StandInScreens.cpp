@@ -1,0 +1,381 @@
+#include "engine/services/StandInScreens.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/services/Services.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+// Canvas units, on the same reference screen as the game's canvases.
+constexpr float MARGIN = 40;
+constexpr float TOP_STRIP = 130;    // caption and close button above the card
+constexpr float BOTTOM_STRIP = 190; // countdown and progress below it
+constexpr float DIALOG_WIDTH = 920;
+constexpr float CONSENT_HEIGHT = 540;
+constexpr float REVIEW_HEIGHT = 660;
+constexpr float STAR_SIZE = 120;
+constexpr float STAR_PITCH = 140;
+
+const Color AD_BACKDROP{0.03f, 0.03f, 0.05f, 0.97f};
+const Color DIM{0, 0, 0, 0.72f};
+// The dialogs are the platform's, not the game's: light, like a system sheet.
+const Color SHEET{0.97f, 0.97f, 0.98f, 1};
+const Color INK{0.1f, 0.1f, 0.13f, 1};
+const Color SOFT_INK{0.28f, 0.29f, 0.34f, 1};
+const Color PRIMARY{0.16f, 0.44f, 0.9f, 1};
+const Color SECONDARY{0.86f, 0.87f, 0.9f, 1};
+
+RectTransform* Box(World& w, const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
+                   Vector2 position = {}, Vector2 size = {}, Vector2 pivot = {0.5f, 0.5f}) {
+    GameObject* go = w.CreateGameObject(name, parent);
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->anchorMin = anchorMin;
+    rect->anchorMax = anchorMax;
+    rect->pivot = pivot;
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return rect;
+}
+
+Image* Panel(World& w, const std::string& name, Transform* parent, Color color, Vector2 anchorMin,
+             Vector2 anchorMax, Vector2 position = {}, Vector2 size = {}, Vector2 pivot = {0.5f, 0.5f}) {
+    auto* image = Box(w, name, parent, anchorMin, anchorMax, position, size, pivot)
+                      ->gameObject()
+                      ->AddComponent<Image>();
+    image->color = color;
+    return image;
+}
+
+Text* Label(World& w, const std::string& name, Transform* parent, const std::string& text, int fontSize,
+            TextAnchor alignment, Color color, Vector2 anchorMin, Vector2 anchorMax, Vector2 position = {},
+            Vector2 size = {}, Vector2 pivot = {0.5f, 0.5f}) {
+    auto* label =
+        Box(w, name, parent, anchorMin, anchorMax, position, size, pivot)->gameObject()->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->alignment = alignment;
+    label->color = color;
+    label->raycastTarget = false;
+    return label;
+}
+
+struct ButtonParts {
+    Button* button;
+    Image* image;
+    Text* label;
+};
+ButtonParts MakeButton(World& w, const std::string& name, Transform* parent, const std::string& text,
+                       int fontSize, Color color, Color textColor, Vector2 anchor, Vector2 position,
+                       Vector2 size) {
+    Image* image = Panel(w, name, parent, color, anchor, anchor, position, size);
+    auto* button = image->gameObject()->AddComponent<Button>();
+    Text* label = Label(w, "Text", image->transform(), text, fontSize, TextAnchor::MiddleCenter, textColor,
+                        {0, 0}, {1, 1}, {}, {-16, 0});
+    return {button, image, label};
+}
+
+void SetText(const Ref<Text>& t, const std::string& value) {
+    if (Text* text = t.Get(); text && text->text != value) text->text = value;
+}
+
+void SetShown(GameObject* go, bool shown) {
+    if (go && go->ActiveSelf() != shown) go->SetActive(shown);
+}
+
+// Each network's ads come in its own colour, so two ads in a row look like two advertisers.
+Color CardColor(const std::string& network) {
+    static const Color PALETTE[] = {
+        {0.11f, 0.42f, 0.82f, 1}, {0.06f, 0.55f, 0.47f, 1}, {0.88f, 0.42f, 0.09f, 1},
+        {0.52f, 0.28f, 0.78f, 1}, {0.78f, 0.16f, 0.32f, 1},
+    };
+    uint32_t h = 2166136261u;
+    for (unsigned char c : network)
+        h = (h ^ c) * 16777619u;
+    return PALETTE[h % (sizeof(PALETTE) / sizeof(PALETTE[0]))];
+}
+
+const char* KindLine(AdFormat format) {
+    switch (format) {
+    case AdFormat::Rewarded:
+        return "Rewarded video";
+    case AdFormat::AppOpen:
+        return "Welcome back";
+    case AdFormat::Interstitial:
+        break;
+    }
+    return "Sponsored";
+}
+
+} // namespace
+
+StandInScreens* StandInScreens::Create(World& world) {
+    GameObject* go = world.CreateGameObject("StandInScreens");
+    auto* screens = go->AddComponent<StandInScreens>();
+    world.DontDestroyOnLoad(go);
+    return screens;
+}
+
+std::string StandInScreens::CountdownText(const AdOverlayState& state) {
+    double remaining = state.SecondsRemaining();
+    if (remaining <= 0) return "Ad finished";
+    return "Ad ends in " + std::to_string(static_cast<int>(std::ceil(remaining)));
+}
+
+void StandInScreens::Awake() {
+    auto* canvas = gameObject()->AddComponent<Canvas>();
+    canvas->sortingOrder = SORTING_ORDER;
+    canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    canvas->referenceResolution = {1920, 1080};
+    canvas->matchWidthOrHeight = 0.5f;
+    Build();
+}
+
+void StandInScreens::Build() {
+    // Lowest first: an ad covers a dialog, as the SDK's full-screen activity would.
+    BuildReview(transform());
+    BuildConsent(transform());
+    BuildAd(transform());
+}
+
+void StandInScreens::BuildAd(Transform* parent) {
+    World& w = world();
+    Image* backdrop = Panel(w, "AdOverlay", parent, AD_BACKDROP, {0, 0}, {1, 1}); // takes every tap
+    ad.root = backdrop->gameObject();
+    Transform* root = backdrop->transform();
+
+    ButtonParts close = MakeButton(w, "CloseButton", root, "Close", 40, Color::White(), INK, {1, 1},
+                                   {-MARGIN - 100, -TOP_STRIP / 2}, {200, 90});
+    close.button->onClick.AddListener(this, [] {
+        if (AdOverlayState* state = Services::Ads().Overlay()) state->Close();
+    });
+    ad.close = close.button;
+    ad.caption =
+        Label(w, "Caption", root, "", 34, TextAnchor::MiddleLeft, {0.85f, 0.86f, 0.9f, 1}, {0, 1}, {1, 1},
+              {MARGIN, -TOP_STRIP / 2}, {-(2 * MARGIN + 200 + 30), TOP_STRIP - 20}, {0, 0.5f});
+
+    Image* card = Panel(w, "Card", root, CardColor(""), {0, 0}, {1, 1});
+    card->GetRectTransform()->SetOffsetMin({MARGIN, BOTTOM_STRIP});
+    card->GetRectTransform()->SetOffsetMax({-MARGIN, -TOP_STRIP});
+    auto* body = card->gameObject()->AddComponent<Button>();
+    body->colors.pressedColor = {0.9f, 0.9f, 0.9f, 1};
+    body->onClick.AddListener(this, [] {
+        if (AdOverlayState* state = Services::Ads().Overlay()) state->Click();
+    });
+    ad.body = body;
+    adCard = card;
+    Transform* c = card->transform();
+    Image* badge =
+        Panel(w, "Badge", c, {1.0f, 0.84f, 0.2f, 1}, {0, 1}, {0, 1}, {30 + 55, -30 - 30}, {110, 60});
+    badge->raycastTarget = false;
+    ad.badge =
+        Label(w, "Text", badge->transform(), "<b>Ad</b>", 34, TextAnchor::MiddleCenter, INK, {0, 0}, {1, 1});
+    Image* picture = Panel(w, "Picture", c, {1, 1, 1, 0.16f}, {0.5f, 1}, {0.5f, 1}, {}, {400, 400});
+    picture->raycastTarget = false;
+    ad.picture = picture;
+    ad.initial = Label(w, "Initial", picture->transform(), "", 240, TextAnchor::MiddleCenter, {1, 1, 1, 0.9f},
+                       {0, 0}, {1, 1});
+    picture->gameObject()->SetActive(false);
+    ad.kind = Label(w, "Kind", c, "", 40, TextAnchor::MiddleCenter, {1, 1, 1, 0.85f}, {0, 1}, {1, 1},
+                    {0, -140}, {-300, 70});
+    ad.title = Label(w, "Title", c, "", 120, TextAnchor::MiddleCenter, Color::White(), {0, 0.5f}, {1, 0.5f},
+                     {0, 70}, {-80, 280});
+    ad.note = Label(w, "Note", c, "A stand-in advertisement: no real ad network is connected.", 36,
+                    TextAnchor::MiddleCenter, {1, 1, 1, 0.9f}, {0, 0.5f}, {1, 0.5f}, {0, -140}, {-80, 110});
+    Image* cta = Panel(w, "CallToAction", c, Color::White(), {0.5f, 0}, {0.5f, 0}, {0, 110}, {440, 110});
+    cta->raycastTarget = false; // a tap on it is a tap on the card
+    ad.callToAction = Label(w, "Text", cta->transform(), "<b>Learn more</b>", 44, TextAnchor::MiddleCenter,
+                            INK, {0, 0}, {1, 1});
+
+    ad.countdown = Label(w, "Countdown", root, "", 42, TextAnchor::MiddleCenter, Color::White(), {0, 0},
+                         {1, 0}, {0, 110}, {-2 * MARGIN, 70});
+    Image* track = Panel(w, "Progress", root, {1, 1, 1, 0.18f}, {0, 0}, {1, 0}, {0, 50}, {-2 * MARGIN, 14});
+    track->raycastTarget = false;
+    Image* fill = Panel(w, "Fill", track->transform(), {1.0f, 0.84f, 0.2f, 1}, {0, 0}, {1, 1});
+    fill->raycastTarget = false;
+    fill->type = ImageType::Filled;
+    fill->fillMethod = FillMethod::Horizontal;
+    fill->fillAmount = 0;
+    ad.progress = fill;
+    ad.root->SetActive(false);
+}
+
+void StandInScreens::BuildConsent(Transform* parent) {
+    World& w = world();
+    Image* dim = Panel(w, "ConsentDialog", parent, DIM, {0, 0}, {1, 1});
+    consent.root = dim->gameObject();
+    Image* panel = Panel(w, "Panel", dim->transform(), SHEET, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
+                         {DIALOG_WIDTH, CONSENT_HEIGHT});
+    consentPanel = panel;
+    Transform* p = panel->transform();
+    consent.title =
+        Label(w, "Title", p, "", 54, TextAnchor::MiddleCenter, INK, {0, 1}, {1, 1}, {0, -80}, {-80, 90});
+    consent.message = Label(w, "Message", p, "", 36, TextAnchor::UpperLeft, SOFT_INK, {0, 0}, {1, 1});
+    consent.message->GetRectTransform()->SetOffsetMin({60, 190});
+    consent.message->GetRectTransform()->SetOffsetMax({-60, -150});
+    ButtonParts decline =
+        MakeButton(w, "DeclineButton", p, "Decline", 40, SECONDARY, INK, {0.5f, 0}, {-195, 95}, {350, 110});
+    ButtonParts accept = MakeButton(w, "AcceptButton", p, "Accept", 40, PRIMARY, Color::White(), {0.5f, 0},
+                                    {195, 95}, {350, 110});
+    decline.button->onClick.AddListener(this, [] {
+        if (ConsentDialogState* state = Services::Ads().ConsentDialog()) state->Answer(false);
+    });
+    accept.button->onClick.AddListener(this, [] {
+        if (ConsentDialogState* state = Services::Ads().ConsentDialog()) state->Answer(true);
+    });
+    consent.decline = decline.button;
+    consent.accept = accept.button;
+    consent.root->SetActive(false);
+}
+
+void StandInScreens::BuildReview(Transform* parent) {
+    World& w = world();
+    Image* dim = Panel(w, "ReviewDialog", parent, DIM, {0, 0}, {1, 1});
+    review.root = dim->gameObject();
+    Image* panel = Panel(w, "Panel", dim->transform(), SHEET, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
+                         {DIALOG_WIDTH, REVIEW_HEIGHT});
+    review.panel = panel;
+    Transform* p = panel->transform();
+    review.title =
+        Label(w, "Title", p, "", 54, TextAnchor::MiddleCenter, INK, {0, 1}, {1, 1}, {0, -80}, {-80, 90});
+    review.message = Label(w, "Message", p, "", 36, TextAnchor::MiddleCenter, SOFT_INK, {0, 1}, {1, 1},
+                           {0, -185}, {-100, 100});
+    review.starRow = Box(w, "Stars", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {DIALOG_WIDTH - 80, STAR_SIZE});
+    ButtonParts notNow =
+        MakeButton(w, "NotNowButton", p, "Not now", 40, SECONDARY, INK, {0.5f, 0}, {-195, 95}, {350, 110});
+    ButtonParts submit = MakeButton(w, "SubmitButton", p, "Submit", 40, PRIMARY, Color::White(), {0.5f, 0},
+                                    {195, 95}, {350, 110});
+    notNow.button->onClick.AddListener(this, [] {
+        if (ReviewDialogState* state = Services::StoreReview().Dialog()) state->Dismiss();
+    });
+    submit.button->onClick.AddListener(this, [] {
+        if (ReviewDialogState* state = Services::StoreReview().Dialog(); state && state->stars > 0)
+            state->Submit();
+    });
+    review.notNow = notNow.button;
+    review.submit = submit.button;
+    review.root->SetActive(false);
+}
+
+// One button per star the dialog offers; rebuilt only when that number changes.
+void StandInScreens::BuildStars(int count) {
+    for (auto& star : review.stars)
+        if (Button* b = star.Get()) {
+            b->gameObject()->SetActive(false);
+            world().Destroy(b->gameObject());
+        }
+    review.stars.clear();
+    review.starGlyphs.clear();
+    RectTransform* row = review.starRow.Get();
+    if (!row) return;
+    for (int i = 0; i < count; ++i) {
+        int number = i + 1;
+        Image* hit = Panel(world(), "Star" + std::to_string(number), row->transform(), {0, 0, 0, 0.04f},
+                           {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {STAR_SIZE, STAR_SIZE});
+        auto* button = hit->gameObject()->AddComponent<Button>();
+        button->onClick.AddListener(this, [number] {
+            if (ReviewDialogState* state = Services::StoreReview().Dialog()) state->SetStars(number);
+        });
+        Text* glyph = Label(world(), "Glyph", hit->transform(), "\xE2\x98\x85", 100, TextAnchor::MiddleCenter,
+                            UnlitStarColor(), {0, 0}, {1, 1});
+        review.stars.emplace_back(button);
+        review.starGlyphs.emplace_back(glyph);
+    }
+    fittedTo = {}; // placed by the next Fit
+}
+
+// Sizes that follow the screen: dialogs narrower than the reference width on a portrait phone, the
+// stars spaced to fit, the ad's title smaller on a narrow card.
+void StandInScreens::Fit(Vector2 canvasSize) {
+    fittedTo = canvasSize;
+    float dialogWidth = std::min(DIALOG_WIDTH, canvasSize.x - 2 * 30);
+    if (Image* p = consentPanel.Get())
+        p->GetRectTransform()->SetSize({dialogWidth, std::min(CONSENT_HEIGHT, canvasSize.y - 60)});
+    if (Image* p = review.panel.Get())
+        p->GetRectTransform()->SetSize({dialogWidth, std::min(REVIEW_HEIGHT, canvasSize.y - 60)});
+    if (RectTransform* row = review.starRow.Get()) {
+        row->SetSize({dialogWidth - 80, STAR_SIZE});
+        float n = static_cast<float>(review.stars.size());
+        float pitch = n > 0 ? std::min(STAR_PITCH, (dialogWidth - 80) / n) : STAR_PITCH;
+        float size = std::min(STAR_SIZE, pitch - 10);
+        for (size_t i = 0; i < review.stars.size(); ++i)
+            if (Button* b = review.stars[i].Get()) {
+                auto* rect = b->gameObject()->GetComponent<RectTransform>();
+                rect->anchoredPosition = {(static_cast<float>(i) - (n - 1) / 2) * pitch, 0};
+                rect->SetSize({size, size});
+                if (Text* glyph = review.starGlyphs[i].Get())
+                    glyph->fontSize = static_cast<int>(size * 0.85f);
+            }
+    }
+    float cardWidth = canvasSize.x - 2 * MARGIN;
+    // A tall card has room between its format line and its title for the advertiser's mark.
+    float cardHeight = canvasSize.y - TOP_STRIP - BOTTOM_STRIP;
+    float room = cardHeight / 2 - 385;
+    if (Image* picture = ad.picture.Get()) {
+        float side = std::min({room - 80, cardWidth - 200, 520.0f});
+        SetShown(picture->gameObject(), side >= 200);
+        RectTransform* rect = picture->GetRectTransform();
+        rect->anchoredPosition = {0, -(175 + room / 2)};
+        rect->SetSize({side, side});
+        if (Text* initial = ad.initial.Get()) initial->fontSize = static_cast<int>(side * 0.6f);
+    }
+    if (Text* title = ad.title.Get())
+        title->fontSize = static_cast<int>(std::clamp(cardWidth / 12, 56.0f, 120.0f));
+}
+
+void StandInScreens::LateUpdate() {
+    Canvas* canvas = GetComponent<Canvas>();
+    float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    Vector2 size = Canvas::ScreenSize() / (scale > 0 ? scale : 1.0f);
+    ShowReview(Services::StoreReview().Dialog());
+    ShowConsent(Services::Ads().ConsentDialog());
+    ShowAd(Services::Ads().Overlay());
+    if (!(size == fittedTo)) Fit(size);
+}
+
+void StandInScreens::ShowAd(const AdOverlayState* state) {
+    SetShown(ad.root.Get(), state != nullptr);
+    if (!state) return;
+    SetText(ad.caption, state->Caption());
+    SetText(ad.countdown, CountdownText(*state));
+    SetText(ad.kind, KindLine(state->format));
+    SetText(ad.initial,
+            "<b>" + (state->networkName.empty() ? std::string("?") : state->networkName.substr(0, 1)) +
+                "</b>");
+    SetText(ad.title, "<b>" +
+                          (state->networkName.empty() ? std::string("Advertisement") : state->networkName) +
+                          "</b>");
+    if (Image* card = adCard.Get()) card->color = CardColor(state->networkName);
+    if (Button* close = ad.close.Get()) SetShown(close->gameObject(), state->CanClose());
+    if (Image* fill = ad.progress.Get())
+        fill->fillAmount =
+            state->durationSeconds > 0
+                ? static_cast<float>(std::clamp(state->SecondsShown() / state->durationSeconds, 0.0, 1.0))
+                : 1.0f;
+}
+
+void StandInScreens::ShowConsent(const ConsentDialogState* state) {
+    SetShown(consent.root.Get(), state != nullptr);
+    if (!state) return;
+    SetText(consent.title, state->title);
+    SetText(consent.message, state->message);
+}
+
+void StandInScreens::ShowReview(const ReviewDialogState* state) {
+    SetShown(review.root.Get(), state != nullptr);
+    if (!state) return;
+    if (static_cast<int>(review.stars.size()) != std::max(0, state->starCount))
+        BuildStars(std::max(0, state->starCount));
+    SetText(review.title, state->title);
+    SetText(review.message, state->message);
+    for (size_t i = 0; i < review.starGlyphs.size(); ++i)
+        if (Text* glyph = review.starGlyphs[i].Get())
+            glyph->color = static_cast<int>(i) < state->stars ? LitStarColor() : UnlitStarColor();
+    if (Button* submit = review.submit.Get()) submit->interactable = state->stars > 0;
+}
+
+} // namespace engine

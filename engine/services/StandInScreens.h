@@ -1,0 +1,98 @@
+#pragma once
+// Draws what the service stand-ins put on screen, on a canvas above every other: the full-screen ad
+// with its countdown and close button, the ad SDK's consent dialog and the store's rating dialog.
+// Taps go back to the stand-ins. The states are read afresh every frame and never kept, so a panel
+// goes as soon as its state does.
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+class AdOverlayState;
+class ConsentDialogState;
+class ReviewDialogState;
+
+class StandInScreens final : public Component {
+public:
+    // Above every screen the game builds.
+    static constexpr int SORTING_ORDER = 30000;
+
+    // A root object of `world` with the screens on it, kept across scene loads.
+    static StandInScreens* Create(World& world);
+
+    // The texts shown for an ad: "Ad ends in 3" while it plays, then "Ad finished".
+    static std::string CountdownText(const AdOverlayState& ad);
+
+    struct AdParts {
+        Ref<GameObject> root;
+        Ref<Text> caption;
+        Ref<Text> countdown;
+        Ref<Text> badge;
+        Ref<Text> kind;
+        Ref<Image> picture; // the advertiser's mark, on cards tall enough for it
+        Ref<Text> initial;
+        Ref<Text> title;
+        Ref<Text> note;
+        Ref<Text> callToAction;
+        Ref<Button> body;  // the card: a tap on it clicks the ad
+        Ref<Button> close; // shown once the ad can be closed
+        Ref<Image> progress;
+    };
+    struct ConsentParts {
+        Ref<GameObject> root;
+        Ref<Text> title;
+        Ref<Text> message;
+        Ref<Button> accept;
+        Ref<Button> decline;
+    };
+    struct ReviewParts {
+        Ref<GameObject> root;
+        Ref<Image> panel;
+        Ref<Text> title;
+        Ref<Text> message;
+        Ref<RectTransform> starRow;
+        std::vector<Ref<Button>> stars;
+        std::vector<Ref<Text>> starGlyphs;
+        Ref<Button> submit;
+        Ref<Button> notNow;
+    };
+    // The parts, for tests and tools; each root is inactive while its state is gone.
+    const AdParts& Ad() const { return ad; }
+    const ConsentParts& Consent() const { return consent; }
+    const ReviewParts& Review() const { return review; }
+
+    // Colours the stars show.
+    static Color LitStarColor() { return {1.0f, 0.74f, 0.12f, 1}; }
+    static Color UnlitStarColor() { return {0.74f, 0.75f, 0.79f, 1}; }
+
+protected:
+    void Awake() override;
+    // After every Update: an ad shown or a dialog answered this frame is drawn this frame.
+    void LateUpdate() override;
+
+private:
+    void Build();
+    void BuildAd(Transform* parent);
+    void BuildConsent(Transform* parent);
+    void BuildReview(Transform* parent);
+    void BuildStars(int count);
+    void Fit(Vector2 canvasSize);
+    void ShowAd(const AdOverlayState* state);
+    void ShowConsent(const ConsentDialogState* state);
+    void ShowReview(const ReviewDialogState* state);
+
+    AdParts ad;
+    ConsentParts consent;
+    ReviewParts review;
+    Ref<Image> adCard;
+    Ref<Image> consentPanel;
+    Vector2 fittedTo;
+};
+
+} // namespace engine
