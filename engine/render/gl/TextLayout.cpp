@@ -46,8 +46,10 @@ int TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSettings
             if (cp != '\n') {
                 item.glyph = font->GetGlyph(cp == '\t' ? ' ' : cp, px);
                 item.advance = item.glyph.advance * (cp == '\t' ? 4.0f : 1.0f);
-                if (prevFont == font && prevPx == px && prev != 0)
-                    item.advance += font->Kerning(prev, cp, px);
+                // A pair's kerning moves this glyph against the one before: it belongs to that
+                // one's advance (on this one's it moved the next glyph instead).
+                if (prevFont == font && prevPx == px && prev != 0 && !items.empty())
+                    items.back().advance += font->Kerning(prev, cp, px);
             }
             items.push_back(item);
             prev = cp == '\n' ? 0 : cp;

@@ -62,6 +62,18 @@ TEST_F(TextLayoutTest, EachVisibleCharacterGetsOneQuadInsideTheBoxFromItsTopLeft
     EXPECT_LT(q[1].rect.x, q[2].rect.x);
 }
 
+// A kerned pair ("To" pulls the o under the T's bar) moves the second glyph of the pair and
+// nothing after it: the o-x spacing is the same after a T as after an H.
+TEST_F(TextLayoutTest, KerningMovesTheSecondGlyphOfThePairOnly) {
+    const float kern = fonts->Face(false, false)->Kerning('T', 'o', 40);
+    if (kern == 0) GTEST_SKIP() << "the font has no kerning for \"To\"";
+    auto kerned = Layout("Tox", In({0, 0, 400, 100}), 40);
+    auto plain = Layout("Hox", In({0, 0, 400, 100}), 40);
+    ASSERT_EQ(kerned.size(), 3u);
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_NEAR(kerned[2].rect.x - kerned[1].rect.x, plain[2].rect.x - plain[1].rect.x, 0.01f);
+}
+
 TEST_F(TextLayoutTest, LongTextWrapsAtSpacesAndNewlinesBreakLines) {
     int lines = 0;
     Layout("one two three four five six", In({0, 0, 80, 400}), 20, &lines);
