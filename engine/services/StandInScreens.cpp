@@ -6,6 +6,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiKit.h"
 
 namespace engine {
 
@@ -30,53 +31,24 @@ const Color SOFT_INK{0.28f, 0.29f, 0.34f, 1};
 const Color PRIMARY{0.16f, 0.44f, 0.9f, 1};
 const Color SECONDARY{0.86f, 0.87f, 0.9f, 1};
 
-RectTransform* Box(World& w, const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
-                   Vector2 position = {}, Vector2 size = {}, Vector2 pivot = {0.5f, 0.5f}) {
-    GameObject* go = w.CreateGameObject(name, parent);
-    auto* rect = go->AddComponent<RectTransform>();
-    rect->anchorMin = anchorMin;
-    rect->anchorMax = anchorMax;
-    rect->pivot = pivot;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
-}
+using uikit::Box;
+using uikit::ButtonParts;
+using uikit::Panel;
 
-Image* Panel(World& w, const std::string& name, Transform* parent, Color color, Vector2 anchorMin,
-             Vector2 anchorMax, Vector2 position = {}, Vector2 size = {}, Vector2 pivot = {0.5f, 0.5f}) {
-    auto* image = Box(w, name, parent, anchorMin, anchorMax, position, size, pivot)
-                      ->gameObject()
-                      ->AddComponent<Image>();
-    image->color = color;
-    return image;
-}
-
+// Dialog texts name their colour before their place.
 Text* Label(World& w, const std::string& name, Transform* parent, const std::string& text, int fontSize,
             TextAnchor alignment, Color color, Vector2 anchorMin, Vector2 anchorMax, Vector2 position = {},
             Vector2 size = {}, Vector2 pivot = {0.5f, 0.5f}) {
-    auto* label =
-        Box(w, name, parent, anchorMin, anchorMax, position, size, pivot)->gameObject()->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->alignment = alignment;
-    label->color = color;
-    label->raycastTarget = false;
-    return label;
+    return uikit::Label(w, name, parent, text, fontSize, alignment, anchorMin, anchorMax, position, size, color, pivot);
 }
 
-struct ButtonParts {
-    Button* button;
-    Image* image;
-    Text* label;
-};
 ButtonParts MakeButton(World& w, const std::string& name, Transform* parent, const std::string& text,
                        int fontSize, Color color, Color textColor, Vector2 anchor, Vector2 position,
                        Vector2 size) {
-    Image* image = Panel(w, name, parent, color, anchor, anchor, position, size);
-    auto* button = image->gameObject()->AddComponent<Button>();
-    Text* label = Label(w, "Text", image->transform(), text, fontSize, TextAnchor::MiddleCenter, textColor,
-                        {0, 0}, {1, 1}, {}, {-16, 0});
-    return {button, image, label};
+    ButtonParts parts = uikit::MakeButton(w, name, parent, text, color, anchor, anchor, position, size, fontSize);
+    parts.label->color = textColor;
+    RectTransform::Of(*parts.label->gameObject())->sizeDelta = {-16, 0}; // off the button's edges
+    return parts;
 }
 
 void SetText(const Ref<Text>& t, const std::string& value) {

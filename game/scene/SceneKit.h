@@ -11,33 +11,20 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiKit.h"
 
 namespace scenekit {
 
 engine::GameObject* Node(engine::World& world, const std::string& name, engine::Transform* parent = nullptr,
                            engine::Vector3 localPosition = {});
 
-// An interface rectangle. Anchors are normalized in the parent; `position` and `size` in canvas units.
-engine::RectTransform* Box(engine::World& world, const std::string& name, engine::Transform* parent,
-                            engine::Vector2 anchorMin, engine::Vector2 anchorMax, engine::Vector2 position = {},
-                            engine::Vector2 size = {0, 0}, engine::Vector2 pivot = {0.5f, 0.5f});
-// A rectangle filling its parent.
-engine::RectTransform* Stretch(engine::World& world, const std::string& name, engine::Transform* parent);
-engine::Image* Panel(engine::World& world, const std::string& name, engine::Transform* parent, engine::Color color,
-                     engine::Vector2 anchorMin, engine::Vector2 anchorMax, engine::Vector2 position = {},
-                     engine::Vector2 size = {0, 0});
-engine::Text* Label(engine::World& world, const std::string& name, engine::Transform* parent, const std::string& text,
-                    int fontSize, engine::TextAnchor alignment, engine::Vector2 anchorMin, engine::Vector2 anchorMax,
-                    engine::Vector2 position = {}, engine::Vector2 size = {0, 0},
-                    engine::Color color = engine::Color::White());
-struct ButtonParts {
-    engine::Button* button;
-    engine::Image* image;
-    engine::Text* label;
-};
-ButtonParts MakeButton(engine::World& world, const std::string& name, engine::Transform* parent,
-                       const std::string& text, engine::Color color, engine::Vector2 anchorMin,
-                       engine::Vector2 anchorMax, engine::Vector2 position, engine::Vector2 size, int fontSize = 36);
+// The interface builders are the engine's.
+using engine::uikit::Box;
+using engine::uikit::ButtonParts;
+using engine::uikit::Label;
+using engine::uikit::MakeButton;
+using engine::uikit::Panel;
+using engine::uikit::Stretch;
 
 std::shared_ptr<engine::Sprite> SpriteOf(const std::shared_ptr<engine::Texture2D>& texture);
 
