@@ -245,7 +245,7 @@ private:
 
 void InputDriver::KeyDown(KeyCode key) {
     InputState& s = GetInputState();
-    if (!ValidKey(key) || s.queuedKeyHeld[static_cast<size_t>(key)]) return;
+    if (s.keyboardCaptured || !ValidKey(key) || s.queuedKeyHeld[static_cast<size_t>(key)]) return;
     s.queuedKeyHeld[static_cast<size_t>(key)] = true;
     Push(InputEvent::Kind::KeyDown, static_cast<int>(key), {});
 }
@@ -258,7 +258,22 @@ void InputDriver::KeyUp(KeyCode key) {
 }
 
 void InputDriver::Text(std::string_view utf8) {
-    GetInputState().pendingText.append(utf8);
+    if (!GetInputState().keyboardCaptured) GetInputState().pendingText.append(utf8);
+}
+
+void InputDriver::SetKeyboardCaptured(bool captured) {
+    InputState& s = GetInputState();
+    if (s.keyboardCaptured == captured) return;
+    if (captured) {
+        for (int k = 1; k < KEY_CODE_COUNT; ++k)
+            KeyUp(static_cast<KeyCode>(k));
+        s.pendingText.clear();
+    }
+    s.keyboardCaptured = captured;
+}
+
+bool InputDriver::KeyboardCaptured() {
+    return GetInputState().keyboardCaptured;
 }
 
 void InputDriver::MouseMoveTo(Vector2 position) {

@@ -45,6 +45,12 @@ public:
     // when the app loses the platform's attention and would never hear the releases.
     static void ReleaseAll();
 
+    // A screen of the platform's own (a full-screen ad, a system dialog) has the keyboard while
+    // captured: held keys are released and key presses and typed text are dropped, as a phone's
+    // overlay would take them. Pointer input goes on to the interface, which such a screen covers.
+    static void SetKeyboardCaptured(bool captured);
+    static bool KeyboardCaptured();
+
     // Applies the queued events for a new frame. The Input hook of an attached World calls it; call it
     // yourself only when running input without a World. `unscaledDelta` drives axis smoothing and
     // `now` (unscaled seconds) the touch timings.

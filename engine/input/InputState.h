@@ -62,6 +62,7 @@ struct InputState {
     std::vector<InputEvent> applying;
     std::string pendingText;
     std::array<bool, KEY_CODE_COUNT> queuedKeyHeld{};
+    bool keyboardCaptured = false;
     std::array<bool, Input::MOUSE_BUTTON_COUNT> queuedMouseHeld{};
     std::array<int, Input::MAX_TOUCHES> queuedFingers{};
     int queuedFingerCount = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/InputDriver.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -303,10 +304,24 @@ void StandInScreens::LateUpdate() {
     Canvas* canvas = GetComponent<Canvas>();
     float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     Vector2 size = Canvas::ScreenSize() / (scale > 0 ? scale : 1.0f);
-    ShowReview(Services::StoreReview().Dialog());
-    ShowConsent(Services::Ads().ConsentDialog());
-    ShowAd(Services::Ads().Overlay());
+    const ReviewDialogState* reviewState = Services::StoreReview().Dialog();
+    const ConsentDialogState* consentState = Services::Ads().ConsentDialog();
+    const AdOverlayState* adState = Services::Ads().Overlay();
+    ShowReview(reviewState);
+    ShowConsent(consentState);
+    ShowAd(adState);
     if (!(size == fittedTo)) Fit(size);
+    // The keys are the screen's while it is up, not the game's below it.
+    const bool up = reviewState || consentState || adState;
+    if (up != capturing) {
+        capturing = up;
+        InputDriver::SetKeyboardCaptured(up);
+    }
+}
+
+void StandInScreens::OnDestroy() {
+    if (capturing) InputDriver::SetKeyboardCaptured(false);
+    capturing = false;
 }
 
 void StandInScreens::ShowAd(const AdOverlayState* state) {

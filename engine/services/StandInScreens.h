@@ -75,6 +75,7 @@ protected:
     void Awake() override;
     // After every Update: an ad shown or a dialog answered this frame is drawn this frame.
     void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
     void Build();
@@ -93,6 +94,7 @@ private:
     Ref<Image> adCard;
     Ref<Image> consentPanel;
     Vector2 fittedTo;
+    bool capturing = false; // the keyboard is held for a screen that is up
 };
 
 } // namespace engine

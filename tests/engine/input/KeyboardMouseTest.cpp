@@ -54,6 +54,29 @@ TEST_F(InputFrames, KeyReadsDownAndUpForExactlyOneFrameEachWithoutLosingTaps) {
     }
 }
 
+// While a platform screen has the keyboard, a held key is let go, presses and text are dropped,
+// and the mouse still works; afterwards keys read as before.
+TEST_F(InputFrames, ACapturedKeyboardLetsGoAndDropsPressesButNotTheMouse) {
+    InputDriver::KeyDown(KeyCode::W);
+    Frame();
+    ASSERT_TRUE(Input::GetKey(KeyCode::W));
+    InputDriver::SetKeyboardCaptured(true);
+    InputDriver::KeyDown(KeyCode::F);
+    InputDriver::Text("f");
+    InputDriver::MouseButton(0, true);
+    Frame();
+    EXPECT_EQ(Flags(Input::GetKey(KeyCode::W), Input::GetKeyDown(KeyCode::W), Input::GetKeyUp(KeyCode::W)), "--u");
+    EXPECT_FALSE(Input::GetKey(KeyCode::F));
+    EXPECT_TRUE(Input::InputString().empty());
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    InputDriver::KeyUp(KeyCode::W); // the platform's release of the key let go above
+    InputDriver::SetKeyboardCaptured(false);
+    InputDriver::KeyDown(KeyCode::F);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::F));
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+}
+
 TEST_F(InputFrames, MouseButtonFollowsTheSameFrameRules) {
     for (const Timeline& t : TIMELINES) {
         StaticRegistry::ResetAll();

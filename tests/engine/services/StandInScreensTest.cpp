@@ -132,6 +132,10 @@ TEST_P(AdOverlayTest, ShowsCaptionAndCountdownWhileTheAdPlaysAndGoesWhenItIsClos
     EXPECT_EQ(TextOf(ad.title), network);
     EXPECT_EQ(TextOf(ad.countdown), "Ad ends in 3");
     EXPECT_EQ(EventSystem::Raycast(world, {5, 5})->gameObject(), ad.root.Get()) << "the game below takes no tap";
+    InputDriver::KeyDown(KeyCode::F);
+    Frames(1);
+    EXPECT_FALSE(Input::GetKey(KeyCode::F)) << "nor a key";
+    InputDriver::KeyUp(KeyCode::F);
 
     Run(1.5);
     EXPECT_EQ(TextOf(ad.countdown), "Ad ends in 2");
@@ -144,6 +148,9 @@ TEST_P(AdOverlayTest, ShowsCaptionAndCountdownWhileTheAdPlaysAndGoesWhenItIsClos
     EXPECT_FALSE(Shown(ad.root));
     Frames(1);
     EXPECT_EQ(seen, std::vector<std::string>{"unit"});
+    InputDriver::KeyDown(KeyCode::F);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKey(KeyCode::F)) << "the keys are the game's again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AdOverlayTest,
