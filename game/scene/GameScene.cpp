@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FlowLayout.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMask2D.h"
@@ -219,6 +220,12 @@ ScrollRect* SymptomList(World& world, const GameContent& content, Transform* par
     int row = 0;
     for (const auto& s : content.health.symptoms)
         if (s.canUse) SymptomEntry(world, content, list->transform(), s, row++);
+    // The screens show only some entries: the shown ones close up and the list scrolls over them.
+    auto* rows = list->gameObject()->AddComponent<FlowLayout>();
+    rows->column = true;
+    rows->fitHeight = true;
+    rows->padding = 10;
+    rows->spacing = {0, 10};
     scroll->content = list;
     scroll->viewport = viewport;
     scroll->horizontal = false;
@@ -273,12 +280,10 @@ constexpr float TILE_HEIGHT = 250;
 constexpr float TILE_ROW_Y = 100;
 constexpr float TILE_ROW_STEP = 270;
 constexpr float INFECTED_TILE_WIDTH = 150;
-constexpr float INFECTED_TILE_X = -146;
-constexpr float INFECTED_TILE_STEP = 166;
+constexpr Vector2 TILE_SPACING{16, 20};
 
 SurvivorsSlot* BuildSurvivorsTile(World& world, Transform* parent) {
-    RectTransform* tile = Box(world, "SurvivorsSlot", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {-332, TILE_ROW_Y},
-                               {190, TILE_HEIGHT});
+    RectTransform* tile = Box(world, "SurvivorsSlot", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {190, TILE_HEIGHT});
     auto* slot = tile->gameObject()->AddComponent<SurvivorsSlot>();
     Image* content = Panel(world, "Content", tile->transform(), GOOD, {0, 0}, {1, 1});
     slot->content = content->transform();
@@ -291,9 +296,7 @@ SurvivorsSlot* BuildSurvivorsTile(World& world, Transform* parent) {
 
 InfectedSlot* BuildInfectedTile(World& world, Transform* parent, int index) {
     RectTransform* tile = Box(world, "InfectedSlot" + std::to_string(index), parent, {0.5f, 0.5f}, {0.5f, 0.5f},
-                               {INFECTED_TILE_X + INFECTED_TILE_STEP * static_cast<float>(index % 4),
-                                TILE_ROW_Y - TILE_ROW_STEP * static_cast<float>(index / 4)},
-                               {INFECTED_TILE_WIDTH, TILE_HEIGHT});
+                               {}, {INFECTED_TILE_WIDTH, TILE_HEIGHT});
     auto* slot = tile->gameObject()->AddComponent<InfectedSlot>();
     Image* content = Panel(world, "Content", tile->transform(), BAD, {0, 0}, {1, 1});
     slot->content = content->transform();
@@ -352,9 +355,13 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     finish->firstScreen = first->gameObject();
     finish->description = Label(world, "Description", first->transform(), "", 44, TextAnchor::MiddleCenter, {0, 1},
                                 {1, 1}, {0, -150}, {0, 70});
-    finish->survivorsSlot = BuildSurvivorsTile(world, first->transform());
+    // The tiles shown sit in centred rows, whichever of them the day brings.
+    RectTransform* tiles = Box(world, "Tiles", first->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                               {0, TILE_ROW_Y + TILE_HEIGHT / 2}, {860, 2 * TILE_ROW_STEP}, {0.5f, 1});
+    tiles->gameObject()->AddComponent<FlowLayout>()->spacing = TILE_SPACING;
+    finish->survivorsSlot = BuildSurvivorsTile(world, tiles->transform());
     for (int i = 0; i < FinishScreen::MAX_TILES; ++i)
-        finish->infectedSlots.emplace_back(BuildInfectedTile(world, first->transform(), i));
+        finish->infectedSlots.emplace_back(BuildInfectedTile(world, tiles->transform(), i));
     first->gameObject()->SetActive(false);
 
     // Second stage: who was killed.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/FlowLayout.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -55,34 +56,29 @@ std::string Loc(const GameContent& c, const std::string& key) {
 
 // The shop laid out for the screen it is on: the panel as wide as the screen allows (at most its
 // designed width), the tabs and the upgrade cards in centred rows that wrap onto further rows when
-// the panel is narrow (a phone held upright), and the panel as tall as its rows need. Tabs and cards
-// are made and replaced at run time; those on their way out are skipped.
+// the panel is narrow (a phone held upright), and the panel as tall as its rows need.
 class ShopLayout : public Component {
 public:
     Ref<RectTransform> area, panel, tabs, title, slots;
-    float maxWidth = 1120, minHeight = 760, margin = 24;
-    Vector2 tabCell{266, 130}, slotCell{268, 432}; // one element and the gap after it
-    float tabGap = 16, slotGap = 13;
+    float maxWidth = 1120, minHeight = 760, margin = 24, minWidth = 280;
+    Vector2 tabSpacing{16, 10}, slotSpacing{13, 12};
 
 protected:
     void LateUpdate() override {
         RectTransform *a = area.Get(), *p = panel.Get(), *t = tabs.Get(), *n = title.Get(), *s = slots.Get();
         if (!a || !p || !t || !n || !s) return;
         const Rect room = a->LocalRect();
-        const float width = std::max(slotCell.x, std::min(maxWidth, room.width - 2 * margin));
-        const float tabsHeight = Place(*t, tabCell, tabGap, width) * tabCell.y;
-        const float slotsHeight = Place(*s, slotCell, slotGap, width) * slotCell.y;
+        p->sizeDelta.x = std::max(minWidth, std::min(maxWidth, room.width - 2 * margin));
         float y = HEADER;
-        Stack(*t, y, tabsHeight);
-        y += tabsHeight + 10;
+        Stack(*t, y, FlowLayout::Arrange(*t, tabSpacing));
+        y += t->sizeDelta.y + 10;
         Stack(*n, y, TITLE);
         y += TITLE + 10;
-        Stack(*s, y, slotsHeight);
-        const float height = std::max(minHeight, y + slotsHeight + 30);
-        p->sizeDelta = {width, height};
+        Stack(*s, y, FlowLayout::Arrange(*s, slotSpacing));
+        const float height = std::max(minHeight, y + s->sizeDelta.y + 30);
+        p->sizeDelta.y = height;
         // Below the money and the open button when there is room, centred otherwise.
-        const float free = room.height - height;
-        p->anchoredPosition = {0, free > 2 * TOP_BAR ? -TOP_BAR / 2 : 0};
+        p->anchoredPosition = {0, room.height - height > 2 * TOP_BAR ? -TOP_BAR / 2 : 0};
     }
 
 private:
@@ -97,28 +93,6 @@ private:
         box.pivot = {0.5f, 1};
         box.anchoredPosition = {box.anchoredPosition.x, -top};
         box.sizeDelta = {box.sizeDelta.x, height};
-    }
-    // Places the children of `box` in rows; returns the number of rows.
-    static int Place(RectTransform& box, Vector2 cell, float gap, float width) {
-        std::vector<RectTransform*> items;
-        for (Transform* child : box.transform()->Children()) {
-            GameObject* go = child->gameObject();
-            if (!go->ActiveSelf() || go->IsDestroying()) continue;
-            if (RectTransform* rt = go->GetComponent<RectTransform>()) items.push_back(rt);
-        }
-        const int perRow = std::max(1, static_cast<int>((width + gap) / cell.x));
-        const int count = static_cast<int>(items.size());
-        for (int i = 0; i < count; ++i) {
-            const int row = i / perRow, column = i % perRow;
-            const int inRow = std::min(perRow, count - row * perRow);
-            const float rowWidth = static_cast<float>(inRow) * cell.x - gap;
-            RectTransform* rt = items[static_cast<size_t>(i)];
-            rt->anchorMin = rt->anchorMax = {0, 1};
-            rt->pivot = {0, 1};
-            rt->anchoredPosition = {(width - rowWidth) / 2 + static_cast<float>(column) * cell.x,
-                                    -static_cast<float>(row) * cell.y};
-        }
-        return (count + perRow - 1) / perRow;
     }
 };
 

@@ -1,0 +1,73 @@
+#include "engine/ui/FlowLayout.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+namespace {
+std::vector<RectTransform*> Shown(const RectTransform& box) {
+    std::vector<RectTransform*> items;
+    for (Transform* child : box.transform()->Children()) {
+        GameObject* go = child->gameObject();
+        if (!go->ActiveSelf() || go->IsDestroying()) continue;
+        if (RectTransform* rt = go->GetComponent<RectTransform>()) items.push_back(rt);
+    }
+    return items;
+}
+} // namespace
+
+float FlowLayout::Stack(RectTransform& box, float spacing, float top) {
+    const std::vector<RectTransform*> items = Shown(box);
+    float y = top;
+    for (RectTransform* rt : items) {
+        const float height = rt->LocalRect().height;
+        rt->anchorMin.y = rt->anchorMax.y = 1;
+        rt->pivot.y = 1;
+        rt->anchoredPosition.y = -y;
+        rt->sizeDelta.y = height;
+        y += height + spacing;
+    }
+    return items.empty() ? 0 : y - spacing - top;
+}
+
+float FlowLayout::Arrange(RectTransform& box, Vector2 spacing) {
+    const std::vector<RectTransform*> items = Shown(box);
+    const float width = box.LocalRect().width;
+    float top = 0;
+    for (size_t first = 0; first < items.size();) {
+        // As many as fit on this row (always at least one).
+        size_t end = first + 1;
+        float rowWidth = items[first]->sizeDelta.x, rowHeight = items[first]->sizeDelta.y;
+        while (end < items.size() && rowWidth + spacing.x + items[end]->sizeDelta.x <= width) {
+            rowWidth += spacing.x + items[end]->sizeDelta.x;
+            rowHeight = std::max(rowHeight, items[end]->sizeDelta.y);
+            ++end;
+        }
+        float x = (width - rowWidth) / 2;
+        for (size_t i = first; i < end; ++i) {
+            RectTransform* rt = items[i];
+            rt->anchorMin = rt->anchorMax = {0, 1};
+            rt->pivot = {0, 1};
+            rt->anchoredPosition = {x, -top};
+            x += rt->sizeDelta.x + spacing.x;
+        }
+        top += rowHeight + spacing.y;
+        first = end;
+    }
+    return items.empty() ? 0 : top - spacing.y;
+}
+
+void FlowLayout::LateUpdate() {
+    RectTransform* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    if (column) {
+        const float used = Stack(*rt, spacing.y, padding);
+        if (fitHeight) rt->sizeDelta.y = used + 2 * padding;
+        return;
+    }
+    const float used = Arrange(*rt, spacing);
+    if (fitHeight) rt->sizeDelta.y = used;
+}
+
+} // namespace engine
