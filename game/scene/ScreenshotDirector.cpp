@@ -18,6 +18,7 @@
 #include "game/economy/UpgradesWindow.h"
 #include "game/interaction/LungsScanner.h"
 #include "game/interaction/Xray.h"
+#include "game/ui/HelpWindow.h"
 #include "game/ui/StartScreen.h"
 
 using namespace engine;
@@ -35,11 +36,14 @@ enum ShotIndex {
     UPGRADES,
     ADVERTISEMENT,
     CONSENT,
+    NEW_SYMPTOMS,
+    HELP,
     COUNT
 };
 const char* const NAMES[COUNT] = {"start_screen",    "client_ready",  "xray",          "ultraviolet",
                                   "lungs",           "results_1",     "results_2",     "results_3",
-                                  "upgrades_window", "advertisement", "consent_dialog"};
+                                  "upgrades_window", "advertisement", "consent_dialog", "new_symptoms",
+                                  "help_window"};
 
 bool Active(const Ref<GameObject>& go) { return go && go->ActiveInHierarchy(); }
 bool HasUltravioletMarks(Tollvane::Client* client) {
@@ -138,6 +142,9 @@ void ScreenshotDirector::LateUpdate() {
 
     StartScreen* start = parts.startScreen.Get();
     Consider(shots[START], uncovered && start && StartScreen::IsActive() && !Active(parts.loadingScreen), settle);
+    Consider(shots[NEW_SYMPTOMS], uncovered && start && Active(start->newSymptomsWindow), 0.3f);
+    UI::HelpWindow* help = parts.helpWindow.Get();
+    Consider(shots[HELP], uncovered && help && help->IsVisible(), 0.3f);
 
     QueueManager* queue = parts.queue.Get();
     Tollvane::Client* client = queue ? queue->currentClient.Get() : nullptr;
