@@ -41,7 +41,7 @@ struct DrawItem {
     int slot;
     int queue;
     int sortingOrder;
-    float distance;       // squared, from the camera
+    float distance;       // from the camera: to the bounds' centre, or for opaque draws their far side
     Vector3 boundsCenter; // local
 };
 
@@ -235,12 +235,18 @@ void GlRenderBackend::Impl::Collect(Camera& camera, const Matrix4x4& view, Vecto
         for (Renderer* r : renderers) {
             if (!r->Enabled()) continue;
             std::shared_ptr<Mesh> mesh = TextureSpacePainter::MeshOf(*r);
-            if (!mesh || !visible(r->GetBounds())) continue;
+            if (!mesh) continue;
+            const Bounds bounds = r->GetBounds();
+            if (!visible(bounds)) continue;
             const gl::GpuMesh* gpu = resources.MeshFor(*mesh);
             if (!gpu) continue;
             const auto& mats = r->SharedMaterials();
-            Vector3 centre = r->GetBounds().center;
-            float dist = (centre - cameraPos).SqrMagnitude();
+            const float centreDistance = (bounds.center - cameraPos).Magnitude();
+            // Opaque draws go near to far so that the depth test spares hidden fragments their
+            // shading. By the far side of their bounds: a ground or a wall big enough to lie
+            // behind most of the scene then comes after what stands on it or in front of it,
+            // where by its centre it would come first and be shaded everywhere it is later covered.
+            const float farDistance = centreDistance + bounds.extents.Magnitude();
             for (size_t slot = 0; slot < mats.size(); ++slot) {
                 Material* m = mats[slot].get();
                 if (!m) continue;
@@ -250,7 +256,8 @@ void GlRenderBackend::Impl::Collect(Camera& camera, const Matrix4x4& view, Vecto
                 gl::Blend blend = p->state.blend;
                 if (blend == gl::Blend::Opaque && queue >= TRANSPARENT_QUEUE) blend = gl::Blend::Alpha;
                 if (blend != gl::Blend::Opaque) queue = std::max(queue, TRANSPARENT_QUEUE);
-                items.push_back({r, gpu, m, p, blend, static_cast<int>(slot), queue, r->sortingOrder, dist,
+                items.push_back({r, gpu, m, p, blend, static_cast<int>(slot), queue, r->sortingOrder,
+                                 queue >= TRANSPARENT_QUEUE ? centreDistance : farDistance,
                                  mesh->GetBounds().center});
             }
         }
