@@ -43,6 +43,7 @@ struct DrawItem {
     int sortingOrder;
     float distance;       // from the camera: to the bounds' centre, or for opaque draws their far side
     Vector3 boundsCenter; // local
+    bool twoSided;        // back faces drawn too, whatever the program's culling
 };
 
 struct SceneLight {
@@ -57,6 +58,17 @@ void NormalMatrix(const Matrix4x4& model, float out[9]) {
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
             out[c * 3 + r] = inv.m[r][c];
+}
+
+// Whether the program's two-sided sphere (see ShaderLibrary) touches world-space bounds.
+bool NearTwoSidedSphere(const gl::RenderState& s, const Bounds& b) {
+    if (s.twoSidedRadius.empty()) return false;
+    const float radius = Shader::GetGlobalFloat(s.twoSidedRadius);
+    if (!(radius > 0)) return false;
+    const Vector4 c = Shader::GetGlobalVector(s.twoSidedCenter);
+    const Vector3 lo = b.Min(), hi = b.Max();
+    const Vector3 nearest{std::clamp(c.x, lo.x, hi.x), std::clamp(c.y, lo.y, hi.y), std::clamp(c.z, lo.z, hi.z)};
+    return (nearest - Vector3{c.x, c.y, c.z}).SqrMagnitude() <= radius * radius;
 }
 
 Outline* OutlineOf(const Renderer& r) {
@@ -95,7 +107,7 @@ struct GlRenderBackend::Impl {
     void Collect(Camera& camera, const Matrix4x4& view, Vector3 cameraPos);
     void Draw(const DrawItem& item, const Matrix4x4& viewProj, Vector3 cameraPos, const SceneLight& light);
     void DrawOutline(const DrawItem& item, const Outline& o, const Matrix4x4& viewProj, float vw, float vh);
-    void ApplyState(const gl::RenderState& s, gl::Blend blend);
+    void ApplyState(const gl::RenderState& s, gl::Blend blend, bool twoSided = false);
     void FeedParams(const gl::Program& p, const Material& m, const Renderer& r, int slot);
     void Use(gl::Program* p) {
         if (p != current) glUseProgram(p ? p->id : 0);
@@ -258,7 +270,7 @@ void GlRenderBackend::Impl::Collect(Camera& camera, const Matrix4x4& view, Vecto
                 if (blend != gl::Blend::Opaque) queue = std::max(queue, TRANSPARENT_QUEUE);
                 items.push_back({r, gpu, m, p, blend, static_cast<int>(slot), queue, r->sortingOrder,
                                  queue >= TRANSPARENT_QUEUE ? centreDistance : farDistance,
-                                 mesh->GetBounds().center});
+                                 mesh->GetBounds().center, NearTwoSidedSphere(p->state, bounds)});
             }
         }
     }
@@ -272,14 +284,14 @@ void GlRenderBackend::Impl::Collect(Camera& camera, const Matrix4x4& view, Vecto
     });
 }
 
-void GlRenderBackend::Impl::ApplyState(const gl::RenderState& s, gl::Blend blend) {
+void GlRenderBackend::Impl::ApplyState(const gl::RenderState& s, gl::Blend blend, bool twoSided) {
     if (s.depthTest)
         glEnable(GL_DEPTH_TEST);
     else
         glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(s.depthWrite && blend == gl::Blend::Opaque ? GL_TRUE : GL_FALSE);
-    if (s.cull == gl::Cull::Off) {
+    if (twoSided || s.cull == gl::Cull::Off) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
@@ -382,7 +394,7 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, const Matrix4x4& viewProj
                                  const SceneLight& light) {
     gl::Program& p = *item.program;
     Use(&p);
-    ApplyState(p.state, item.blend);
+    ApplyState(p.state, item.blend, item.twoSided);
     const Matrix4x4 model = item.renderer->transform()->LocalToWorldMatrix();
     if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, model.Data());
     if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.Data());
