@@ -232,7 +232,9 @@ int main(int argc, char** argv) {
     const uint64_t steadyMeshUploads = gl->MeshUploads() - meshesBefore;
 
     // The checkpoint: the bot starts the day and the first client walks up; once it stands ready,
-    // game time stops and the bot is switched off, so every timed frame draws the same moment.
+    // game time stops and the bot is switched off, so every timed frame draws the same moment. The
+    // synthetic scene's see-through sphere is a global and would cut the client's clothes away.
+    Shader::SetGlobalFloat("_ScanRadius", 0);
     bench.game = std::make_unique<CheckpointGame>();
     CheckpointGame& game = *bench.game;
     {

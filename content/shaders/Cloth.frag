@@ -1,9 +1,11 @@
 #version 300 es
 // Clothing that the X-ray sees through: inside the scan sphere ("_ScanCenter", "_ScanRadius") the
 // cloth is not drawn, so what lies under it shows; a thin glowing band marks the sphere's edge.
+// Through that hole the inside of the cloth shows, so pieces the sphere reaches are drawn from both
+// sides; the rest only from outside (their openings are tucked in towards the skin).
 precision highp float;
 // @blend opaque
-// @cull off
+// @two-sided-near _ScanCenter _ScanRadius
 #include "Common.glsl"
 
 uniform vec4 _BaseColor;

@@ -224,14 +224,32 @@ struct Head {
     }
 };
 
-SurfaceGrid HeadGrid(const Head& h, int rows, int cols) {
+// The head's grid spends its rows on the band from the brows to the chin, where the features are,
+// and its columns on the face half (the front half is columns 0 .. HEAD_FACE_COLS); the crown,
+// under the chin and the back of the head are smooth and get far fewer.
+constexpr int HEAD_FACE_COLS = 24, HEAD_BACK_COLS = 16;
+constexpr float FACE_BAND_TOP = 1.1f, FACE_BAND_BOTTOM = 2.9f; // theta, radians
+constexpr int CROWN_ROWS = 8, FACE_BAND_ROWS = 30, CHIN_ROWS = 3;
+
+SurfaceGrid HeadGrid(const Head& h) {
+    std::vector<float> thetas;
+    auto span = [&](float from, float to, int n) {
+        for (int i = 0; i < n; ++i)
+            thetas.push_back(Mathf::LerpUnclamped(from, to, static_cast<float>(i) / static_cast<float>(n)));
+    };
+    span(0, FACE_BAND_TOP, CROWN_ROWS);
+    span(FACE_BAND_TOP, FACE_BAND_BOTTOM, FACE_BAND_ROWS);
+    span(FACE_BAND_BOTTOM, Mathf::PI, CHIN_ROWS);
+    thetas.push_back(Mathf::PI);
+    const int rows = static_cast<int>(thetas.size()), cols = HEAD_FACE_COLS + HEAD_BACK_COLS;
     SurfaceGrid g(rows, cols, true);
-    for (int r = 0; r < rows; ++r) {
-        const float theta = Mathf::PI * static_cast<float>(r) / static_cast<float>(rows - 1);
-        for (int c = 0; c < cols; ++c) {
-            const float phi = (-90.0f + 360.0f * static_cast<float>(c) / static_cast<float>(cols)) * DEG;
-            g.At(r, c) = h.Point(theta, phi);
-        }
+    for (int c = 0; c < cols; ++c) {
+        const float phiDeg =
+            c <= HEAD_FACE_COLS
+                ? -90.0f + 180.0f * static_cast<float>(c) / static_cast<float>(HEAD_FACE_COLS)
+                : 90.0f + 180.0f * static_cast<float>(c - HEAD_FACE_COLS) / static_cast<float>(HEAD_BACK_COLS);
+        for (int r = 0; r < rows; ++r)
+            g.At(r, c) = h.Point(thetas[static_cast<size_t>(r)], phiDeg * DEG);
     }
     g.ComputeNormals(h.center);
     return g;
@@ -300,7 +318,7 @@ void AddEllipsoid(MeshBuilder& b, Vector3 center, Vector3 radii, Quaternion rota
 // Eyeballs looking along +z; the texture's centre (the iris) at the front pole, its rim at
 // EYE_TEXTURE_ANGLE from it and beyond.
 void AddEyeball(MeshBuilder& b, Vector3 center, float radius) {
-    constexpr int ROWS = 16, COLS = 20;
+    constexpr int ROWS = 11, COLS = 14;
     constexpr float EYE_TEXTURE_ANGLE = 52 * DEG;
     std::vector<uint32_t> idx(static_cast<size_t>(ROWS * (COLS + 1)));
     for (int r = 0; r < ROWS; ++r) {
@@ -556,9 +574,14 @@ WeightFunction SkirtWeights(const Body& b) {
     return HangingWeights(b, 0.8f, b.J(HumanJoint::HipL).y - b.J(HumanJoint::KneeL).y);
 }
 
-constexpr int TORSO_COLS = 40;
-constexpr int LIMB_COLS = 24;
-constexpr float ROW_STEP = 0.012f;
+// Density of the body's lofts. A client is seen whole from the booth (a head some 50 to 120 pixels
+// tall, depending on the screen), where columns this far apart keep the outline within a fraction
+// of a pixel of the true surface and rows a couple of centimetres apart still bend smoothly at the
+// joints; more only multiplies the triangles every frame draws. Multiples of 4, so that a column
+// runs down the middle of the front and the halves split at the sides.
+constexpr int TORSO_COLS = 32;
+constexpr int LIMB_COLS = 16;
+constexpr float ROW_STEP = 0.02f;
 
 // Texture rectangles with a small gutter so that painted texels do not bleed between islands.
 constexpr Rect FULL{0.01f, 0.01f, 0.98f, 0.98f};
@@ -756,8 +779,8 @@ CharacterPart HairPart(const std::string& name, const MeshBuilder& m, ColorRole 
     return {name, m.Build(name, false), role, HumanJoint::Head};
 }
 
-void AddShell(MeshBuilder& m, const Head& h, const HairShell& s, int cols = 48) {
-    SurfaceGrid g = HairGrid(h, s, 18, cols);
+void AddShell(MeshBuilder& m, const Head& h, const HairShell& s, int cols = 36) {
+    SurfaceGrid g = HairGrid(h, s, 14, cols);
     m.AddPatch(g, {0, g.Rows() - 1, 0, s.fullRing ? cols : cols - 1, {0, 0, 1, 1}});
 }
 
@@ -781,8 +804,8 @@ void AddHangingTube(MeshBuilder& m, Vector3 start, Vector3 dir,
         r.cz = cz;
         rings.push_back(r);
     }
-    SurfaceGrid g = LoftGrid(f, SampleRings(rings, 0.01f).rows, 20);
-    m.AddPatch(g, {0, g.Rows() - 1, 0, 20, {0, 0, 1, 1}});
+    SurfaceGrid g = LoftGrid(f, SampleRings(rings, 0.018f).rows, 16);
+    m.AddPatch(g, {0, g.Rows() - 1, 0, 16, {0, 0, 1, 1}});
 }
 
 // A cap's peak: a thin curved plate in front of the cap's band, drawn from both sides.
@@ -842,7 +865,7 @@ std::vector<CharacterLook> MakeHair(const Body& b, CharacterLook& elderly) {
         band.thickness = [](float t, float) {
             return 0.006f * std::sin(Mathf::PI * std::min(1.0f, t * 1.2f));
         };
-        AddShell(capHair, h, band, 30);
+        AddShell(capHair, h, band, 22);
         out.push_back({"Cap", {HairPart("Cap", cap, ColorRole::Accent), HairPart("CapHair", capHair)}});
 
         // Elderly men: a fringe round the back and sides under a bald crown.
@@ -854,7 +877,7 @@ std::vector<CharacterLook> MakeHair(const Body& b, CharacterLook& elderly) {
         fringe.thetaMin = [](float phi) { return AroundHead(phi, 1.2f, 1.12f, 1.05f); };
         fringe.thetaMax = [](float phi) { return AroundHead(phi, 1.42f, 1.38f, 1.85f); };
         fringe.thickness = [](float t, float) { return 0.008f * std::sin(Mathf::PI * t); };
-        AddShell(balding, h, fringe, 30);
+        AddShell(balding, h, fringe, 22);
         elderly = {"Balding", {HairPart("Balding", balding)}};
     } else {
         MeshBuilder longHair, bob, bun, pony;
@@ -876,7 +899,7 @@ std::vector<CharacterLook> MakeHair(const Body& b, CharacterLook& elderly) {
         const float bunTheta = 0.95f;
         Vector3 bunAt = h.Point(bunTheta, Mathf::PI);
         AddEllipsoid(bun, bunAt + (bunAt - h.center).Normalized() * 0.02f, {0.04f, 0.038f, 0.036f},
-                     Quaternion::Identity(), 12, 16);
+                     Quaternion::Identity(), 10, 12);
         out.push_back({"Bun", {HairPart("Bun", bun)}});
         AddShell(pony, h, Shell(0.95f, 1.35f, 1.85f, EvenHair(0.008f, 0.85f)));
         AddHangingTube(pony, h.center + Vector3{0, 0.035f, -0.08f}, {0, -0.88f, -0.45f},
@@ -921,9 +944,9 @@ SkinnedGeometry Shoe(const Body& b, int i) {
         r.exponent = k.e;
         rings.push_back(r);
     }
-    SurfaceGrid g = LoftGrid(f, SampleRings(rings, 0.01f).rows, 24);
+    SurfaceGrid g = LoftGrid(f, SampleRings(rings, 0.016f).rows, 16);
     MeshBuilder m;
-    m.AddPatch(g, {0, g.Rows() - 1, 0, 24, {0, 0, 1, 1}});
+    m.AddPatch(g, {0, g.Rows() - 1, 0, 16, {0, 0, 1, 1}});
     m.Translate(Vector3{} - b.ankle[i]);
     return m.Build(i == 0 ? "ShoeL" : "ShoeR", false);
 }
@@ -1008,21 +1031,21 @@ CharacterMeshes GenerateCharacter(const BodyShape& shape) {
 
     // The head and what rides on it.
     const Head& h = b.head;
-    const SurfaceGrid head = HeadGrid(h, 60, 56);
+    const SurfaceGrid head = HeadGrid(h);
     MeshBuilder face, scalp, eyes, lips, brows;
-    face.AddPatch(head, {0, head.Rows() - 1, 0, 28, FULL});
-    scalp.AddPatch(head, {0, head.Rows() - 1, 28, 56, FULL});
+    face.AddPatch(head, {0, head.Rows() - 1, 0, HEAD_FACE_COLS, FULL});
+    scalp.AddPatch(head, {0, head.Rows() - 1, HEAD_FACE_COLS, head.Cols(), FULL});
     const float eyeRadius = 0.0135f * std::pow(b.ls, 0.3f);
     for (float side : {-1.0f, 1.0f}) {
         const Vector3 socket = h.FrontPoint(side * EYE_X, EYE_Y);
         AddEyeball(eyes, socket - Vector3{0, 0, eyeRadius - 0.0055f}, eyeRadius);
         const Vector3 brow = h.FrontPoint(side * BROW_X, BROW_Y);
         AddEllipsoid(brows, brow + Vector3{0, 0, -0.002f}, {0.022f * h.face.width, 0.0035f, 0.006f},
-                     Quaternion::Euler(0, side * 18, -side * 6), 8, 12);
+                     Quaternion::Euler(0, side * 18, -side * 6), 6, 10);
     }
     const Vector3 mouth = h.FrontPoint(0, MOUTH_Y);
     AddEllipsoid(lips, mouth + Vector3{0, 0, -0.004f}, {0.023f * h.face.width, 0.0085f, 0.008f},
-                 Quaternion::Identity(), 10, 16);
+                 Quaternion::Identity(), 8, 12);
     out.face = face.Build("Face", false);
     out.scalp = scalp.Build("Scalp", false);
     out.eyes = eyes.Build("Eyes", false);

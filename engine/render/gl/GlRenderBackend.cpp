@@ -41,8 +41,9 @@ struct DrawItem {
     int slot;
     int queue;
     int sortingOrder;
-    float distance;       // squared, from the camera
+    float distance;       // from the camera: to the bounds' centre, or for opaque draws their far side
     Vector3 boundsCenter; // local
+    bool twoSided;        // back faces drawn too, whatever the program's culling
 };
 
 struct SceneLight {
@@ -57,6 +58,17 @@ void NormalMatrix(const Matrix4x4& model, float out[9]) {
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
             out[c * 3 + r] = inv.m[r][c];
+}
+
+// Whether the program's two-sided sphere (see ShaderLibrary) touches world-space bounds.
+bool NearTwoSidedSphere(const gl::RenderState& s, const Bounds& b) {
+    if (s.twoSidedRadius.empty()) return false;
+    const float radius = Shader::GetGlobalFloat(s.twoSidedRadius);
+    if (!(radius > 0)) return false;
+    const Vector4 c = Shader::GetGlobalVector(s.twoSidedCenter);
+    const Vector3 lo = b.Min(), hi = b.Max();
+    const Vector3 nearest{std::clamp(c.x, lo.x, hi.x), std::clamp(c.y, lo.y, hi.y), std::clamp(c.z, lo.z, hi.z)};
+    return (nearest - Vector3{c.x, c.y, c.z}).SqrMagnitude() <= radius * radius;
 }
 
 Outline* OutlineOf(const Renderer& r) {
@@ -95,7 +107,7 @@ struct GlRenderBackend::Impl {
     void Collect(Camera& camera, const Matrix4x4& view, Vector3 cameraPos);
     void Draw(const DrawItem& item, const Matrix4x4& viewProj, Vector3 cameraPos, const SceneLight& light);
     void DrawOutline(const DrawItem& item, const Outline& o, const Matrix4x4& viewProj, float vw, float vh);
-    void ApplyState(const gl::RenderState& s, gl::Blend blend);
+    void ApplyState(const gl::RenderState& s, gl::Blend blend, bool twoSided = false);
     void FeedParams(const gl::Program& p, const Material& m, const Renderer& r, int slot);
     void Use(gl::Program* p) {
         if (p != current) glUseProgram(p ? p->id : 0);
@@ -235,12 +247,18 @@ void GlRenderBackend::Impl::Collect(Camera& camera, const Matrix4x4& view, Vecto
         for (Renderer* r : renderers) {
             if (!r->Enabled()) continue;
             std::shared_ptr<Mesh> mesh = TextureSpacePainter::MeshOf(*r);
-            if (!mesh || !visible(r->GetBounds())) continue;
+            if (!mesh) continue;
+            const Bounds bounds = r->GetBounds();
+            if (!visible(bounds)) continue;
             const gl::GpuMesh* gpu = resources.MeshFor(*mesh);
             if (!gpu) continue;
             const auto& mats = r->SharedMaterials();
-            Vector3 centre = r->GetBounds().center;
-            float dist = (centre - cameraPos).SqrMagnitude();
+            const float centreDistance = (bounds.center - cameraPos).Magnitude();
+            // Opaque draws go near to far so that the depth test spares hidden fragments their
+            // shading. By the far side of their bounds: a ground or a wall big enough to lie
+            // behind most of the scene then comes after what stands on it or in front of it,
+            // where by its centre it would come first and be shaded everywhere it is later covered.
+            const float farDistance = centreDistance + bounds.extents.Magnitude();
             for (size_t slot = 0; slot < mats.size(); ++slot) {
                 Material* m = mats[slot].get();
                 if (!m) continue;
@@ -250,8 +268,9 @@ void GlRenderBackend::Impl::Collect(Camera& camera, const Matrix4x4& view, Vecto
                 gl::Blend blend = p->state.blend;
                 if (blend == gl::Blend::Opaque && queue >= TRANSPARENT_QUEUE) blend = gl::Blend::Alpha;
                 if (blend != gl::Blend::Opaque) queue = std::max(queue, TRANSPARENT_QUEUE);
-                items.push_back({r, gpu, m, p, blend, static_cast<int>(slot), queue, r->sortingOrder, dist,
-                                 mesh->GetBounds().center});
+                items.push_back({r, gpu, m, p, blend, static_cast<int>(slot), queue, r->sortingOrder,
+                                 queue >= TRANSPARENT_QUEUE ? centreDistance : farDistance,
+                                 mesh->GetBounds().center, NearTwoSidedSphere(p->state, bounds)});
             }
         }
     }
@@ -265,14 +284,14 @@ void GlRenderBackend::Impl::Collect(Camera& camera, const Matrix4x4& view, Vecto
     });
 }
 
-void GlRenderBackend::Impl::ApplyState(const gl::RenderState& s, gl::Blend blend) {
+void GlRenderBackend::Impl::ApplyState(const gl::RenderState& s, gl::Blend blend, bool twoSided) {
     if (s.depthTest)
         glEnable(GL_DEPTH_TEST);
     else
         glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(s.depthWrite && blend == gl::Blend::Opaque ? GL_TRUE : GL_FALSE);
-    if (s.cull == gl::Cull::Off) {
+    if (twoSided || s.cull == gl::Cull::Off) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
@@ -375,7 +394,7 @@ void GlRenderBackend::Impl::Draw(const DrawItem& item, const Matrix4x4& viewProj
                                  const SceneLight& light) {
     gl::Program& p = *item.program;
     Use(&p);
-    ApplyState(p.state, item.blend);
+    ApplyState(p.state, item.blend, item.twoSided);
     const Matrix4x4 model = item.renderer->transform()->LocalToWorldMatrix();
     if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, model.Data());
     if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.Data());

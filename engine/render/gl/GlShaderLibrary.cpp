@@ -116,6 +116,15 @@ void ParseState(const std::string& name, const std::string& source, RenderState&
                 state.depthWrite = on;
             else
                 state.polygonOffset = on;
+        } else if (key == "two-sided-near") {
+            std::string radius;
+            words >> radius;
+            if (value.empty() || radius.empty()) {
+                ok = false;
+            } else {
+                state.twoSidedCenter = value;
+                state.twoSidedRadius = radius;
+            }
         } else if (key == "queue") {
             try {
                 state.queue = std::stoi(value);

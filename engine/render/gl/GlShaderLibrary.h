@@ -5,6 +5,9 @@
 // render state in comment lines the loader reads:
 //   // @blend opaque|alpha|additive|glow  // @queue 3000    // @cull back|front|off
 //   // @depth-test on|off               // @depth-write on|off      // @offset on
+//   // @two-sided-near CENTRE RADIUS    (global parameters: a sphere's centre xyz and radius)
+// Two-sided near a sphere: back faces are drawn only for renderers whose bounds the sphere touches
+// (none while the radius is 0), for surfaces that open up inside it; elsewhere they are culled.
 // An unknown or broken shader draws as "Lit", with one warning per name. "Lit" and "UI" have
 // built-in fallbacks, so a missing folder still draws something (with an error).
 #include <map>
@@ -28,6 +31,8 @@ struct RenderState {
     bool depthWrite = true;
     bool polygonOffset = false;
     int queue = -1; // -1: the material's own render queue
+    // Global parameter names of the sphere near which back faces are drawn too; empty: no sphere.
+    std::string twoSidedCenter, twoSidedRadius;
 };
 
 // A uniform a material or a global parameter feeds (every uniform not starting with "u_").
