@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 
