@@ -126,9 +126,11 @@ TEST(DataFolderRunTest, ThreeDaysLeaveAnalyticsSessionsAndReminders) {
     const std::string weekend = StoredText(data / "prefs.db", "WeekendSessions");
     EXPECT_NE(weekday.empty(), weekend.empty()) << "exactly one history: " << weekday << " / " << weekend;
     const std::string& sessions = weekend.empty() ? weekday : weekend;
-    EXPECT_TRUE(weekend.empty() ? !IsWeekend(before) || !IsWeekend(after) : IsWeekend(before) || IsWeekend(after))
-        << (weekend.empty() ? "weekday" : "weekend") << " history from a run between " << before.ToIsoString()
-        << " and " << after.ToIsoString();
+    const bool weekendRun = IsWeekend(before) || IsWeekend(after);
+    const bool weekdayRun = !IsWeekend(before) || !IsWeekend(after);
+    EXPECT_TRUE(weekend.empty() ? weekdayRun : weekendRun)
+        << (weekend.empty() ? "weekday" : "weekend") << " history from a run between "
+        << before.ToIsoString() << " and " << after.ToIsoString();
     const std::regex stored(R"re(\[\{"Start":"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)",)re"
                             R"re("End":"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)"\}\])re");
     std::smatch session;
