@@ -92,7 +92,9 @@ TEST(DataFolderRunTest, ThreeDaysLeaveAnalyticsSessionsAndReminders) {
     for (const auto& entry : Lines(data / "analytics_C.jsonl")) paid += entry.value("call", "") == "adEvent";
     EXPECT_EQ(impressions, paid) << "one ad_impression in A for every paid impression";
 
+    // A run on a Saturday or Sunday keeps its session in the weekend list instead.
     std::string sessions = StoredText(data / "prefs.db", "Sessions");
+    if (sessions.empty()) sessions = StoredText(data / "prefs.db", "WeekendSessions");
     EXPECT_TRUE(std::regex_match(sessions, std::regex(R"(\[\{"Start":"\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d","End":"\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d"\}.*\])")))
         << sessions;
 
