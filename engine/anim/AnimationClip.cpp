@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/CharacterAnimations.h"
+#include "game/characters/CharacterAnimations.h"
 
 namespace engine {
 

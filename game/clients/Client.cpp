@@ -5,8 +5,8 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/CharacterAnimations.h"
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/CharacterAnimations.h"
+#include "game/characters/ModelMaker.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

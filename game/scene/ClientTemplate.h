@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/anim/CharacterBuilder.h"
+#include "game/characters/CharacterBuilder.h"
 #include "engine/core/Engine.h"
 #include "game/clients/HealthConfig.h"
 #include "game/scene/GameContent.h"

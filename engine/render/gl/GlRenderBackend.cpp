@@ -23,7 +23,7 @@
 #include "engine/render/gl/GlShaderLibrary.h"
 #include "engine/render/gl/GlUiRenderer.h"
 #include "engine/render/gl/Screenshot.h"
-#include "engine/render/gl/TextureSpacePainter.h"
+#include "engine/render/TextureSpacePainter.h"
 
 namespace engine {
 

@@ -16,7 +16,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/gl/GlCommon.h"
-#include "engine/render/gl/TextLayout.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
 class GameObject;

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StaticRegistry.h"
 #include "engine/render/gl/GlRenderBackend.h"
-#include "engine/render/gl/PngFile.h"
+#include "engine/render/PngFile.h"
 
 namespace engine {
 

@@ -28,7 +28,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Render.h"
 #include "engine/render/gl/GlRenderBackend.h"
-#include "engine/render/gl/TextureSpacePainter.h"
+#include "engine/render/TextureSpacePainter.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "game/checkpoint/QueueManager.h"

@@ -18,7 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
 #include "engine/render/gl/GlRenderBackend.h"
-#include "engine/render/gl/PngFile.h"
+#include "engine/render/PngFile.h"
 
 namespace engine::test {
 

@@ -10,7 +10,7 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/ModelMaker.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"

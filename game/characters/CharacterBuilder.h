@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/CharacterMeshes.h"
+#include "game/characters/CharacterMeshes.h"
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
 

@@ -1,4 +1,4 @@
-#include "engine/anim/CharacterMeshes.h"
+#include "game/characters/CharacterMeshes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/CharacterAnimations.h"
-#include "engine/anim/CharacterBuilder.h"
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/CharacterAnimations.h"
+#include "game/characters/CharacterBuilder.h"
+#include "game/characters/ModelMaker.h"
 #include "engine/anim/SkinDeformer.h"
 #include "engine/app/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"

@@ -1,9 +1,9 @@
-#include "engine/anim/CharacterBuilder.h"
+#include "game/characters/CharacterBuilder.h"
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/CharacterAnimations.h"
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/CharacterAnimations.h"
+#include "game/characters/ModelMaker.h"
 #include "engine/anim/SkinDeformer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

@@ -1,4 +1,4 @@
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/ModelMaker.h"
 
 #include <algorithm>
 
