@@ -12,7 +12,9 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture2D.h"
 
-namespace engine {
+using namespace engine;
+
+namespace CharacterKit {
 
 CharacterMaterials CharacterMaterials::Create(std::shared_ptr<Texture2D> eyeTexture,
                                               std::shared_ptr<Texture2D> lungsTexture) {
@@ -264,7 +266,7 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
     auto* animator = model.AddComponent<Animator>();
     for (const char* s : CharacterAnimations::ALL)
         animator->states.emplace_back(s);
-    animator->clips = DefaultCharacterClips();
+    animator->clips = CharacterAnimations::DefaultCharacterClips();
     for (size_t i = 0; i < parts.joints.size(); ++i)
         animator->rig.joints[i] = parts.joints[i];
     animator->rig.CaptureRest();
@@ -289,4 +291,4 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
     return parts;
 }
 
-} // namespace engine
+} // namespace CharacterKit

@@ -18,6 +18,7 @@
 #include "game/clients/WoundsDrawer.h"
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 // Designer data of the character kit.
 struct CharacterKitConfig {
-    std::vector<engine::BodyShape> men, women;
-    engine::CharacterPalette palette;
+    std::vector<CharacterKit::BodyShape> men, women;
+    CharacterKit::CharacterPalette palette;
 
     static CharacterKitConfig Default();
 };

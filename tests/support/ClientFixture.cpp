@@ -22,6 +22,7 @@
 namespace testsupport {
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 using namespace engine;
-namespace CA = engine::CharacterAnimations;
+using namespace CharacterKit;
+namespace CA = CharacterKit::CharacterAnimations;
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "engine/render/Texture2D.h"
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "engine/render/Mesh.h"
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 

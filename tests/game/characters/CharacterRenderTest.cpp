@@ -22,6 +22,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 

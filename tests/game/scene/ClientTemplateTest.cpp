@@ -31,6 +31,7 @@
 #include "support/ClientFixture.h"
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 
