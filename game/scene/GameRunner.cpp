@@ -11,6 +11,7 @@
 #include "engine/content/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Display.h"
 #include "engine/services/NotificationsStandIn.h"
 #include "engine/services/Services.h"
 #include "engine/services/StandInScreens.h"
@@ -132,7 +133,7 @@ int RunGame(const RunOptions& options) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
         return 2;
     }
-    if (!backend->Open(options.app.backend, error)) {
+    if (!Display::Open(*backend, options.app.backend, error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
         return 1;
     }

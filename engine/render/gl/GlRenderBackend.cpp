@@ -149,6 +149,10 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const GlRenderOptions& 
 
 GlRenderBackend::GlRenderBackend(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
 
+GlRenderBackend* GlRenderBackend::Active() {
+    return dynamic_cast<GlRenderBackend*>(&RenderBackend::Active());
+}
+
 GlRenderBackend::~GlRenderBackend() {
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
