@@ -22,7 +22,7 @@
 #include "engine/render/gl/GlResources.h"
 #include "engine/render/gl/GlShaderLibrary.h"
 #include "engine/render/gl/GlUiRenderer.h"
-#include "engine/render/gl/Screenshot.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/TextureSpacePainter.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/gl/Screenshot.h"
+#include "engine/render/Screenshot.h"
 
 #include <vector>
 
