@@ -57,8 +57,8 @@ public:
     void ReadPixels(const RenderTexture& source, int x, int y, int width, int height, uint8_t* dst,
                     size_t dstStride) override;
 
-    // The back buffer (what the frame drew, before Present), RGBA8, rows from the bottom.
-    void ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height);
+    bool CanReadScreen() const override { return true; }
+    void ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
     // Counters since creation, for tests and benchmarks.
     uint64_t TextureUploads() const;
