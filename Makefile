@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test test-fast deps build build-asan bench clean
+.PHONY: play test test-fast deps build build-asan bench clean web serve-web test-web bench-web
 
 deps:
 	@tools/deps.sh
@@ -26,6 +26,24 @@ test: build build-asan
 # The normal build's tests only (quicker while working).
 test-fast: build
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300
+
+# The browser build in build/web (index.html, tollvane.js, .wasm, .data). Installs emscripten and
+# chromium when missing and builds SDL2 and SQLite for it once, into a cache outside the clone.
+web: deps
+	@prefix="$$(tools/web/deps.sh)" && \
+	  TOLLVANE_WEB_DEPS="$$prefix" cmake --preset web -G Ninja >/dev/null && \
+	  cmake --build build/web -j $(JOBS)
+
+# Serves build/web to this machine and the local network (a phone on the same Wi-Fi); PORT=8080.
+serve-web: web
+	@node tools/web/serve.mjs build/web --host 0.0.0.0 --port $${PORT:-8080}
+
+# The browser tests on their own (also part of `make test`).
+test-web: web
+	@tools/web/test.sh
+
+bench-web: web build
+	@tools/web/test.sh --bench
 
 bench: build
 	@for b in build/dev/bench/bench_*; do echo "== $$b"; $$b; done
