@@ -4,8 +4,8 @@
 // start-up time from process start to the first frame beside starting a process that does nothing.
 #include <benchmark/benchmark.h>
 
-#include "CountingNew.h"
-
+#define TESTSUPPORT_COUNTING_OPERATOR_NEW
+#include "support/AllocationCounter.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -104,12 +104,12 @@ void BM_LogicFrame(benchmark::State& state) {
     long long frames = 0;
     for (auto _ : state) {
         size_t objectsBefore = game.world->Objects().size();
-        long long allocBefore = benchsupport::HeapAllocations();
+        long long allocBefore = testsupport::AllocationsSoFar();
         auto start = std::chrono::steady_clock::now();
         game.world->Step(1.0f / 60.0f);
         totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         ++frames;
-        long long allocs = benchsupport::HeapAllocations() - allocBefore;
+        long long allocs = testsupport::AllocationsSoFar() - allocBefore;
         if (game.world->Objects().size() == objectsBefore) {
             quietAllocs += allocs;
             ++gQuietFrames;

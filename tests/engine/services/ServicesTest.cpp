@@ -51,7 +51,8 @@ TEST(ServicesTest, EachServiceIsAStandInUntilSomethingElseIsPutInItsPlace) {
     Services::SetAds(std::move(fake));
     EXPECT_EQ(&Services::Ads(), raw);
     std::string shown;
-    Services::Ads().interstitial.displayed.Add([&](const std::string& unit, const AdInfo&) { shown = unit; });
+    Services::Ads().interstitial.displayed.AddListener(
+        [&](const std::string& unit, const AdInfo&) { shown = unit; });
     Services::Ads().ShowInterstitial("u1");
     EXPECT_EQ(shown, "u1");
 
@@ -113,7 +114,7 @@ TEST_F(ServicesWorldTest, ResultsOfAReplacedStandInNeverArrive) {
     s.ads.consent = ConsentDecision::Granted;
     Services::UseStandIns(s);
     bool initialized = false;
-    Services::Ads().initialized.Add([&] { initialized = true; });
+    Services::Ads().initialized.AddListener([&] { initialized = true; });
     Services::Ads().Initialize();
     Services::SetAds(std::make_unique<ScriptedAds>()); // the stand-in is destroyed with its result pending
     Run(2);
