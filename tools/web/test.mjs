@@ -33,7 +33,6 @@ function chromiumArgs() {
     "--disable-component-update",
     "--disable-sync",
     "--no-first-run",
-    "--autoplay-policy=no-user-gesture-required",
   ];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox"); // Chromium refuses root otherwise
   return args;
@@ -289,6 +288,7 @@ async function tests(server) {
     await browser.close();
 
     browser = await launch(profile);
+    let computer = null;
     await check("a browser restart with the same profile keeps the progress", async () => {
       const again = await open(browser, phoneUrl, PHONE);
       await waitFrames(again, 5);
@@ -304,6 +304,36 @@ async function tests(server) {
       await shot(page, "computer_upgrades");
       expect((await probe.active(page, "Joystick")) !== 1, "a computer's page shows the joystick");
       await pressWhenPlayable(page, "KeyU", () => probe.active(page, "UpgradesWindow/Window").then((a) => a === 0));
+      computer = page;
+    });
+    await check("on a computer a click takes the pointer, the mouse turns the view, a lost lock stops it", async () => {
+      expect(computer, "no computer page");
+      const page = computer;
+      const locked = () => page.evaluate(() => document.pointerLockElement === Module.canvas);
+      const turn = async () => {
+        const before = await probe.yaw(page);
+        for (let i = 1; i <= 8; ++i) {
+          await page.mouse.move(640 + 25 * i, 360);
+          await moreFrames(page, 1);
+        }
+        await moreFrames(page, 2);
+        const turned = Math.abs(((await probe.yaw(page)) - before + 540) % 360 - 180);
+        await page.mouse.move(640, 360, { steps: 1 }); // back to the middle (turning back) for the next
+        await moreFrames(page, 2);
+        return turned;
+      };
+      await untilPlayable(page);
+      await click(page, { x: 640, y: 360 });
+      await page.waitForFunction(() => document.pointerLockElement === Module.canvas, { timeout: WAIT, polling: 50 });
+      expect((await turn()) > 5, "the mouse did not turn the view under the lock");
+      await page.evaluate(() => document.exitPointerLock()); // as Escape does
+      await page.waitForFunction(() => !document.pointerLockElement, { timeout: WAIT, polling: 50 });
+      await moreFrames(page, 3);
+      expect(!(await locked()), "still locked");
+      const unlocked = await turn();
+      expect(unlocked < 0.01, `the view turned ${unlocked} degrees without the lock`);
+      await click(page, { x: 640, y: 360 });
+      await page.waitForFunction(() => document.pointerLockElement === Module.canvas, { timeout: WAIT, polling: 50 });
     });
   } finally {
     await browser.close().catch(() => {});
