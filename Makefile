@@ -2,7 +2,11 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test test-fast deps build build-asan bench clean web serve-web test-web bench-web
+.PHONY: play test test-fast test-clock deps build build-asan bench clean web serve-web test-web bench-web
+
+# The tests that start the game executable. The rest run in-process on a hand-set clock; these read
+# the real one, so `make test` runs them again at every moment of tools/test-clock.sh.
+GAME_RUN_TESTS := ^(CommandLineRunTest|DataFolderRunTest|CrashHarness)\.
 
 deps:
 	@tools/deps.sh
@@ -19,10 +23,12 @@ play: build
 	build/dev/tollvane $(ARGS)
 
 # Every test in the normal build, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the tests that start the game at each moment of the clock that tools/test-clock.sh lists,
 # then the browser build's tests.
 test: build build-asan web
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 900
+	tools/test-clock.sh -j $(JOBS) --timeout 300 -R '$(GAME_RUN_TESTS)'
 	tools/web/test.sh
 
 # The normal build's tests only (quicker while working).
@@ -49,6 +55,11 @@ test-web: web build
 # Main-thread milliseconds per frame in the page at 1280x720 and 780x1688, beside the native frame.
 bench-web: web build
 	@tools/web/test.sh --bench
+
+# The whole normal build's tests at each of those moments (a weekend, midnights, the nights the clocks
+# change, far-off time zones), under libfaketime.
+test-clock: build
+	tools/test-clock.sh -j $(JOBS) --timeout 300
 
 bench: build
 	@for b in build/dev/bench/bench_*; do echo "== $$b"; $$b; done

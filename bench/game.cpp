@@ -22,6 +22,7 @@
 #include "engine/app/NullBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/ManualClock.h"
 #include "engine/services/Services.h"
 #include "game/scene/DayReport.h"
 #include "game/scene/GameContent.h"
@@ -53,6 +54,8 @@ struct Game {
         fs::create_directories(dir);
         std::string error;
         engine::Services::Start(dir, {"ads.overlaySeconds=0.5"}, error);
+        // One date whatever the day: sessions and reminders take the same paths in every run.
+        engine::Services::SetClock(std::make_unique<engine::ManualClock>());
         engine::PlayerPrefs::OpenInMemory();
         engine::Log::SetMinimumLevel(engine::LogLevel::Error);
         engine::Random::InitState(3);
