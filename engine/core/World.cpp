@@ -89,6 +89,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     GameObject* raw = go.get();
     objects.push_back(std::move(go));
     behaviours.push_back(raw->transform());
+    ++structureChanges;
     if (parent) {
         raw->transform()->SetParent(parent, false);
     }
@@ -145,6 +146,7 @@ GameObject* World::Find(std::string_view name) const {
 }
 
 void World::OnComponentAttached(Component* c) {
+    ++structureChanges;
     behaviours.push_back(c);
     if (buildDepth > 0) {
         c->building = true;
@@ -226,6 +228,7 @@ void World::DontDestroyOnLoad(GameObject* go) {
 
 void World::DestroyComponentNow(Component* c) {
     if (c->destroyed) return;
+    ++structureChanges;
     if (c->enabledCalled) DisableComponent(c);
     StopAllCoroutines(c);
     c->destroyed = true;
@@ -252,6 +255,7 @@ void World::DestroyTree(GameObject* go) {
     // Children first (copy: hooks may re-parent).
     std::vector<Transform*> kids = go->transform()->Children();
     for (Transform* k : kids) DestroyTree(k->gameObject());
+    ++structureChanges;
     go->destroying = true;
     for (size_t i = go->components.size(); i-- > 0;) {
         Component* c = go->components[i].get();

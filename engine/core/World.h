@@ -73,6 +73,9 @@ public:
     }
     GameObject* Find(std::string_view name) const;
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects; }
+    // Grows by one whenever an object or a component is created or destroyed: a frame that leaves it
+    // unchanged changed nothing in the scene's structure.
+    unsigned long long StructureChanges() const { return structureChanges; }
 
     // One frame with `realDeltaSeconds` of real time.
     void Step(float realDeltaSeconds);
@@ -148,6 +151,7 @@ private:
     std::vector<Hook> hooks;
     std::vector<PendingDestroy> destroyQueue;
     CoroutineId nextRoutineId = 1;
+    unsigned long long structureChanges = 0;
     int buildDepth = 0;
     bool behavioursDirty = false;
     bool routinesDirty = false;

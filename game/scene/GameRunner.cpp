@@ -152,6 +152,7 @@ int RunGame(const RunOptions& options) {
         LedgerDays ledgerDays;
         GameLoopOptions loopOptions;
         loopOptions.maxFrames = options.app.frames;
+        loopOptions.afterFrame = options.afterFrame;
         int days = options.days;
         loopOptions.stopWhen = [&report, days] { return days > 0 && report.DaysReported() >= days; };
         GameLoop loop(world, *backend, loopOptions);

@@ -200,6 +200,21 @@ TEST_F(WorldTest, KeptObjectsSurviveASceneLoadAndALaterDuplicateIsDestroyed) {
     EXPECT_EQ(world.FindObjectsOfType<Singleton>().size(), 1u);
 }
 
+TEST_F(WorldTest, StructureChangesCountCreationsAndDestructionsOnly) {
+    unsigned long long before = world.StructureChanges();
+    GameObject* go = world.CreateGameObject("a");
+    auto* rec = go->AddComponent<Recorder>();
+    EXPECT_EQ(world.StructureChanges(), before + 2);
+    world.Step(0.016f);
+    go->SetActive(false);
+    go->transform()->SetLocalPosition({1, 2, 3});
+    EXPECT_EQ(world.StructureChanges(), before + 2) << "activity and movement are not structure";
+    world.DestroyImmediate(rec);
+    world.Destroy(go);
+    world.Step(0.016f);
+    EXPECT_EQ(world.StructureChanges(), before + 4);
+}
+
 TEST_F(WorldTest, FindFirstObjectOfTypeSkipsInactiveUnlessAsked) {
     GameObject* a = world.CreateGameObject("a");
     a->AddComponent<Recorder>()->tag = "a";
