@@ -200,6 +200,37 @@ TEST_F(WorldTest, KeptObjectsSurviveASceneLoadAndALaterDuplicateIsDestroyed) {
     EXPECT_EQ(world.FindObjectsOfType<Singleton>().size(), 1u);
 }
 
+struct Greeter {
+    virtual ~Greeter() = default;
+    virtual std::string Greet() const = 0;
+};
+class Base : public Component {};
+class Derived : public Base, public Greeter {
+public:
+    std::string Greet() const override { return "hi"; }
+};
+class Other : public Component {};
+
+TEST_F(WorldTest, TypeTestsAnswerAsDynamicCastDoesEveryTimeTheyAreAsked) {
+    GameObject* go = world.CreateGameObject("typed");
+    Derived* derived = go->AddComponent<Derived>();
+    Base* base = go->AddComponent<Base>();
+    for (int ask = 0; ask < 2; ++ask) { // the second round reads what the first learnt
+        EXPECT_EQ(go->GetComponent<Derived>(), derived);
+        EXPECT_EQ(go->GetComponent<Base>(), static_cast<Base*>(derived)) << "the first of a base class";
+        EXPECT_EQ(go->GetComponent<Other>(), nullptr);
+        ASSERT_NE(go->GetComponent<Greeter>(), nullptr);
+        EXPECT_EQ(go->GetComponent<Greeter>(), static_cast<Greeter*>(derived)) << "an interface beside Component";
+        EXPECT_EQ(go->GetComponent<Greeter>()->Greet(), "hi");
+        EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+        EXPECT_EQ(ComponentAs<Derived>(base), nullptr);
+        EXPECT_EQ(ComponentAs<Component>(base), base);
+        std::vector<Base*> bases;
+        go->GetComponents<Base>(bases);
+        EXPECT_EQ(bases, (std::vector<Base*>{derived, base}));
+    }
+}
+
 TEST_F(WorldTest, StructureChangesCountCreationsAndDestructionsOnly) {
     unsigned long long before = world.StructureChanges();
     GameObject* go = world.CreateGameObject("a");
