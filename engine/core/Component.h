@@ -77,8 +77,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // These two do nothing; once the world has seen that a class keeps them it stops calling them
+    // (so an override never calls Component::Update or Component::LateUpdate).
+    virtual void Update() { ownUpdate = false; }
+    virtual void LateUpdate() { ownLateUpdate = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -97,6 +99,9 @@ private:
     bool destroyed = false;
     bool pendingStart = false;
     bool building = false; // created inside a template build that has not finished
+    bool ownUpdate = true;     // cleared when the base Update runs
+    bool ownLateUpdate = true; // cleared when the base LateUpdate runs
+    int listSlot[3] = {-1, -1, -1}; // its places in the world's component lists (World::ListKind)
 };
 
 template <class T> T* ComponentAs(Component* c) {

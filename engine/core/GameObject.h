@@ -80,6 +80,7 @@ private:
     bool activeInHierarchy = true;
     bool destroying = false;
     bool persistent = false;
+    size_t objectSlot = 0; // its place in the world's list of objects
 };
 
 } // namespace engine

@@ -231,6 +231,40 @@ TEST_F(WorldTest, TypeTestsAnswerAsDynamicCastDoesEveryTimeTheyAreAsked) {
     }
 }
 
+// Only a LateUpdate of its own, noted like Recorder's.
+class LateOnly : public Component {
+protected:
+    void LateUpdate() override {
+        if (gCalls) gCalls->push_back(gameObject()->name + ".LateUpdate");
+    }
+};
+
+TEST_F(WorldTest, HooksKeepCreationOrderAcrossDestroysAndClassesWithOneHook) {
+    std::vector<GameObject*> made;
+    for (const char* name : {"a", "b", "c", "d", "e"}) made.push_back(world.CreateGameObject(name));
+    made[0]->AddComponent<Recorder>("a");
+    made[1]->AddComponent<LateOnly>();
+    made[2]->AddComponent<Recorder>("c");
+    made[3]->AddComponent<Recorder>("d");
+    made[4]->AddComponent<Recorder>("e");
+    world.Step(0.016f);
+    world.Destroy(made[2]);
+    world.DestroyImmediate(made[3]);
+    world.CreateGameObject("f")->AddComponent<Recorder>("f");
+    world.Step(0.016f); // c goes at the end of this frame, f starts
+    calls.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Update", "e.Update", "f.Update", "a.LateUpdate", "b.LateUpdate",
+                                               "e.LateUpdate", "f.LateUpdate"}));
+    std::vector<std::string> names;
+    for (const auto& go : world.Objects()) names.push_back(go->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "e", "f"}));
+    std::vector<std::string> tags;
+    for (Recorder* r : world.FindObjectsOfType<Recorder>()) tags.push_back(r->tag);
+    EXPECT_EQ(tags, (std::vector<std::string>{"a", "e", "f"}));
+    EXPECT_EQ(world.Find("e"), made[4]);
+}
+
 TEST_F(WorldTest, StructureChangesCountCreationsAndDestructionsOnly) {
     unsigned long long before = world.StructureChanges();
     GameObject* go = world.CreateGameObject("a");
