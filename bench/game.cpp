@@ -28,6 +28,8 @@
 
 #include "engine/core/StaticRegistry.h"
 #include "engine/core/World.h"
+#include "engine/services/ManualClock.h"
+#include "engine/services/Services.h"
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
 #include "game/scene/GameRunner.h"
@@ -68,6 +70,8 @@ struct DayCounter {
 void BM_WholeRun(benchmark::State& state) {
     for (auto _ : state) {
         engine::StaticRegistry::ResetAll();
+        // One date whatever the day: sessions and reminders take the same paths in every run.
+        engine::Services::SetDefaultClock([] { return std::make_unique<engine::ManualClock>(); });
         fs::path dir = fs::temp_directory_path() / ("tollvane-bench-game-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         RunOptions options;

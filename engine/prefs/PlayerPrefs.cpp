@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/app/MainLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticRegistry.h"
 #include "engine/prefs/PrefsBatch.h"
@@ -125,7 +126,8 @@ void PlayerPrefs::DeleteAll() {
 void PlayerPrefs::Save() {
     State& s = S();
     if (!s.batches.empty()) return; // the outermost batch commits when it ends
-    if (s.store) s.store->Commit();
+    // What the store committed reaches the platform's lasting storage too (a browser's site storage).
+    if (s.store && s.store->HasUncommitted() && s.store->Commit()) PersistentStorage::Flush();
 }
 
 bool PlayerPrefs::IntegrityOk() {
@@ -171,7 +173,8 @@ void PlayerPrefs::EndBatch(unsigned generation, bool abandoned) {
             s.batches.back().insert(std::move(entry));
         return;
     }
-    if (s.store) s.store->Commit();
+    // What the store committed reaches the platform's lasting storage too (a browser's site storage).
+    if (s.store && s.store->HasUncommitted() && s.store->Commit()) PersistentStorage::Flush();
 }
 
 } // namespace engine

@@ -19,9 +19,10 @@ class PrefsBatch;
 class PlayerPrefs {
 public:
     // Opens or creates the store at `file`. A file that cannot be read as a store is moved aside to
-    // "<name>.corrupt-YYYYMMDD-HHMMSS" (with its side files), a warning names both paths and an empty
-    // store starts at `file`. Returns false (logged) only when no store could be had; the game then
-    // runs on an empty in-memory store. Closes a store that was open (its unsaved writes are lost).
+    // "<name>.corrupt-YYYYMMDD-HHMMSS" (the local time on Services::Clock()) with its side files, a
+    // warning names both paths and an empty store starts at `file`. Returns false (logged) only when
+    // no store could be had; the game then runs on an empty in-memory store. Closes a store that was
+    // open (its unsaved writes are lost).
     static bool Open(const std::filesystem::path& file);
     // Drops unsaved writes, closes the file and leaves an empty in-memory store.
     static void Close();

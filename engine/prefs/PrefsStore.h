@@ -2,9 +2,7 @@
 // Internal to engine/prefs: one preference file in SQLite. Holds the open transaction that carries the
 // writes made since the last commit, moves an unreadable file aside, and survives failed commits.
 // Game code uses PlayerPrefs; only the prefs module, its tests and its bench include this.
-#include <ctime>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,10 +44,6 @@ public:
     bool HasUncommitted() const { return clearedAll || !pending.empty(); }
     bool IntegrityOk();
     const std::filesystem::path& Path() const { return path; }
-
-    // Clock that names moved-aside files (local time). Tests pin it to force a name collision; an empty
-    // function restores the real clock.
-    static void SetClockForTests(std::function<std::time_t()> clock);
 
 private:
     enum class Outcome { Ok, Unreadable, Failed };

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "engine/app/Application.h"
 #include "engine/app/BackendRegistry.h"
 #include "engine/app/GameLoop.h"
+#include "engine/app/MainLoop.h"
 #include "engine/content/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -66,7 +68,37 @@ struct LedgerDays {
 };
 } // namespace
 
-int RunGame(const RunOptions& options) {
+// One run of the game, in three steps: Start (content, store, services, backend, scene), one Frame
+// at a time, Stop. The native loop and the browser's animation frames both drive it.
+class GameSession {
+public:
+    // Null, with the exit code in `exitCode`, when the run cannot start (or is already done, as
+    // for --notifications).
+    static std::unique_ptr<GameSession> Start(const RunOptions& options, int& exitCode);
+    ~GameSession() { Stop(); }
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // One iteration of the loop; false once the run is over.
+    bool Frame() { return loop->Tick(); }
+    // Closes the scene, the backend and the store; the exit code.
+    int Stop();
+
+private:
+    GameSession() = default;
+
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<World> world;
+    std::unique_ptr<DayReport> report;
+    std::unique_ptr<LedgerDays> ledgerDays;
+    std::unique_ptr<GameLoop> loop;
+    Application::ListenerId saveOnPause = 0;
+    Application::ListenerId saveOnQuit = 0;
+    bool stopped = false;
+};
+
+std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& exitCode) {
+    exitCode = 0;
     if (options.quiet) Log::SetMinimumLevel(LogLevel::Warning);
     options.app.Apply();
     std::filesystem::path dataDir = Application::PersistentDataPath();
@@ -74,8 +106,8 @@ int RunGame(const RunOptions& options) {
     std::filesystem::create_directories(dataDir, ec);
 
     if (options.listNotifications) {
-        if (!NotificationsStandIn::PrintPending(dataDir, std::cout)) return 1;
-        return 0;
+        exitCode = NotificationsStandIn::PrintPending(dataDir, std::cout) ? 0 : 1;
+        return nullptr;
     }
 
     std::filesystem::path contentDir = options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
@@ -89,7 +121,8 @@ int RunGame(const RunOptions& options) {
                        (contentDir / "upgrades.json").string());
     } catch (const ContentError& e) {
         std::fprintf(stderr, "tollvane: bad content: %s\n", e.what());
-        return 2;
+        exitCode = 2;
+        return nullptr;
     }
 
     uint64_t seed = options.seed >= 0
@@ -100,7 +133,8 @@ int RunGame(const RunOptions& options) {
     std::string error;
     if (!Services::Start(dataDir, SplitOverrides(options.serviceOverrides), error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
-        return 2;
+        exitCode = 2;
+        return nullptr;
     }
 
     PlayerPrefs::Open(dataDir / "prefs.db");
@@ -111,58 +145,88 @@ int RunGame(const RunOptions& options) {
                          "tollvane: --ledger %s is the preference store itself; choose another file\n",
                          options.ledger.c_str());
             PlayerPrefs::Close();
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
         if (!Ledger::Open(options.ledger, error)) {
             std::fprintf(stderr, "tollvane: %s\n", error.c_str());
             PlayerPrefs::Close();
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
         LedgerStart(content.upgrades);
     }
+    std::unique_ptr<GameSession> s(new GameSession);
     // Whatever the game wrote without saving lands when it is paused or closed.
-    Application::ListenerId saveOnPause = Application::AddPauseListener([](bool paused) {
+    s->saveOnPause = Application::AddPauseListener([](bool paused) {
         if (paused) PlayerPrefs::Save();
     });
-    Application::ListenerId saveOnQuit = Application::AddQuitListener([] { PlayerPrefs::Save(); });
+    s->saveOnQuit = Application::AddQuitListener([] { PlayerPrefs::Save(); });
 
     std::string backendName = options.headless ? "null" : (options.offscreen ? "offscreen" : "sdl");
-    std::unique_ptr<Backend> backend = BackendRegistry::Create(backendName, error);
-    if (!backend) {
+    s->backend = BackendRegistry::Create(backendName, error);
+    if (!s->backend) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
-        return 2;
+        exitCode = 2;
+        return nullptr;
     }
-    if (!backend->Open(options.app.backend, error)) {
+    if (!s->backend->Open(options.app.backend, error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
-        return 1;
+        s->backend.reset();
+        exitCode = 1;
+        return nullptr;
     }
-    Services::SetInteractive(backend->HasWindow() && !options.autoplay);
+    Services::SetInteractive(s->backend->HasWindow() && !options.autoplay);
 
-    int exitCode = 0;
-    {
-        World world;
-        SceneOptions sceneOptions;
-        sceneOptions.autoplay = options.autoplay || options.headless;
-        sceneOptions.screenshotDir = options.screenshotDir;
-        BuildGameScene(world, content, sceneOptions);
-        // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
-        // drawn in every run: headless they close themselves, in a window the player closes them.
-        StandInScreens::Create(world);
-        DayReport report(std::cout);
-        LedgerDays ledgerDays;
-        GameLoopOptions loopOptions;
-        loopOptions.maxFrames = options.app.frames;
-        loopOptions.afterFrame = options.afterFrame;
-        int days = options.days;
-        loopOptions.stopWhen = [&report, days] { return days > 0 && report.DaysReported() >= days; };
-        GameLoop loop(world, *backend, loopOptions);
-        loop.Run();
-    }
-    backend->Close();
+    s->world = std::make_unique<World>();
+    SceneOptions sceneOptions;
+    sceneOptions.autoplay = options.autoplay || options.headless;
+    sceneOptions.screenshotDir = options.screenshotDir;
+    BuildGameScene(*s->world, content, sceneOptions);
+    // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
+    // drawn in every run: headless they close themselves, in a window the player closes them.
+    StandInScreens::Create(*s->world);
+    s->report = std::make_unique<DayReport>(std::cout);
+    s->ledgerDays = std::make_unique<LedgerDays>();
+    GameLoopOptions loopOptions;
+    loopOptions.maxFrames = options.app.frames;
+    loopOptions.afterFrame = options.afterFrame;
+    int days = options.days;
+    DayReport* report = s->report.get();
+    loopOptions.stopWhen = [report, days] { return days > 0 && report->DaysReported() >= days; };
+    s->loop = std::make_unique<GameLoop>(*s->world, *s->backend, loopOptions);
+    return s;
+}
+
+int GameSession::Stop() {
+    if (stopped) return 0;
+    stopped = true;
+    // The scene goes before the backend that draws it, as the nested scopes of a plain loop would.
+    loop.reset();
+    ledgerDays.reset();
+    report.reset();
+    world.reset();
+    if (backend) backend->Close();
+    backend.reset();
     PlayerPrefs::Save();
     PlayerPrefs::Close();
     Ledger::Close();
     Application::RemoveListener(saveOnPause);
     Application::RemoveListener(saveOnQuit);
-    return exitCode;
+    return 0;
+}
+
+int RunGame(const RunOptions& options) {
+    int exitCode = 0;
+    std::unique_ptr<GameSession> session = GameSession::Start(options, exitCode);
+    if (!session) return exitCode;
+    // Natively this returns after the last frame; in a browser page at once, the page then owning
+    // the session until its last frame.
+    GameSession* s = session.release();
+    auto finalCode = std::make_shared<int>(0);
+    MainLoop::Run([s] { return s->Frame(); }, [s, finalCode] {
+        *finalCode = s->Stop();
+        delete s;
+    });
+    return *finalCode;
 }

@@ -1,6 +1,6 @@
 // What three headless days leave in the data folder: each analytics service's file with one
 // "clientEvent" per verdict, an "ad_impression" in service A for every paid impression, the stored
-// session history, and two pending reminders.
+// session history, and two pending reminders at the hour the session began.
 //
 // The run reads the real clock, so what it stores depends on the moment the test runs at: the
 // history is the weekend one on a Saturday or a Sunday, and its dates are the local time of the run.
@@ -140,9 +140,24 @@ TEST(DataFolderRunTest, ThreeDaysLeaveAnalyticsSessionsAndReminders) {
             << session[i] << " is not the local time of a moment from " << before.ToIsoString() << " to "
             << after.ToIsoString();
 
+    // The first day's reminders: one and two days after the renewal, at the hour the session began
+    // (the history was empty), placed in the zone as it will be then.
     std::ifstream notifications(data / "notifications.json");
     nlohmann::json pending = nlohmann::json::parse(notifications)["pending"];
-    EXPECT_EQ(pending.size(), 2u);
+    ASSERT_EQ(pending.size(), 2u);
+    auto renewed = DateTimeFormat::Parse(StoredText(data / "prefs.db", "SmartNotificationLastUpdateDate"));
+    auto start = DateTimeFormat::Parse(session[1].str());
+    ASSERT_TRUE(renewed && start);
+    for (int days : {1, 2}) {
+        engine::LocalDateTime wall = renewed->AddSeconds(int64_t{days} * 86400);
+        wall.hour = start->hour;
+        wall.minute = start->minute;
+        wall.second = start->second;
+        const std::string fire = pending[days - 1].value("fireTime", "");
+        EXPECT_EQ(fire, engine::SystemClock().AtWallClock(wall).ToIsoString())
+            << "the reminder " << days << " day(s) after the renewal at " << DateTimeFormat::Format(*renewed)
+            << ", at the hour of " << session[1].str();
+    }
     fs::remove_all(data);
 }
 
