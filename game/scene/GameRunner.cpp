@@ -7,10 +7,12 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/BackendRegistry.h"
+#include "engine/app/DataFolderLock.h"
 #include "engine/app/GameLoop.h"
 #include "engine/content/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/SaveWatch.h"
 #include "engine/services/NotificationsStandIn.h"
 #include "engine/services/Services.h"
 #include "engine/services/StandInScreens.h"
@@ -64,20 +66,66 @@ struct LedgerDays {
         Ledger::DayStored(GameManager::GameProgress().Day());
     }
 };
+
+// The one line a run ends with when its last save failed: what is lost, what the store still holds.
+std::string UnsavedReport(const std::filesystem::path& store) {
+    const std::string day = GameProgress::DAY_KEY, money = UpgradesSystem::MoneyManager::MONEY_KEY;
+    size_t others = 0;
+    for (const std::string& key : PlayerPrefs::UnsavedKeys())
+        if (key != day && key != money) ++others;
+    auto state = [](int d, int m) { return "day " + std::to_string(d) + " with $" + std::to_string(m); };
+    const int dayNow = PlayerPrefs::GetInt(day, 1), moneyNow = PlayerPrefs::GetInt(money, 0);
+    const int dayStored = PlayerPrefs::SavedInt(day, 1), moneyStored = PlayerPrefs::SavedInt(money, 0);
+    std::string text = "tollvane: progress not saved to " + store.string() + " (" + PlayerPrefs::SaveProblem() + "): ";
+    const std::string values = std::to_string(others) + (others == 1 ? " value" : " values");
+    if (dayNow != dayStored || moneyNow != moneyStored)
+        text += "the game ended on " + state(dayNow, moneyNow) + ", the store still holds " +
+                state(dayStored, moneyStored) + (others ? " (and " + values + " more are lost)" : "");
+    else
+        text += values + " lost (day and money were saved)";
+    return text;
+}
+
 } // namespace
 
 int RunGame(const RunOptions& options) {
     if (options.quiet) Log::SetMinimumLevel(LogLevel::Warning);
+    // A signal to quit is a quit: what quitting saves is saved, the play session recorded.
+    Application::CatchQuitSignals();
+    struct ReleaseSignals {
+        ~ReleaseSignals() { Application::ReleaseQuitSignals(); }
+    } releaseSignals;
+
     options.app.Apply();
+    std::string error;
+    if (!Application::EnsurePersistentDataPath(error)) {
+        std::fprintf(stderr, "tollvane: %s; choose another with --data-dir\n", error.c_str());
+        return 1;
+    }
     std::filesystem::path dataDir = Application::PersistentDataPath();
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
 
     if (options.listNotifications) {
         if (!NotificationsStandIn::PrintPending(dataDir, std::cout)) return 1;
         return 0;
     }
 
+    // One game per data folder: two would overwrite each other's progress.
+    DataFolderLock folderLock;
+    std::string holder;
+    switch (folderLock.Acquire(dataDir, holder, error)) {
+    case DataFolderLock::Result::Locked:
+        break;
+    case DataFolderLock::Result::InUse:
+        std::fprintf(stderr,
+                     "tollvane: the data folder %s is in use by another game%s; quit that one first, or give "
+                     "this one another --data-dir\n",
+                     dataDir.c_str(), holder.empty() ? "" : (" (process " + holder + ")").c_str());
+        return 3;
+    case DataFolderLock::Result::Unavailable:
+        // A folder we cannot write to: no game can save there, so none can overwrite another.
+        Log::Info("the data folder is not locked (" + error + ")");
+        break;
+    }
     std::filesystem::path contentDir = options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
     GameContent content;
     try {
@@ -97,13 +145,17 @@ int RunGame(const RunOptions& options) {
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
 
-    std::string error;
     if (!Services::Start(dataDir, SplitOverrides(options.serviceOverrides), error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
         return 2;
     }
 
-    PlayerPrefs::Open(dataDir / "prefs.db");
+    const std::filesystem::path storeFile = dataDir / "prefs.db";
+    if (!PlayerPrefs::Open(storeFile, &error)) {
+        // Never a new game over progress that may be there: stop and leave it as it is.
+        std::fprintf(stderr, "tollvane: %s; it was left as it is\n", error.c_str());
+        return 1;
+    }
     if (!options.ledger.empty()) {
         std::error_code same;
         if (std::filesystem::equivalent(options.ledger, dataDir / "prefs.db", same)) {
@@ -125,15 +177,23 @@ int RunGame(const RunOptions& options) {
         if (paused) PlayerPrefs::Save();
     });
     Application::ListenerId saveOnQuit = Application::AddQuitListener([] { PlayerPrefs::Save(); });
+    auto closeAll = [&] {
+        PlayerPrefs::Close();
+        Ledger::Close();
+        Application::RemoveListener(saveOnPause);
+        Application::RemoveListener(saveOnQuit);
+    };
 
     std::string backendName = options.headless ? "null" : (options.offscreen ? "offscreen" : "sdl");
     std::unique_ptr<Backend> backend = BackendRegistry::Create(backendName, error);
     if (!backend) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
+        closeAll();
         return 2;
     }
     if (!backend->Open(options.app.backend, error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
+        closeAll();
         return 1;
     }
     Services::SetInteractive(backend->HasWindow() && !options.autoplay);
@@ -148,6 +208,9 @@ int RunGame(const RunOptions& options) {
         // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
         // drawn in every run: headless they close themselves, in a window the player closes them.
         StandInScreens::Create(world);
+        // Retries saves that fail and tells the player while progress is not being saved, clear of the
+        // seat panel (top left), the money and the upgrades button (top right).
+        SaveWatch::Create(world)->SetTopRow(HUD_LEFT_WIDTH, HUD_RIGHT_WIDTH, HUD_DEPTH);
         DayReport report(std::cout);
         LedgerDays ledgerDays;
         GameLoopOptions loopOptions;
@@ -158,10 +221,10 @@ int RunGame(const RunOptions& options) {
         loop.Run();
     }
     backend->Close();
-    PlayerPrefs::Save();
-    PlayerPrefs::Close();
-    Ledger::Close();
-    Application::RemoveListener(saveOnPause);
-    Application::RemoveListener(saveOnQuit);
+    if (!PlayerPrefs::Save()) {
+        std::fprintf(stderr, "%s\n", UnsavedReport(storeFile).c_str());
+        exitCode = 4;
+    }
+    closeAll();
     return exitCode;
 }
