@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test test-fast deps build build-asan bench clean
+.PHONY: play test test-fast deps build build-game build-asan bench clean
 
 deps:
 	@tools/deps.sh
@@ -11,11 +11,16 @@ build: deps
 	@cmake --preset dev -G Ninja >/dev/null
 	@cmake --build build/dev -j $(JOBS)
 
+# The game alone: what `make play` needs, without the tests, benchmarks and tools.
+build-game: deps
+	@cmake --preset dev -G Ninja >/dev/null
+	@cmake --build build/dev -j $(JOBS) --target tollvane
+
 build-asan: deps
 	@cmake --preset asan -G Ninja >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 
-play: build
+play: build-game
 	build/dev/tollvane $(ARGS)
 
 # Every test in the normal build, then again under AddressSanitizer and UndefinedBehaviorSanitizer.
