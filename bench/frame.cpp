@@ -2,8 +2,8 @@
 // allocations per steady frame (a counting allocator), beside a plain loop of 1,000 virtual calls.
 #include <benchmark/benchmark.h>
 
-#include "CountingNew.h"
-
+#define TESTSUPPORT_COUNTING_OPERATOR_NEW
+#include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdio>
@@ -39,13 +39,13 @@ void BM_WorldFrame(benchmark::State& state) {
     engine::World world;
     for (int i = 0; i < COMPONENTS; ++i) world.CreateGameObject("idle")->AddComponent<Idle>();
     for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f); // start everything
-    long long before = benchsupport::HeapAllocations();
+    long long before = testsupport::AllocationsSoFar();
     long long frames = 0;
     for (auto _ : state) {
         world.Step(1.0f / 60.0f);
         ++frames;
     }
-    long long allocations = benchsupport::HeapAllocations() - before;
+    long long allocations = testsupport::AllocationsSoFar() - before;
     gAllocsPerFrame = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["allocs/frame"] = gAllocsPerFrame;
 }

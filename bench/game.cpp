@@ -4,8 +4,8 @@
 // start-up time from process start to the first frame beside starting a process that does nothing.
 #include <benchmark/benchmark.h>
 
-#include "CountingNew.h"
-
+#define TESTSUPPORT_COUNTING_OPERATOR_NEW
+#include "support/AllocationCounter.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,6 +22,7 @@
 #include "engine/app/NullBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/ManualClock.h"
 #include "engine/services/Services.h"
 #include "game/scene/DayReport.h"
 #include "game/scene/GameContent.h"
@@ -53,6 +54,8 @@ struct Game {
         fs::create_directories(dir);
         std::string error;
         engine::Services::Start(dir, {"ads.overlaySeconds=0.5"}, error);
+        // One date whatever the day: sessions and reminders take the same paths in every run.
+        engine::Services::SetClock(std::make_unique<engine::ManualClock>());
         engine::PlayerPrefs::OpenInMemory();
         engine::Log::SetMinimumLevel(engine::LogLevel::Error);
         engine::Random::InitState(3);
@@ -104,12 +107,12 @@ void BM_LogicFrame(benchmark::State& state) {
     long long frames = 0;
     for (auto _ : state) {
         size_t objectsBefore = game.world->Objects().size();
-        long long allocBefore = benchsupport::HeapAllocations();
+        long long allocBefore = testsupport::AllocationsSoFar();
         auto start = std::chrono::steady_clock::now();
         game.world->Step(1.0f / 60.0f);
         totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         ++frames;
-        long long allocs = benchsupport::HeapAllocations() - allocBefore;
+        long long allocs = testsupport::AllocationsSoFar() - allocBefore;
         if (game.world->Objects().size() == objectsBefore) {
             quietAllocs += allocs;
             ++gQuietFrames;

@@ -23,6 +23,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Render.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/services/ManualClock.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "game/checkpoint/QueueManager.h"
@@ -56,6 +57,8 @@ struct CheckpointGame {
         std::filesystem::create_directories(dir);
         std::string error;
         Services::Start(dir, {"ads.overlaySeconds=0.5"}, error);
+        // One date whatever the day: sessions and reminders take the same paths in every run.
+        Services::SetClock(std::make_unique<ManualClock>());
         PlayerPrefs::OpenInMemory();
         Random::InitState(3);
         content = LoadGameContent(DefaultContentFolder());

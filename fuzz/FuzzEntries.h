@@ -328,13 +328,14 @@ inline Outcome Sounds(const std::string& text) {
     return o;
 }
 
-// ---- game/retention/PlayerSessions.h: the stored play history ----
-
-// Set on every call: a test run resets the services between tests.
+// The entries that read the clock read this one, so an input does the same on any day. Set on every
+// call: a test run resets the services between tests.
 inline void FixedClock() {
     engine::Services::SetClock(
         std::make_unique<engine::ManualClock>(engine::LocalDateTime{2024, 3, 4, 10, 0, 0, 0}));
 }
+
+// ---- game/retention/PlayerSessions.h: the stored play history ----
 
 inline Outcome Sessions(const std::string& text) {
     FixedClock(); // the preference store works in memory until a file is opened
@@ -363,6 +364,7 @@ inline Outcome Sessions(const std::string& text) {
 // ---- engine/services/CloudStandIn.h: remote_config.json ----
 
 inline Outcome RemoteConfig(const std::string& text) {
+    FixedClock(); // a fetch is stamped with the time
     engine::LogCapture quiet;
     std::filesystem::path dir = Scratch::Fresh("cloud");
     Scratch::Write("cloud/" + std::string(engine::CloudStandIn::REMOTE_CONFIG_FILE), text);

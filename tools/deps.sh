@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libstb-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libsigc++-3.0-dev time xvfb xauth
+  faketime tzdata
 )
 if [ "${1:-}" = "--extra" ]; then
   shift

@@ -5,7 +5,7 @@
 #include "engine/anim/CharacterAnimations.h"
 #include "engine/anim/ModelMaker.h"
 #include "engine/anim/SkinDeformer.h"
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"

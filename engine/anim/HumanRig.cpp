@@ -1,6 +1,6 @@
 #include "engine/anim/HumanRig.h"
 
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 

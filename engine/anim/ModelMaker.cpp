@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/core/SceneObjects.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 

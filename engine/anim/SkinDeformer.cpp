@@ -3,8 +3,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneObjects.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/SkinnedMeshRenderer.h"

@@ -19,12 +19,6 @@ namespace engine {
 
 namespace {
 
-struct Listener {
-    Application::ListenerId id;
-    std::function<void(bool)> pause;
-    std::function<void()> quit;
-};
-
 struct AppState {
     bool mobile = false;
     std::filesystem::path dataDirOverride;
@@ -32,12 +26,17 @@ struct AppState {
     bool quitRequested = false;
     bool quitting = false;
     bool paused = false;
-    std::vector<Listener> listeners;
-    Application::ListenerId nextId = 1;
 };
 
 AppState gApp;
-StaticReset gAppReset([] { gApp = AppState{}; });
+// Apart from AppState: a listener list is not copied, only emptied.
+ListenerList<void(bool)> gPauseListeners;
+ListenerList<void()> gQuitListeners;
+StaticReset gAppReset([] {
+    gApp = AppState{};
+    gPauseListeners.RemoveAllListeners();
+    gQuitListeners.RemoveAllListeners();
+});
 
 // Set by the signal handler, read by the main loop: the only state a handler may touch.
 volatile std::sig_atomic_t gQuitSignal = 0;
@@ -86,22 +85,6 @@ bool EnsureDirectory(const std::filesystem::path& dir, std::string& error) {
         return false;
     }
     return true;
-}
-
-bool StillListening(Application::ListenerId id) {
-    for (const Listener& l : gApp.listeners)
-        if (l.id == id) return true;
-    return false;
-}
-
-template <class F> void CallListener(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Application: a ") + what + " listener threw: " + e.what());
-    } catch (...) {
-        Log::Error(std::string("Application: a ") + what + " listener threw an unknown exception");
-    }
 }
 
 } // namespace
@@ -200,10 +183,7 @@ void Application::NotifyPause(bool paused) {
     gApp.paused = paused;
     if (paused) InputDriver::ReleaseAll();
     if (World* world = World::Current()) world->SendApplicationPause(paused);
-    // A copy: a listener may add or remove listeners (one removed meanwhile is skipped).
-    std::vector<Listener> listeners = gApp.listeners;
-    for (const Listener& l : listeners)
-        if (l.pause && StillListening(l.id)) CallListener("pause", [&] { l.pause(paused); });
+    gPauseListeners.Invoke(paused);
 }
 
 void Application::NotifyQuit() {
@@ -211,29 +191,20 @@ void Application::NotifyQuit() {
     gApp.quitting = true;
     gApp.quitRequested = true;
     if (World* world = World::Current()) world->SendApplicationQuit();
-    std::vector<Listener> listeners = gApp.listeners;
-    for (const Listener& l : listeners)
-        if (l.quit && StillListening(l.id)) CallListener("quit", [&] { l.quit(); });
+    gQuitListeners.Invoke();
 }
 
 Application::ListenerId Application::AddPauseListener(std::function<void(bool)> listener) {
-    ListenerId id = gApp.nextId++;
-    gApp.listeners.push_back({id, std::move(listener), {}});
-    return id;
+    return gPauseListeners.AddListener(std::move(listener));
 }
 
 Application::ListenerId Application::AddQuitListener(std::function<void()> listener) {
-    ListenerId id = gApp.nextId++;
-    gApp.listeners.push_back({id, {}, std::move(listener)});
-    return id;
+    return gQuitListeners.AddListener(std::move(listener));
 }
 
 void Application::RemoveListener(ListenerId id) {
-    for (auto it = gApp.listeners.begin(); it != gApp.listeners.end(); ++it)
-        if (it->id == id) {
-            gApp.listeners.erase(it);
-            return;
-        }
+    gPauseListeners.RemoveListener(id);
+    gQuitListeners.RemoveListener(id);
 }
 
 } // namespace engine

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/ListenerList.h"
+
 namespace engine {
 
 class Application {
@@ -51,10 +53,10 @@ public:
     static void NotifyPause(bool paused);
     static void NotifyQuit();
 
-    // Engine modules listen here, in the order they were added. A listener that throws is logged and
-    // the others still run. The class-wide reset drops every listener, so add them when the module
-    // starts working (a store opening), not at static initialisation.
-    using ListenerId = int;
+    // Engine modules listen here, in the order they were added, with the rules of ListenerList. The
+    // class-wide reset drops every listener, so add them when the module starts working (a store
+    // opening), not at static initialisation. RemoveListener takes an id of either kind.
+    using ListenerId = engine::ListenerId;
     static ListenerId AddPauseListener(std::function<void(bool paused)> listener);
     static ListenerId AddQuitListener(std::function<void()> listener);
     static void RemoveListener(ListenerId id);

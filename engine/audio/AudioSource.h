@@ -8,7 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 

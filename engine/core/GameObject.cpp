@@ -21,6 +21,20 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     ownerWorld->OnComponentAttached(raw);
 }
 
+const GameObject* GameObject::FindInTree(bool includeInactive, Match match, void* context) const {
+    if (!includeInactive && !activeInHierarchy) return nullptr;
+    if (match(*this, context)) return this;
+    for (Transform* child : transformComponent->Children())
+        if (const GameObject* found = child->gameObject()->FindInTree(includeInactive, match, context))
+            return found;
+    return nullptr;
+}
+
+const GameObject* GameObject::Parent() const {
+    const Transform* p = transformComponent->Parent();
+    return p ? p->gameObject() : nullptr;
+}
+
 void GameObject::SetActive(bool value) {
     if (activeSelf == value) return;
     activeSelf = value;

@@ -2,8 +2,11 @@
 // An axis-aligned box in world space: what a collider covers, for quick rejection and for game code
 // that needs a collider's size.
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/math/Math.h"
+#include "engine/math/Ray.h"
 
 namespace engine {
 
@@ -41,6 +44,27 @@ struct Bounds {
     }
     // Grows every side by `amount`.
     void Expand(float amount) { extents += Vector3(amount, amount, amount); }
+
+    // Whether the ray meets the box at or after its origin (a ray starting inside does).
+    bool IntersectRay(const Ray& ray) const {
+        const Vector3 lo = Min(), hi = Max();
+        const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+        const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+        float near = 0, far = 1e9f;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < 1e-8f) {
+                if (o[i] < l[i] || o[i] > h[i]) return false;
+                continue;
+            }
+            float t0 = (l[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            near = std::max(near, t0);
+            far = std::min(far, t1);
+            if (near > far) return false;
+        }
+        return true;
+    }
 };
 
 } // namespace engine

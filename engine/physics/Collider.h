@@ -2,7 +2,7 @@
 // Base of the collision shapes on game objects: what ray casts hit and what the character controller
 // walks against. A collider takes part while it is enabled and its object is active in the hierarchy.
 // Its shape is given in the object's local space and follows the transform, scale included.
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Ray.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/Geometry.h"

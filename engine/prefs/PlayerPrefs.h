@@ -23,12 +23,12 @@ class PrefsBatch;
 class PlayerPrefs {
 public:
     // Opens or creates the store at `file`. A file that cannot be read as a store is moved aside to
-    // "<name>.corrupt-YYYYMMDD-HHMMSS" (with its side files), a warning names both paths and an empty
-    // store starts at `file`. A store that can be read but not written opens with what it holds, a
-    // warning says why and SaveProblem() keeps saying it. Returns false when nothing could be read or
-    // created there (busy, unreadable, no folder): `file` is left as it was, the reason goes to `error`
-    // when given (else to the log), and an empty in-memory store remains. Closes a store that was open
-    // (its unsaved writes are lost).
+    // "<name>.corrupt-YYYYMMDD-HHMMSS" (the local time on Services::Clock()) with its side files, a
+    // warning names both paths and an empty store starts at `file`. A store that can be read but not
+    // written opens with what it holds, a warning says why and SaveProblem() keeps saying it. Returns
+    // false when nothing could be read or created there (busy, unreadable, no folder): `file` is left
+    // as it was, the reason goes to `error` when given (else to the log), and an empty in-memory store
+    // remains. Closes a store that was open (its unsaved writes are lost).
     static bool Open(const std::filesystem::path& file, std::string* error = nullptr);
     // Drops unsaved writes, closes the file and leaves an empty in-memory store.
     static void Close();

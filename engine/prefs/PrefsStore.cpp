@@ -6,12 +6,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/StaticRegistry.h"
+#include "engine/services/Services.h"
 
 namespace engine {
 
@@ -21,15 +22,6 @@ namespace {
 constexpr int BUSY_TIMEOUT_MS = 500;
 // Side files SQLite keeps next to a database; they belong to it and move with it.
 constexpr const char* SIDE_SUFFIXES[] = {"-wal", "-shm", "-journal"};
-
-std::function<std::time_t()>& ClockOverride() {
-    static std::function<std::time_t()> clock;
-    return clock;
-}
-
-std::time_t Now() {
-    return ClockOverride() ? ClockOverride()() : std::time(nullptr);
-}
 
 bool Exists(const std::filesystem::path& p) {
     std::error_code ec;
@@ -51,11 +43,10 @@ bool Taken(const std::filesystem::path& p) {
 // Renames `file` and its side files to a fresh "<name>.corrupt-YYYYMMDD-HHMMSS[-N]". On failure puts
 // back what it had moved, so the store stays whole in one place.
 bool MoveAside(const std::filesystem::path& file, std::filesystem::path& aside, std::string& error) {
-    std::time_t now = Now();
-    std::tm local{};
-    localtime_r(&now, &local);
+    const LocalDateTime now = Services::Clock().Now();
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
     const std::string base = file.string() + ".corrupt-" + stamp;
     aside = base;
     for (int n = 2; Taken(aside); ++n)
@@ -140,8 +131,6 @@ int Prepare(sqlite3* db, const char* sql, sqlite3_stmt*& out) {
 
 } // namespace
 
-static StaticReset resetClock([] { ClockOverride() = nullptr; });
-
 struct PrefsStore::Statements {
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* erase = nullptr;
@@ -155,10 +144,6 @@ struct PrefsStore::Statements {
             sqlite3_finalize(s);
     }
 };
-
-void PrefsStore::SetClockForTests(std::function<std::time_t()> clock) {
-    ClockOverride() = std::move(clock);
-}
 
 PrefsStore::PrefsStore(std::filesystem::path file, PrefsJournal journal_)
     : path(std::move(file)), journal(journal_), stmt(std::make_unique<Statements>()) {}

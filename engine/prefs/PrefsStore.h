@@ -4,9 +4,7 @@
 // store that was read but cannot be written (read-only folder, full disk, another program holding it)
 // keeps every write since and lands them at the first commit that works, reconnecting if need be.
 // Game code uses PlayerPrefs; only the prefs module, its tests and its bench include this.
-#include <ctime>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,10 +52,6 @@ public:
     const std::string& Problem() const { return problem; }
     bool IntegrityOk();
     const std::filesystem::path& Path() const { return path; }
-
-    // Clock that names moved-aside files (local time). Tests pin it to force a name collision; an empty
-    // function restores the real clock.
-    static void SetClockForTests(std::function<std::time_t()> clock);
 
 private:
     enum class Outcome { Ok, Unreadable, Failed };

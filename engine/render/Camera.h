@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "engine/math/Ray.h"
 #include "engine/physics/LayerMask.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Texture2D.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A light source for backends that shade; scene logic only switches and tints it.
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 // Holds the mesh a MeshRenderer on the same object draws.
 #include <memory>
 
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {

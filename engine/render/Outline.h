@@ -1,7 +1,7 @@
 #pragma once
 // Highlight drawn around an object's renderers while the component is enabled (interactable objects
 // switch it on while aimed at).
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 
 namespace engine {

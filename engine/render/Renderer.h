@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"

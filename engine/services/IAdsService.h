@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/ListenerList.h"
 #include "engine/services/AdOverlayState.h"
-#include "engine/services/ServiceEvent.h"
 
 namespace engine {
 
@@ -51,14 +51,14 @@ struct AdReward {
 
 // The notifications of one format. Every handler gets the ad unit id first.
 struct AdFormatEvents {
-    ServiceEvent<const std::string&, const AdInfo&> loaded;
-    ServiceEvent<const std::string&, const AdError&> loadFailed;
-    ServiceEvent<const std::string&, const AdInfo&> displayed;
-    ServiceEvent<const std::string&, const AdInfo&> clicked;
-    ServiceEvent<const std::string&, const AdInfo&> hidden;
-    ServiceEvent<const std::string&, const AdError&, const AdInfo&> displayFailed;
-    ServiceEvent<const std::string&, const AdInfo&> revenuePaid;
-    ServiceEvent<const std::string&, const AdReward&, const AdInfo&> rewardReceived; // rewarded only
+    ListenerList<void(const std::string&, const AdInfo&)> loaded;
+    ListenerList<void(const std::string&, const AdError&)> loadFailed;
+    ListenerList<void(const std::string&, const AdInfo&)> displayed;
+    ListenerList<void(const std::string&, const AdInfo&)> clicked;
+    ListenerList<void(const std::string&, const AdInfo&)> hidden;
+    ListenerList<void(const std::string&, const AdError&, const AdInfo&)> displayFailed;
+    ListenerList<void(const std::string&, const AdInfo&)> revenuePaid;
+    ListenerList<void(const std::string&, const AdReward&, const AdInfo&)> rewardReceived; // rewarded only
 };
 
 class IAdsService {
@@ -66,7 +66,7 @@ public:
     virtual ~IAdsService() = default;
 
     // Runs once, when the SDK can serve ads (after its consent flow).
-    ServiceEvent<> initialized;
+    ListenerList<void()> initialized;
     AdFormatEvents interstitial;
     AdFormatEvents appOpen;
     AdFormatEvents rewarded;

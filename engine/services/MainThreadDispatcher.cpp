@@ -104,10 +104,14 @@ void MainThreadDispatcher::RunDue() {
         now = t;
         size_t kept = 0;
         for (size_t i = 0; i < pending.size(); ++i) {
-            if (pending[i].due <= now + DUE_SLACK_SECONDS)
+            if (pending[i].due <= now + DUE_SLACK_SECONDS) {
                 running.push_back(std::move(pending[i]));
-            else
-                pending[kept++] = std::move(pending[i]);
+            } else {
+                // Never move an entry onto itself: libc++ leaves a self-moved std::function empty,
+                // and the callback kept for later would throw bad_function_call instead of running.
+                if (kept != i) pending[kept] = std::move(pending[i]);
+                ++kept;
+            }
         }
         pending.resize(kept);
     }

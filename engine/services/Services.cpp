@@ -37,6 +37,12 @@ Registry& R() {
     return r;
 }
 
+// Outside the registry: Reset keeps it.
+std::function<std::unique_ptr<IClock>()>& DefaultClock() {
+    static std::function<std::unique_ptr<IClock>()> make;
+    return make;
+}
+
 StaticReset gReset([] { Services::Reset(); });
 
 int Index(AnalyticsServiceId id) {
@@ -96,7 +102,12 @@ INotifications& Services::Notifications() {
 }
 
 IClock& Services::Clock() {
-    if (!R().clock) R().clock = std::make_unique<SystemClock>();
+    if (!R().clock) {
+        if (DefaultClock())
+            R().clock = DefaultClock()();
+        else
+            R().clock = std::make_unique<SystemClock>();
+    }
     return *R().clock;
 }
 
@@ -146,6 +157,9 @@ void Services::SetNotifications(std::unique_ptr<INotifications> s) {
 }
 void Services::SetClock(std::unique_ptr<IClock> c) {
     R().clock = std::move(c);
+}
+void Services::SetDefaultClock(std::function<std::unique_ptr<IClock>()> make) {
+    DefaultClock() = std::move(make);
 }
 
 void Services::SetInteractive(bool interactive) {

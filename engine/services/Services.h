@@ -10,6 +10,7 @@
 // settings and no data folder (files are not written; remote configuration finds no server file).
 // Main thread only, except Dispatcher().Post.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ public:
     static void SetStoreReview(std::unique_ptr<IStoreReview> service);
     static void SetNotifications(std::unique_ptr<INotifications> service);
     static void SetClock(std::unique_ptr<IClock> clock);
+    // What Clock() makes when no clock was set: the system clock, or what `make` returns. For a test
+    // program that keeps every test off the real date; Reset does not undo it. Empty: the system clock.
+    static void SetDefaultClock(std::function<std::unique_ptr<IClock>()> make);
 
     // True when a renderer draws the stand-ins' overlays and the player closes them; false (the
     // default, headless) makes them close and answer themselves.

@@ -34,22 +34,13 @@ const Color SECONDARY{0.86f, 0.87f, 0.9f, 1};
 
 using uikit::Box;
 using uikit::ButtonParts;
+using uikit::Label;
+using uikit::MakeButton;
 using uikit::Panel;
 
-// Dialog texts name their colour before their place.
-Text* Label(World& w, const std::string& name, Transform* parent, const std::string& text, int fontSize,
-            TextAnchor alignment, Color color, Vector2 anchorMin, Vector2 anchorMax, Vector2 position = {},
-            Vector2 size = {}, Vector2 pivot = {0.5f, 0.5f}) {
-    return uikit::Label(w, name, parent, text, fontSize, alignment, anchorMin, anchorMax, position, size, color, pivot);
-}
-
-ButtonParts MakeButton(World& w, const std::string& name, Transform* parent, const std::string& text,
-                       int fontSize, Color color, Color textColor, Vector2 anchor, Vector2 position,
-                       Vector2 size) {
-    ButtonParts parts = uikit::MakeButton(w, name, parent, text, color, anchor, anchor, position, size, fontSize);
-    parts.label->color = textColor;
-    RectTransform::Of(*parts.label->gameObject())->sizeDelta = {-16, 0}; // off the button's edges
-    return parts;
+// A dialog button's label keeps off the button's edges.
+void KeepLabelOffEdges(const ButtonParts& parts) {
+    RectTransform::Of(*parts.label->gameObject())->sizeDelta = {-16, 0};
 }
 
 void SetText(const Ref<Text>& t, const std::string& value) {
@@ -121,15 +112,16 @@ void StandInScreens::BuildAd(Transform* parent) {
     ad.root = backdrop->gameObject();
     Transform* root = backdrop->transform();
 
-    ButtonParts close = MakeButton(w, "CloseButton", root, "Close", 40, Color::White(), INK, {1, 1},
-                                   {-MARGIN - 100, -TOP_STRIP / 2}, {200, 90});
+    ButtonParts close = MakeButton(w, "CloseButton", root, "Close", Color::White(), {1, 1}, {1, 1},
+                                   {-MARGIN - 100, -TOP_STRIP / 2}, {200, 90}, 40, INK);
+    KeepLabelOffEdges(close);
     close.button->onClick.AddListener(this, [] {
         if (AdOverlayState* state = Services::Ads().Overlay()) state->Close();
     });
     ad.close = close.button;
     ad.caption =
-        Label(w, "Caption", root, "", 34, TextAnchor::MiddleLeft, {0.85f, 0.86f, 0.9f, 1}, {0, 1}, {1, 1},
-              {MARGIN, -TOP_STRIP / 2}, {-(2 * MARGIN + 200 + 30), TOP_STRIP - 20}, {0, 0.5f});
+        Label(w, "Caption", root, "", 34, TextAnchor::MiddleLeft, {0, 1}, {1, 1}, {MARGIN, -TOP_STRIP / 2},
+              {-(2 * MARGIN + 200 + 30), TOP_STRIP - 20}, {0.85f, 0.86f, 0.9f, 1}, {0, 0.5f});
 
     Image* card = Panel(w, "Card", root, CardColor(""), {0, 0}, {1, 1});
     card->GetRectTransform()->SetOffsetMin({MARGIN, BOTTOM_STRIP});
@@ -145,27 +137,27 @@ void StandInScreens::BuildAd(Transform* parent) {
     Image* badge =
         Panel(w, "Badge", c, {1.0f, 0.84f, 0.2f, 1}, {0, 1}, {0, 1}, {30 + 55, -30 - 30}, {110, 60});
     badge->raycastTarget = false;
-    ad.badge =
-        Label(w, "Text", badge->transform(), "<b>Ad</b>", 34, TextAnchor::MiddleCenter, INK, {0, 0}, {1, 1});
+    ad.badge = Label(w, "Text", badge->transform(), "<b>Ad</b>", 34, TextAnchor::MiddleCenter, {0, 0}, {1, 1},
+                     {}, {}, INK);
     Image* picture = Panel(w, "Picture", c, {1, 1, 1, 0.16f}, {0.5f, 1}, {0.5f, 1}, {}, {400, 400});
     picture->raycastTarget = false;
     ad.picture = picture;
-    ad.initial = Label(w, "Initial", picture->transform(), "", 240, TextAnchor::MiddleCenter, {1, 1, 1, 0.9f},
-                       {0, 0}, {1, 1});
+    ad.initial = Label(w, "Initial", picture->transform(), "", 240, TextAnchor::MiddleCenter, {0, 0}, {1, 1},
+                       {}, {}, {1, 1, 1, 0.9f});
     picture->gameObject()->SetActive(false);
-    ad.kind = Label(w, "Kind", c, "", 40, TextAnchor::MiddleCenter, {1, 1, 1, 0.85f}, {0, 1}, {1, 1},
-                    {0, -140}, {-300, 70});
-    ad.title = Label(w, "Title", c, "", 120, TextAnchor::MiddleCenter, Color::White(), {0, 0.5f}, {1, 0.5f},
-                     {0, 70}, {-80, 280});
+    ad.kind = Label(w, "Kind", c, "", 40, TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -140}, {-300, 70},
+                    {1, 1, 1, 0.85f});
+    ad.title = Label(w, "Title", c, "", 120, TextAnchor::MiddleCenter, {0, 0.5f}, {1, 0.5f}, {0, 70},
+                     {-80, 280}, Color::White());
     ad.note = Label(w, "Note", c, "A stand-in advertisement: no real ad network is connected.", 36,
-                    TextAnchor::MiddleCenter, {1, 1, 1, 0.9f}, {0, 0.5f}, {1, 0.5f}, {0, -140}, {-80, 110});
+                    TextAnchor::MiddleCenter, {0, 0.5f}, {1, 0.5f}, {0, -140}, {-80, 110}, {1, 1, 1, 0.9f});
     Image* cta = Panel(w, "CallToAction", c, Color::White(), {0.5f, 0}, {0.5f, 0}, {0, 110}, {440, 110});
     cta->raycastTarget = false; // a tap on it is a tap on the card
     ad.callToAction = Label(w, "Text", cta->transform(), "<b>Learn more</b>", 44, TextAnchor::MiddleCenter,
-                            INK, {0, 0}, {1, 1});
+                            {0, 0}, {1, 1}, {}, {}, INK);
 
-    ad.countdown = Label(w, "Countdown", root, "", 42, TextAnchor::MiddleCenter, Color::White(), {0, 0},
-                         {1, 0}, {0, 110}, {-2 * MARGIN, 70});
+    ad.countdown = Label(w, "Countdown", root, "", 42, TextAnchor::MiddleCenter, {0, 0}, {1, 0}, {0, 110},
+                         {-2 * MARGIN, 70}, Color::White());
     Image* track = Panel(w, "Progress", root, {1, 1, 1, 0.18f}, {0, 0}, {1, 0}, {0, 50}, {-2 * MARGIN, 14});
     track->raycastTarget = false;
     Image* fill = Panel(w, "Fill", track->transform(), {1.0f, 0.84f, 0.2f, 1}, {0, 0}, {1, 1});
@@ -186,14 +178,16 @@ void StandInScreens::BuildConsent(Transform* parent) {
     consentPanel = panel;
     Transform* p = panel->transform();
     consent.title =
-        Label(w, "Title", p, "", 54, TextAnchor::MiddleCenter, INK, {0, 1}, {1, 1}, {0, -80}, {-80, 90});
-    consent.message = Label(w, "Message", p, "", 36, TextAnchor::UpperLeft, SOFT_INK, {0, 0}, {1, 1});
+        Label(w, "Title", p, "", 54, TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -80}, {-80, 90}, INK);
+    consent.message = Label(w, "Message", p, "", 36, TextAnchor::UpperLeft, {0, 0}, {1, 1}, {}, {}, SOFT_INK);
     consent.message->GetRectTransform()->SetOffsetMin({60, 190});
     consent.message->GetRectTransform()->SetOffsetMax({-60, -150});
-    ButtonParts decline =
-        MakeButton(w, "DeclineButton", p, "Decline", 40, SECONDARY, INK, {0.5f, 0}, {-195, 95}, {350, 110});
-    ButtonParts accept = MakeButton(w, "AcceptButton", p, "Accept", 40, PRIMARY, Color::White(), {0.5f, 0},
-                                    {195, 95}, {350, 110});
+    ButtonParts decline = MakeButton(w, "DeclineButton", p, "Decline", SECONDARY, {0.5f, 0}, {0.5f, 0},
+                                     {-195, 95}, {350, 110}, 40, INK);
+    ButtonParts accept = MakeButton(w, "AcceptButton", p, "Accept", PRIMARY, {0.5f, 0}, {0.5f, 0}, {195, 95},
+                                    {350, 110}, 40, Color::White());
+    KeepLabelOffEdges(decline);
+    KeepLabelOffEdges(accept);
     decline.button->onClick.AddListener(this, [] {
         if (ConsentDialogState* state = Services::Ads().ConsentDialog()) state->Answer(false);
     });
@@ -214,14 +208,16 @@ void StandInScreens::BuildReview(Transform* parent) {
     review.panel = panel;
     Transform* p = panel->transform();
     review.title =
-        Label(w, "Title", p, "", 54, TextAnchor::MiddleCenter, INK, {0, 1}, {1, 1}, {0, -80}, {-80, 90});
-    review.message = Label(w, "Message", p, "", 36, TextAnchor::MiddleCenter, SOFT_INK, {0, 1}, {1, 1},
-                           {0, -185}, {-100, 100});
+        Label(w, "Title", p, "", 54, TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -80}, {-80, 90}, INK);
+    review.message = Label(w, "Message", p, "", 36, TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -185},
+                           {-100, 100}, SOFT_INK);
     review.starRow = Box(w, "Stars", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {DIALOG_WIDTH - 80, STAR_SIZE});
-    ButtonParts notNow =
-        MakeButton(w, "NotNowButton", p, "Not now", 40, SECONDARY, INK, {0.5f, 0}, {-195, 95}, {350, 110});
-    ButtonParts submit = MakeButton(w, "SubmitButton", p, "Submit", 40, PRIMARY, Color::White(), {0.5f, 0},
-                                    {195, 95}, {350, 110});
+    ButtonParts notNow = MakeButton(w, "NotNowButton", p, "Not now", SECONDARY, {0.5f, 0}, {0.5f, 0},
+                                    {-195, 95}, {350, 110}, 40, INK);
+    ButtonParts submit = MakeButton(w, "SubmitButton", p, "Submit", PRIMARY, {0.5f, 0}, {0.5f, 0}, {195, 95},
+                                    {350, 110}, 40, Color::White());
+    KeepLabelOffEdges(notNow);
+    KeepLabelOffEdges(submit);
     notNow.button->onClick.AddListener(this, [] {
         if (ReviewDialogState* state = Services::StoreReview().Dialog()) state->Dismiss();
     });
@@ -254,7 +250,7 @@ void StandInScreens::BuildStars(int count) {
             if (ReviewDialogState* state = Services::StoreReview().Dialog()) state->SetStars(number);
         });
         Text* glyph = Label(world(), "Glyph", hit->transform(), "\xE2\x98\x85", 100, TextAnchor::MiddleCenter,
-                            UnlitStarColor(), {0, 0}, {1, 1});
+                            {0, 0}, {1, 1}, {}, {}, UnlitStarColor());
         review.stars.emplace_back(button);
         review.starGlyphs.emplace_back(glyph);
     }

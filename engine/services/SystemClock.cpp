@@ -24,6 +24,10 @@ LocalDateTime SystemClock::AtUnixSeconds(int64_t unixSeconds) {
     return wall;
 }
 
+int SystemClock::UtcOffsetMinutesAt(int64_t unixSeconds) const {
+    return AtUnixSeconds(unixSeconds).utcOffsetMinutes;
+}
+
 LocalDateTime SystemClock::Now() const {
     return AtUnixSeconds(static_cast<int64_t>(std::time(nullptr)));
 }

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/core/SceneObjects.h"
 #include "engine/tween/Tween.h"
 
 namespace engine::detail {

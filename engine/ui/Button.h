@@ -2,14 +2,14 @@
 // A push button: a click (press and release on it) calls onClick while it is interactable.
 //
 //   button->onClick.AddListener(this, [this] { OnContinueButtonClicked(); });
+#include "engine/core/ListenerList.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UIEvent.h"
 
 namespace engine {
 
 class Button final : public Selectable, public PointerClickHandler {
 public:
-    UIEvent<> onClick;
+    ListenerList<void()> onClick;
     // Clicks the button as the pointer would: nothing happens unless it is active, enabled and
     // interactable.
     void Press();

@@ -2,7 +2,7 @@
 // The root of a tree of interface elements drawn over the scene. A root canvas covers the whole
 // screen; its scale factor turns canvas units into pixels. A canvas inside another canvas lays out
 // like any element and may take its own sort order.
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 
 namespace engine {

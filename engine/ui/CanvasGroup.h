@@ -1,7 +1,7 @@
 #pragma once
 // Opacity and input switches for an element and everything below it. Groups nest: alphas multiply,
 // interactable and blocksRaycasts must hold in every group up to one that ignores its parents.
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 // later siblings over earlier ones); canvases with equal order stack in hierarchy order.
 #include <vector>
 
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"

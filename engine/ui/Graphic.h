@@ -1,7 +1,7 @@
 #pragma once
 // Base of the visible interface elements: a colour and whether the element can be hit by the
 // pointer. The element's rectangle is its RectTransform (added when missing).
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 // see the positions they pass to the handlers.
 #include <limits>
 
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "engine/ui/PointerHandlers.h"
 

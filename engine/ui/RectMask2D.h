@@ -1,7 +1,7 @@
 #pragma once
 // Clips the elements below it to its rectangle: they are drawn and hit only inside it (the viewport
 // of a scroll view).
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 //   anchoredPosition     pivot's offset from the anchor reference point (the anchor area's point at
 //                        `pivot`)
 //   sizeDelta            size minus the anchor area's size
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 
 namespace engine {

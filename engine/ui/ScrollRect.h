@@ -5,7 +5,7 @@
 // Normalized positions: vertical 0 = content's bottom edge at the viewport's bottom, 1 = top edge at
 // the top; horizontal 0 = left edge at the left. Content no larger than the viewport on an axis
 // stays at 1 (vertical) or 0 (horizontal).
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectTransform.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Base of controls the pointer operates (buttons, toggles): an interactable switch, combined with
 // the canvas groups above, and an optional colour tint of a target graphic per state.
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"

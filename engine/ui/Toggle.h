@@ -1,13 +1,13 @@
 #pragma once
 // An on/off switch: a click flips isOn and calls onValueChanged with the new value.
+#include "engine/core/ListenerList.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UIEvent.h"
 
 namespace engine {
 
 class Toggle final : public Selectable, public PointerClickHandler {
 public:
-    UIEvent<bool> onValueChanged;
+    ListenerList<void(bool)> onValueChanged;
     // Shown while on (its object is switched with the value).
     Ref<Graphic> checkmark;
 

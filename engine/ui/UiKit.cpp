@@ -39,10 +39,11 @@ Text* Label(World& world, const std::string& name, Transform* parent, const std:
 
 ButtonParts MakeButton(World& world, const std::string& name, Transform* parent, const std::string& text,
                        Color color, Vector2 anchorMin, Vector2 anchorMax, Vector2 position, Vector2 size,
-                       int fontSize) {
+                       int fontSize, Color textColor) {
     Image* image = Panel(world, name, parent, color, anchorMin, anchorMax, position, size);
     auto* button = image->gameObject()->AddComponent<Button>();
-    Text* label = Label(world, "Text", image->transform(), text, fontSize, TextAnchor::MiddleCenter, {0, 0}, {1, 1});
+    Text* label = Label(world, "Text", image->transform(), text, fontSize, TextAnchor::MiddleCenter, {0, 0},
+                        {1, 1}, {}, {}, textColor);
     return {button, image, label};
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Building interface in code, the way a designer lays it out: rectangles with anchors under parents,
 // images, texts and buttons. Anchors are normalized in the parent; positions and sizes in canvas units.
+// Every builder takes its arguments in one order: world, name, parent, what it shows (colour of a
+// panel, text of a label or button), then where it goes (anchors, position, size), then how it
+// looks (font size, text colour, pivot). The game's scene kit and the stand-in screens both use them.
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -29,6 +32,6 @@ struct ButtonParts {
 // A coloured button with a centred label filling it.
 ButtonParts MakeButton(World& world, const std::string& name, Transform* parent, const std::string& text,
                        Color color, Vector2 anchorMin, Vector2 anchorMax, Vector2 position, Vector2 size,
-                       int fontSize = 36);
+                       int fontSize = 36, Color textColor = Color::White());
 
 } // namespace engine::uikit

@@ -96,10 +96,8 @@ void FinishScreen::Start() {
             lastContinueButton->onClick.AddListener(this, [this] { OnContinueButtonClicked(); });
     if (watchADButton)
         watchADListener = watchADButton->onClick.AddListener(this, [this] { OnWatchADButtonClicked(); });
-    engine::Ref<FinishScreen> self(this);
-    rewardedToken = AdsMagager::OnRewardedReceived.Add([self](const std::string& id) {
-        if (FinishScreen* screen = self.Get()) screen->OnRewardedWatched(id);
-    });
+    rewardedToken = AdsMagager::OnRewardedReceived.AddListener(
+        this, [this](const std::string& id) { OnRewardedWatched(id); });
 }
 
 void FinishScreen::OnDestroy() {
@@ -113,7 +111,7 @@ void FinishScreen::OnDestroy() {
     if (continueButton) continueButton->onClick.RemoveListener(continueListener);
     if (lastContinueButton) lastContinueButton->onClick.RemoveListener(lastContinueListener);
     if (watchADButton) watchADButton->onClick.RemoveListener(watchADListener);
-    if (rewardedToken) AdsMagager::OnRewardedReceived.Remove(rewardedToken);
+    AdsMagager::OnRewardedReceived.RemoveListener(rewardedToken);
     rewardedToken = 0;
     if (instance == this) instance = nullptr;
 }

@@ -18,7 +18,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/core/ListenerList.h"
 #include "game/checkpoint/InfectedSlot.h"
 #include "game/checkpoint/SurvivorsSlot.h"
 #include "game/clients/ClientCard.h"
@@ -150,5 +150,5 @@ private:
     engine::ListenerId continueListener = 0;
     engine::ListenerId lastContinueListener = 0;
     engine::ListenerId watchADListener = 0;
-    RewardedReceivedCallback::Token rewardedToken = 0;
+    engine::ListenerId rewardedToken = 0;
 };

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneObjects.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"

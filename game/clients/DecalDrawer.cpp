@@ -1,6 +1,6 @@
 #include "game/clients/DecalDrawer.h"
 
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/DecalPainter.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneObjects.h"
 #include "engine/render/DecalPainter.h"
 
 void SingleWoundDrawer::Draw(std::shared_ptr<engine::Texture2D> decal, engine::GameObject* target,

@@ -1,8 +1,8 @@
 #include "game/clients/WoundsDrawer.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/SceneObjects.h"
 #include "engine/render/DecalPainter.h"
 
 void WoundsDrawer::Draw(std::shared_ptr<engine::Texture2D> texture, engine::GameObject* target) {

@@ -35,10 +35,8 @@ void UpgradesWindow::Start() {
     auto& events = GlobalEventManager::Get();
     events.GetEvent<OnNewUpgradesUnlockedEvent>().Subscribe<&UpgradesWindow::OnNewUpgradesUnlocked>(this);
     events.GetEvent<OnMoneyChangedEvent>().Subscribe<&UpgradesWindow::OnMoneyChanged>(this);
-    engine::Ref<UpgradesWindow> self(this);
-    rewardToken = AdsMagager::OnRewardedReceived.Add([self](const std::string& rewardId) {
-        if (UpgradesWindow* w = self.Get()) w->OnRewardedReceived(rewardId);
-    });
+    rewardToken = AdsMagager::OnRewardedReceived.AddListener(
+        this, [this](const std::string& id) { OnRewardedReceived(id); });
     subscribed = true;
 
     if (GameObject* arrow = openButtonArrow.Get()) arrow->SetActive(false);
@@ -76,7 +74,7 @@ void UpgradesWindow::OnDestroy() {
     auto& events = GlobalEventManager::Get();
     events.GetEvent<OnNewUpgradesUnlockedEvent>().Unsubscribe<&UpgradesWindow::OnNewUpgradesUnlocked>(this);
     events.GetEvent<OnMoneyChangedEvent>().Unsubscribe<&UpgradesWindow::OnMoneyChanged>(this);
-    AdsMagager::OnRewardedReceived.Remove(rewardToken);
+    AdsMagager::OnRewardedReceived.RemoveListener(rewardToken);
     subscribed = false;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/core/ListenerList.h"
 #include "game/economy/UpgradeData.h"
 #include "game/economy/UpgradeFeatureData.h"
 #include "game/monetization/AdsMagager.h"
@@ -70,6 +70,6 @@ private:
     static int32_t Today();
     engine::ListenerId openListener = 0;
     engine::ListenerId closeListener = 0;
-    RewardedReceivedCallback::Token rewardToken = 0;
+    engine::ListenerId rewardToken = 0;
     bool subscribed = false;
 };

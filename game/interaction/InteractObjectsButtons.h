@@ -2,7 +2,7 @@
 // The on-screen action bar: shows the use, pick-up, drop and toggle buttons that fit the aimed-at or
 // held object, publishes the pressed one, and maps the keys F and T to them and P to the pause.
 #include "engine/core/Engine.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/core/ListenerList.h"
 #include "game/interaction/ButtonEventType.h"
 
 namespace engine {

@@ -1,9 +1,8 @@
 #pragma once
 // The aim: every frame a ray from the first-person camera finds the interactable object under the
 // crosshair and reports it (or none) to its subscribers, also when nothing changed.
-#include <vector>
-
 #include "engine/core/Engine.h"
+#include "engine/core/ListenerList.h"
 #include "engine/physics/LayerMask.h"
 #include "game/core/GlobalEvent.h"
 
@@ -19,9 +18,9 @@ public:
     engine::Ref<InteractObject> interactObject;
 
     // Adds a receiver of every frame's result; a callback added twice is called twice.
-    void Subscribe(Callback callback);
+    void Subscribe(Callback callback) { onSelect.AddListener(callback); }
     // Removes the earliest equal callback; nothing when there is none.
-    void Unsubscribe(Callback callback);
+    void Unsubscribe(Callback callback) { onSelect.RemoveListener(callback); }
 
     // One ray now and the report to the subscribers (what Update does each frame).
     void Cast();
@@ -30,5 +29,5 @@ protected:
     void Update() override { Cast(); }
 
 private:
-    std::vector<Callback> onSelect;
+    engine::ListenerList<void(InteractObject*), Callback> onSelect;
 };

@@ -22,70 +22,13 @@ using engine::PlayerPrefs;
 struct AdsMagagerStatics {
     static void Reset() {
         AdsMagager::instance = nullptr;
-        AdsMagager::OnRewardedReceived.Clear();
+        AdsMagager::OnRewardedReceived.RemoveAllListeners();
     }
 };
 
 namespace {
 engine::StaticReset resetStatics([] { AdsMagagerStatics::Reset(); });
 } // namespace
-
-// ---- reward callback list ----------------------------------------------------------------------
-
-RewardedReceivedCallback::Token RewardedReceivedCallback::Add(Handler handler) {
-    if (!handler) return 0;
-    Token token = ++lastToken;
-    entries.push_back({token, std::move(handler), false});
-    return token;
-}
-
-void RewardedReceivedCallback::Remove(Token token) {
-    for (Entry& e : entries)
-        if (e.token == token && !e.removed) {
-            e.removed = true;
-            break;
-        }
-    Compact();
-}
-
-void RewardedReceivedCallback::Invoke(const std::string& rewardId) {
-    ++invoking;
-    // Index loop over the live list: handlers may add (appended, not reached this time, since the
-    // count is taken first) or remove (flagged, skipped) while it runs.
-    const size_t count = entries.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (entries[i].removed) continue;
-        Handler handler = entries[i].handler; // a copy: the list may grow while it runs
-        try {
-            handler(rewardId);
-        } catch (const std::exception& ex) {
-            Log::Error(std::string("a rewarded handler threw: ") + ex.what());
-        } catch (...) {
-            Log::Error("a rewarded handler threw an unknown exception");
-        }
-    }
-    --invoking;
-    Compact();
-}
-
-size_t RewardedReceivedCallback::Count() const {
-    size_t n = 0;
-    for (const Entry& e : entries)
-        n += e.removed ? 0 : 1;
-    return n;
-}
-
-void RewardedReceivedCallback::Clear() {
-    for (Entry& e : entries)
-        e.removed = true;
-    Compact();
-}
-
-void RewardedReceivedCallback::Compact() {
-    if (invoking > 0) return;
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.removed; }),
-                  entries.end());
-}
 
 // ---- instance ----------------------------------------------------------------------------------
 
@@ -133,12 +76,10 @@ float AdsMagager::RetryDelaySeconds(int32_t failures) {
 }
 
 template <class... Args>
-void AdsMagager::Listen(engine::ServiceEvent<Args...>& event, void (AdsMagager::*method)(Args...)) {
-    engine::Ref<AdsMagager> self(this);
-    auto token = event.Add([self, method](Args... args) {
-        if (AdsMagager* manager = self.Get()) (manager->*method)(args...);
-    });
-    unlisten.push_back([&event, token] { event.Remove(token); });
+void AdsMagager::Listen(engine::ListenerList<void(Args...)>& event, void (AdsMagager::*method)(Args...)) {
+    engine::ListenerId id =
+        event.AddListener(this, [this, method](Args... args) { (this->*method)(args...); });
+    unlisten.push_back([&event, id] { event.RemoveListener(id); });
 }
 
 engine::IAdsService& AdsMagager::Sdk() {

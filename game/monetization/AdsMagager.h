@@ -10,37 +10,10 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ListenerList.h"
 #include "engine/services/IAdsService.h"
 
 class InterstitialTimer;
-
-// A class-wide list of reward handlers, each called with the reward id of the request that earned
-// the reward. Handlers added or removed while it runs take effect at once: a removed handler that
-// has not yet been reached is skipped, an added one waits for the next reward. A handler that
-// throws is logged and the others still run.
-class RewardedReceivedCallback {
-public:
-    using Handler = std::function<void(const std::string&)>;
-    using Token = uint64_t; // 0 is never handed out
-
-    // Returns the token that removes this handler. Subscribers remove it when they are destroyed.
-    Token Add(Handler handler);
-    void Remove(Token token);
-    void Invoke(const std::string& rewardId);
-    size_t Count() const;
-    void Clear();
-
-private:
-    struct Entry {
-        Token token;
-        Handler handler;
-        bool removed;
-    };
-    void Compact();
-    std::vector<Entry> entries;
-    Token lastToken = 0;
-    int invoking = 0;
-};
 
 class AdsMagager : public engine::Component {
 public:
@@ -65,7 +38,8 @@ public:
     float adsCd = 0;
 
     // Reward delivery; the argument is the id given to the ShowRewardedAd call that earned it.
-    static inline RewardedReceivedCallback OnRewardedReceived;
+    // Subscribers remove their listener when they are destroyed.
+    static inline engine::ListenerList<void(const std::string&)> OnRewardedReceived;
 
     int32_t retryAttempt = 0;
     bool isFirstInterstitialShowed = false;
@@ -149,7 +123,7 @@ private:
     // Adds `method` as a handler of `event`; the handler does nothing once this manager is gone,
     // and OnDestroy removes it.
     template <class... Args>
-    void Listen(engine::ServiceEvent<Args...>& event, void (AdsMagager::*method)(Args...));
+    void Listen(engine::ListenerList<void(Args...)>& event, void (AdsMagager::*method)(Args...));
 
     // The registered ad service when Init ran; the handlers live on it.
     engine::IAdsService* listenedOn = nullptr;

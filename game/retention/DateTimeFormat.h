@@ -15,7 +15,7 @@ public:
     // "05.03.2024 18:02:11": the wall clock only, no fraction, no time zone.
     static std::string Format(const engine::LocalDateTime& dateTime);
     // Reads exactly the pattern (every field zero-padded, a real calendar date); nullopt otherwise.
-    // The result carries a zero UTC offset: the stored text has none, and retention arithmetic
-    // only uses the wall clock.
+    // The result carries a zero UTC offset: the stored text has none (TimeManager::ReadBack gives
+    // it the zone's).
     static std::optional<engine::LocalDateTime> Parse(std::string_view text);
 };

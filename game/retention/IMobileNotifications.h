@@ -8,7 +8,9 @@
 class IMobileNotifications {
 public:
     virtual ~IMobileNotifications() = default;
-    // Schedules one notification to fire `delay` from now; returns the service's identifier.
+    // Schedules one notification to fire when the device's local clock shows its time now plus
+    // `delay` (a wall-clock delay: across a daylight-saving change it keeps the hour of the day);
+    // returns the service's identifier.
     virtual int ScheduleNotification(const std::string& title, const std::string& text, TimeSpan delay) = 0;
     // Cancels it, pending or already shown. 0 and identifiers the service no longer knows do nothing.
     virtual void CancelNotification(int id) = 0;

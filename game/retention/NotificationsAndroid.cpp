@@ -13,7 +13,11 @@ NotificationsAndroid::NotificationsAndroid() {
 
 int NotificationsAndroid::ScheduleNotification(const std::string& title, const std::string& text,
                                                TimeSpan delay) {
-    engine::LocalDateTime fireTime = engine::Services::Clock().Now().AddSeconds(delay.count());
+    // The delay runs to a wall-clock time (a reminder at the player's hour on a later day), so it is
+    // added to the wall clock and the result placed in the zone: a daylight-saving change in between
+    // must not move the reminder an hour off.
+    const engine::IClock& clock = engine::Services::Clock();
+    engine::LocalDateTime fireTime = clock.AtWallClock(TimeManager::Add(clock.Now(), delay));
     return engine::Services::Notifications().Schedule(title, text, channelID, fireTime);
 }
 

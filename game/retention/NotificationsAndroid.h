@@ -11,7 +11,7 @@ public:
 
     NotificationsAndroid();
 
-    // Fires at the device's own local time (never shifted) plus `delay`, on channelID.
+    // Fires at the device's own local time (never shifted) plus `delay` on its wall clock, on channelID.
     int ScheduleNotification(const std::string& title, const std::string& text, TimeSpan delay) override;
     void CancelNotification(int id) override;
 };

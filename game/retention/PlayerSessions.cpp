@@ -37,7 +37,7 @@ LocalDateTime ReadDateTime(const engine::JsonNode& node) {
     if (!parsed)
         node.Fail("\"" + text + "\" is not a date-time in the pattern " + PlayerSessions::DATE_FORMAT +
                   " (like 05.03.2024 18:02:11)");
-    return *parsed;
+    return TimeManager::ReadBack(*parsed);
 }
 
 } // namespace
@@ -104,8 +104,10 @@ std::vector<Session>& PlayerSessions::TodaysHistory() {
 void PlayerSessions::CheckAndSetCurrentSession() {
     std::vector<Session>& history = TodaysHistory();
     LocalDateTime now = TimeManager::GetLocalTime();
+    // Real time, not the wall clock's difference: a start two minutes after a quit is two minutes
+    // whether or not a daylight-saving change came in between.
     if (!history.empty() &&
-        TimeManager::Difference(now, history.back().End) < TimeSpan(minTimeBetweenSessions * 60)) {
+        TimeManager::Elapsed(now, history.back().End) < TimeSpan(minTimeBetweenSessions * 60)) {
         // Back within three minutes (or the clock went back): still the same session.
         currentSession = history.back();
         history.pop_back();

@@ -44,8 +44,9 @@ public:
 
     // A history in its stored form: [{"Start":"05.03.2024 18:02:11","End":"05.03.2024 18:40:53"}].
     static std::string ToStoredText(const std::vector<Session>& history);
-    // Reads the text under `key`; a missing or empty text is an empty history. Throws
-    // engine::ContentError naming the key and the position of the fault.
+    // Reads the text under `key`; a missing or empty text is an empty history. The times get the
+    // offsets the clock had then (TimeManager::ReadBack). Throws engine::ContentError naming the key
+    // and the position of the fault.
     static std::vector<Session> GetSessions(const std::string& key);
 
 protected:

@@ -95,3 +95,14 @@ TimeSpan TimeManager::TimeOfDay(const LocalDateTime& dateTime) {
 bool TimeManager::SameDate(const LocalDateTime& a, const LocalDateTime& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
+
+LocalDateTime TimeManager::ReadBack(const LocalDateTime& stored) {
+    LocalDateTime real = Add(stored, TimeSpan(-ShiftSeconds()));
+    LocalDateTime out = stored;
+    out.utcOffsetMinutes = engine::Services::Clock().AtWallClock(real).utcOffsetMinutes;
+    return out;
+}
+
+TimeSpan TimeManager::Elapsed(const LocalDateTime& later, const LocalDateTime& earlier) {
+    return TimeSpan(later.ToUnixSeconds() - earlier.ToUnixSeconds());
+}

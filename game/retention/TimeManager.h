@@ -35,10 +35,17 @@ public:
     // One more day of shift, from the next reading on.
     static void AddCheatDays();
 
-    // Wall-clock helpers shared by sessions and reminders: the offset field plays no part.
+    // Wall-clock helpers shared by sessions and reminders: the offset field plays no part (Add keeps it).
     static TimeSpan Difference(const engine::LocalDateTime& later, const engine::LocalDateTime& earlier);
     static engine::LocalDateTime Add(const engine::LocalDateTime& dateTime, TimeSpan span);
     static engine::LocalDateTime DateOf(const engine::LocalDateTime& dateTime);
     static TimeSpan TimeOfDay(const engine::LocalDateTime& dateTime);
     static bool SameDate(const engine::LocalDateTime& a, const engine::LocalDateTime& b);
+
+    // A date-time read back from its stored text, which has no offset, given the offset the clock had
+    // when it showed that time (the zone's offset then, found on the unshifted clock).
+    static engine::LocalDateTime ReadBack(const engine::LocalDateTime& stored);
+    // The real time from `earlier` to `later`, each carrying its offset (a reading of GetLocalTime()
+    // or a ReadBack): an hour that a daylight-saving change skips or repeats counts as it passed.
+    static TimeSpan Elapsed(const engine::LocalDateTime& later, const engine::LocalDateTime& earlier);
 };

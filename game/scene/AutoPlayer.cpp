@@ -92,26 +92,6 @@ void Angles(Vector3 d, float& yaw, float& pitch) {
     pitch = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::RAD2DEG;
 }
 
-// Whether the ray from `origin` along `dir` (normalised) meets the box.
-bool RayMeetsBox(Vector3 origin, Vector3 dir, const Bounds& box) {
-    const Vector3 lo = box.Min(), hi = box.Max();
-    const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
-    const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
-    float near = 0, far = 1e9f;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-8f) {
-            if (o[i] < l[i] || o[i] > h[i]) return false;
-            continue;
-        }
-        float t0 = (l[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
-        if (t0 > t1) std::swap(t0, t1);
-        near = std::max(near, t0);
-        far = std::min(far, t1);
-        if (near > far) return false;
-    }
-    return true;
-}
-
 Vector2 Center(Rect r) {
     return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
 }
@@ -847,7 +827,7 @@ bool AutoPlayer::CircleOn(const Renderer* region) const {
     // The circle shows what lies behind it along the view, within its radius.
     Bounds box = region->GetBounds();
     box.Expand(radius);
-    return RayMeetsBox(eye, through, box);
+    return box.IntersectRay(Ray{eye, through});
 }
 
 void AutoPlayer::NoteRegion(Renderer* skin, Renderer* ultraviolet) {

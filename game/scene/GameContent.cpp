@@ -127,6 +127,12 @@ SceneConfig ParseSceneConfig(const std::string& text, const std::string& fileNam
     return ReadSceneConfig(engine::ParseJson(text, fileName), fileName);
 }
 
+std::string Loc(const GameContent& c, const std::string& key) {
+    for (const auto& t : c.terms)
+        if (t.key == key) return t.en;
+    return key;
+}
+
 std::filesystem::path DefaultContentFolder() {
     if (const char* env = std::getenv("TOLLVANE_CONTENT"); env && *env) return env;
     return std::filesystem::path(TOLLVANE_SOURCE_DIR) / "content";

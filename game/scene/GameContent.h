@@ -51,6 +51,10 @@ struct GameContent {
     std::shared_ptr<engine::Texture2D> Texture(const std::string& name) const;
 };
 
+// The interface text of `key` for the texts the scene builders put in place: its English text, or
+// the key itself when no term has it (so a missing text shows, and is seen).
+std::string Loc(const GameContent& content, const std::string& key);
+
 // The content folder: $TOLLVANE_CONTENT, else the one the build came from.
 std::filesystem::path DefaultContentFolder();
 

@@ -6,9 +6,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/FlowLayout.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FlowLayout.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/analytics/AnalyticManager.h"
@@ -39,6 +39,7 @@
 #include "game/scene/SceneKit.h"
 #include "game/scene/ScreenshotDirector.h"
 #include "game/ui/HelpWindow.h"
+#include "game/ui/InterfaceStyle.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/StartScreen.h"
@@ -49,23 +50,10 @@ using namespace scenekit;
 
 namespace {
 
-const Color DARK{0.06f, 0.07f, 0.09f, 0.94f};
-const Color PANEL{0.12f, 0.14f, 0.18f, 0.92f};
-const Color ACCENT{0.85f, 0.52f, 0.13f, 1};
-const Color GOOD{0.24f, 0.62f, 0.33f, 1};
-const Color BAD{0.72f, 0.2f, 0.18f, 1};
-const Color MUTED{0.35f, 0.38f, 0.45f, 1};
+using namespace InterfaceStyle;
 
-// The results column fits inside the narrowest canvas a phone gives either way up, as the windows
-// (900 across at most) do: about 966 units across a 9:20 portrait screen, as many high on a 20:9
-// landscape one (the canvas scales with the screen from 1920x1080, matching width and height halfway).
-const Vector2 RESULTS_COLUMN{900, 920};
-
-std::string Loc(const GameContent& c, const std::string& key) {
-    for (const auto& t : c.terms)
-        if (t.key == key) return t.en;
-    return key;
-}
+// The results column fits inside the narrowest canvas a phone gives either way up, as the windows do.
+const Vector2 RESULTS_COLUMN{WINDOW_WIDTH, 920};
 
 // ---- world ---------------------------------------------------------------------------------
 
@@ -148,8 +136,8 @@ void BuildQueue(World& world, const GameContent& content, SceneParts& parts) {
 void BuildHud(World& world, const GameContent& content, Transform* canvas, SceneParts& parts) {
     // Money, top right.
     Image* moneyPanel = Panel(world, "MoneyPanel", canvas, PANEL, {1, 1}, {1, 1}, {-170, -60}, {300, 80});
-    Text* moneyText = Label(world, "MoneyText", moneyPanel->transform(), "$0", 44, TextAnchor::MiddleCenter, {0, 0},
-                            {1, 1}, {}, {}, {0.98f, 0.86f, 0.35f, 1});
+    Text* moneyText = Label(world, "MoneyText", moneyPanel->transform(), "$0", LARGE_SIZE,
+                            TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {}, {}, GOLD);
     auto* money = moneyPanel->gameObject()->AddComponent<UpgradesSystem::MoneyManager>();
     money->moneyText = moneyText;
     parts.money = money;
@@ -158,14 +146,14 @@ void BuildHud(World& world, const GameContent& content, Transform* canvas, Scene
     Image* seatPanel = Panel(world, "SeatPanel", canvas, PANEL, {0, 1}, {0, 1}, {330, -95},
                              {620, 170});
     auto* seats = seatPanel->gameObject()->AddComponent<EvacuationSlots>();
-    seats->description = Label(world, "SeatCounter", seatPanel->transform(), "", 30, TextAnchor::UpperLeft, {0, 1},
-                               {1, 1}, {0, -24}, {-30, 40});
+    seats->description = Label(world, "SeatCounter", seatPanel->transform(), "", SMALL_SIZE,
+                               TextAnchor::UpperLeft, {0, 1}, {1, 1}, {0, -24}, {-30, 40});
     for (int i = 0; i < content.scene.seatViews; ++i) {
         RectTransform* view = Box(world, "Seat" + std::to_string(i), seatPanel->transform(), {0, 0}, {0, 0},
                                    {62 + 98.0f * static_cast<float>(i), 62}, {88, 88});
         auto* slot = view->gameObject()->AddComponent<EvacuationSlot>();
         Image* empty = Panel(world, "Empty", view->transform(), MUTED, {0, 0}, {1, 1});
-        Image* mask = Panel(world, "Mask", view->transform(), {0.9f, 0.9f, 0.9f, 1}, {0, 0}, {1, 1});
+        Image* mask = Panel(world, "Mask", view->transform(), PHOTO_FRAME, {0, 0}, {1, 1});
         Image* photo = Panel(world, "Photo", mask->transform(), Color::White(), {0, 0}, {1, 1}, {}, {-6, -6});
         photo->preserveAspect = true;
         mask->gameObject()->SetActive(false);
@@ -179,9 +167,9 @@ void BuildHud(World& world, const GameContent& content, Transform* canvas, Scene
 }
 
 GameObject* BuildLoadingScreen(World& world, const GameContent& content, Transform* canvas) {
-    Image* cover = Panel(world, "LoadingScreen", canvas, {0.04f, 0.05f, 0.07f, 1}, {0, 0}, {1, 1});
-    Label(world, "Title", cover->transform(), "TOLLVANE", 120, TextAnchor::MiddleCenter, {0, 0.5f}, {1, 0.5f},
-          {0, 80}, {0, 160}, ACCENT);
+    Image* cover = Panel(world, "LoadingScreen", canvas, LOADING_BACK, {0, 0}, {1, 1});
+    Label(world, "Title", cover->transform(), "TOLLVANE", BRAND_SIZE, TextAnchor::MiddleCenter, {0, 0.5f},
+          {1, 0.5f}, {0, 80}, {0, 160}, ACCENT);
     Label(world, "Loading", cover->transform(), Loc(content, "loading"), 40, TextAnchor::MiddleCenter, {0, 0.5f},
           {1, 0.5f}, {0, -60}, {0, 60});
     cover->gameObject()->SetActive(false);
@@ -194,15 +182,17 @@ void SymptomEntry(World& world, const GameContent& content, Transform* list, con
                                 {0, -60 - 110.0f * static_cast<float>(row)}, {-20, 100});
     auto* slot = entry->gameObject()->AddComponent<UI::SymptomSlot>();
     slot->symptom = s.symptom;
-    Image* bg = Panel(world, "Background", entry->transform(), {1, 1, 1, 0.06f}, {0, 0}, {1, 1});
+    Image* bg = Panel(world, "Background", entry->transform(), ROW, {0, 0}, {1, 1});
     std::shared_ptr<Texture2D> picture = s.decal ? s.decal : s.eye ? s.eye : s.nose ? s.nose : s.mouth;
     Image* icon = Panel(world, "Icon", bg->transform(), s.HasSkinColor() ? s.skinColor : Color::White(), {0, 0.5f},
                         {0, 0.5f}, {55, 0}, {84, 84});
     icon->sprite = SpriteOf(picture);
     if (!picture && !s.HasSkinColor()) icon->color = s.symptom == Symptom::fever ? BAD : ACCENT;
-    Label(world, "Name", bg->transform(), s.name, 34, TextAnchor::MiddleLeft, {0, 0}, {1, 1}, {70, 0}, {-160, 0});
+    Label(world, "Name", bg->transform(), s.name, BODY_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 1}, {70, 0},
+          {-160, 0});
     Label(world, "Kind", bg->transform(), s.isSafe ? Loc(content, "harmless") : Loc(content, "dangerous"), 26,
-          TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-20, 0}, {-40, 0}, s.isSafe ? Color{0.6f, 0.9f, 0.6f, 1} : Color{1, 0.55f, 0.5f, 1});
+          TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-20, 0}, {-40, 0},
+          s.isSafe ? HARMLESS_TEXT : DANGEROUS_TEXT);
 }
 
 // A scrolling list of every usable symptom kind; the screens show the entries they need.
@@ -212,7 +202,7 @@ ScrollRect* SymptomList(World& world, const GameContent& content, Transform* par
     viewport->gameObject()->AddComponent<RectMask2D>();
     auto* scroll = viewport->gameObject()->AddComponent<ScrollRect>();
     Image* hit = viewport->gameObject()->AddComponent<Image>();
-    hit->color = {0, 0, 0, 0.25f};
+    hit->color = LIST_BACK;
     int usable = 0;
     for (const auto& s : content.health.symptoms) usable += s.canUse;
     RectTransform* list = Box(world, "Content", viewport->transform(), {0, 1}, {1, 1}, {0, 0},
@@ -235,17 +225,18 @@ ScrollRect* SymptomList(World& world, const GameContent& content, Transform* par
 StartScreen* BuildStartScreen(World& world, const GameContent& content, Transform* canvas) {
     GameObject* holder = Stretch(world, "StartScreen", canvas)->gameObject();
     auto* start = holder->AddComponent<StartScreen>();
-    Image* cover = Panel(world, "Content", holder->transform(), {0.02f, 0.02f, 0.03f, 0.9f}, {0, 0}, {1, 1});
+    Image* cover = Panel(world, "Content", holder->transform(), TITLE_BACK, {0, 0}, {1, 1});
     RectTransform* title = Stretch(world, "Title", cover->transform());
     auto* group = title->gameObject()->AddComponent<CanvasGroup>();
     start->textCanvas = group;
-    start->dayText = Label(world, "DayText", title->transform(), Loc(content, "day") + " 1", 140,
+    start->dayText = Label(world, "DayText", title->transform(), Loc(content, "day") + " 1", TITLE_SIZE,
                            TextAnchor::MiddleCenter, {0, 0.5f}, {1, 0.5f}, {0, 0}, {0, 200}, ACCENT);
     cover->gameObject()->SetActive(false);
     start->content = cover->gameObject();
     start->sound = content.Sound("day_start");
 
-    Image* window = Panel(world, "NewSymptomsWindow", canvas, DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 880});
+    Image* window = Panel(world, "NewSymptomsWindow", canvas, DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                          {WINDOW_WIDTH, 880});
     Label(world, "Header", window->transform(), Loc(content, "newSymptoms"), 56, TextAnchor::MiddleCenter, {0, 1},
           {1, 1}, {0, -60}, {0, 90}, ACCENT);
     ScrollRect* scroll = SymptomList(world, content, window->transform(), {0, 0}, {1, 1}, {0, -10}, {-60, -300});
@@ -266,11 +257,11 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
     auto* group = window->gameObject()->AddComponent<CanvasGroup>();
     auto* help = window->gameObject()->AddComponent<UI::HelpWindow>();
     help->canvasGroup = group;
-    Label(world, "Header", window->transform(), Loc(content, "help"), 52, TextAnchor::MiddleCenter, {0, 1}, {1, 1},
-          {0, -50}, {0, 80}, ACCENT);
+    Label(world, "Header", window->transform(), Loc(content, "help"), HEADING_SIZE, TextAnchor::MiddleCenter,
+          {0, 1}, {1, 1}, {0, -50}, {0, 80}, ACCENT);
     help->scrollRect = SymptomList(world, content, window->transform(), {0, 0}, {1, 1}, {0, -40}, {-40, -140});
-    help->helpText = Label(world, "HelpHint", canvas, "H - " + Loc(content, "help"), 30, TextAnchor::LowerRight,
-                           {1, 0}, {1, 0}, {-160, 40}, {300, 50});
+    help->helpText = Label(world, "HelpHint", canvas, "H - " + Loc(content, "help"), SMALL_SIZE,
+                           TextAnchor::LowerRight, {1, 0}, {1, 0}, {-160, 40}, {300, 50});
     return help;
 }
 
@@ -287,10 +278,10 @@ SurvivorsSlot* BuildSurvivorsTile(World& world, Transform* parent) {
     auto* slot = tile->gameObject()->AddComponent<SurvivorsSlot>();
     Image* content = Panel(world, "Content", tile->transform(), GOOD, {0, 0}, {1, 1});
     slot->content = content->transform();
-    Label(world, "Caption", content->transform(), "Survivors", 30, TextAnchor::UpperCenter, {0, 1}, {1, 1}, {0, -30},
-          {0, 50});
-    slot->survivorsCount = Label(world, "Count", content->transform(), "0", 96, TextAnchor::MiddleCenter, {0, 0},
-                                 {1, 1}, {0, -20}, {});
+    Label(world, "Caption", content->transform(), "Survivors", SMALL_SIZE, TextAnchor::UpperCenter, {0, 1},
+          {1, 1}, {0, -30}, {0, 50});
+    slot->survivorsCount = Label(world, "Count", content->transform(), "0", COUNT_SIZE,
+                                 TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {0, -20}, {});
     return slot;
 }
 
@@ -316,11 +307,12 @@ struct RewardRow {
     Text* money;
 };
 RewardRow MakeRewardRow(World& world, Transform* parent, const std::string& name, int index, Color color) {
-    Image* row = Panel(world, name, parent, {1, 1, 1, 0.06f}, {0.5f, 1}, {0.5f, 1},
+    Image* row = Panel(world, name, parent, ROW, {0.5f, 1}, {0.5f, 1},
                        {0, -180 - 86.0f * static_cast<float>(index)}, {860, 76});
-    Text* count = Label(world, "Count", row->transform(), "", 34, TextAnchor::MiddleLeft, {0, 0}, {1, 1}, {30, 0}, {-60, 0});
-    Text* money = Label(world, "Money", row->transform(), "", 36, TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-30, 0},
-                        {-60, 0}, color);
+    Text* count = Label(world, "Count", row->transform(), "", BODY_SIZE, TextAnchor::MiddleLeft, {0, 0},
+                        {1, 1}, {30, 0}, {-60, 0});
+    Text* money = Label(world, "Money", row->transform(), "", BUTTON_SIZE, TextAnchor::MiddleRight, {0, 0},
+                        {1, 1}, {-30, 0}, {-60, 0}, color);
     row->gameObject()->SetActive(false);
     return {row->gameObject(), count, money};
 }
@@ -343,7 +335,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     // foot, so they stay together on a tall screen.
     RectTransform* column =
         Box(world, "Column", screen->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, RESULTS_COLUMN);
-    finish->results = Label(world, "Results", column->transform(), Loc(content, "dayResults"), 72,
+    finish->results = Label(world, "Results", column->transform(), Loc(content, "dayResults"), HEADLINE_SIZE,
                             TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -55}, {0, 100}, ACCENT);
     ButtonParts next = MakeButton(world, "ContinueButton", column->transform(), Loc(content, "continue"), GOOD,
                                   {0.5f, 0}, {0.5f, 0}, {0, 65}, {460, 110}, 42);
@@ -353,8 +345,8 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     // First stage: survivors and the infected let in.
     RectTransform* first = Stretch(world, "FirstScreen", column->transform());
     finish->firstScreen = first->gameObject();
-    finish->description = Label(world, "Description", first->transform(), "", 44, TextAnchor::MiddleCenter, {0, 1},
-                                {1, 1}, {0, -150}, {0, 70});
+    finish->description = Label(world, "Description", first->transform(), "", LARGE_SIZE,
+                                TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -150}, {0, 70});
     // The tiles shown sit in centred rows, whichever of them the day brings.
     RectTransform* tiles = Box(world, "Tiles", first->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
                                {0, TILE_ROW_Y + TILE_HEIGHT / 2}, {860, 2 * TILE_ROW_STEP}, {0.5f, 1});
@@ -370,15 +362,15 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     Image* infectedKilled = Panel(world, "InfectedKilledSlot", second->transform(), BAD, {0.5f, 0.5f}, {0.5f, 0.5f},
                                   {-210, 20}, {380, 300});
     finish->infectedKilledSlot = infectedKilled->gameObject();
-    Label(world, "Caption", infectedKilled->transform(), Loc(content, "infectedKilled"), 34, TextAnchor::UpperCenter,
-          {0, 1}, {1, 1}, {0, -40}, {0, 60});
+    Label(world, "Caption", infectedKilled->transform(), Loc(content, "infectedKilled"), BODY_SIZE,
+          TextAnchor::UpperCenter, {0, 1}, {1, 1}, {0, -40}, {0, 60});
     finish->infectedKilled = Label(world, "Text", infectedKilled->transform(), "", 64, TextAnchor::MiddleCenter,
                                    {0, 0}, {1, 1}, {0, -20}, {});
     Image* clearKilled = Panel(world, "ClearKilledSlot", second->transform(), MUTED, {0.5f, 0.5f}, {0.5f, 0.5f},
                                {210, 20}, {380, 300});
     finish->clearKilledSlot = clearKilled->gameObject();
-    Label(world, "Caption", clearKilled->transform(), Loc(content, "healthyKilled"), 34, TextAnchor::UpperCenter,
-          {0, 1}, {1, 1}, {0, -40}, {0, 60});
+    Label(world, "Caption", clearKilled->transform(), Loc(content, "healthyKilled"), BODY_SIZE,
+          TextAnchor::UpperCenter, {0, 1}, {1, 1}, {0, -40}, {0, 60});
     finish->clearKilled = Label(world, "Text", clearKilled->transform(), "", 64, TextAnchor::MiddleCenter, {0, 0},
                                 {1, 1}, {0, -20}, {});
     infectedKilled->gameObject()->SetActive(false);
@@ -404,19 +396,20 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     finish->infectedKilledReward = infectedRow.row;
     finish->infectedKilledText = infectedRow.count;
     finish->infectedKilledMoneyText = infectedRow.money;
-    Image* total = Panel(world, "RewardSlot", reward->transform(), {0.2f, 0.16f, 0.08f, 1}, {0.5f, 1}, {0.5f, 1},
+    Image* total = Panel(world, "RewardSlot", reward->transform(), REWARD_BACK, {0.5f, 1}, {0.5f, 1},
                          {0, -560}, {860, 100});
     finish->rewardSlot = total->gameObject();
-    finish->rewardText = Label(world, "RewardText", total->transform(), "", 52, TextAnchor::MiddleCenter, {0, 0},
-                               {1, 1}, {}, {}, {0.98f, 0.86f, 0.35f, 1});
+    finish->rewardText = Label(world, "RewardText", total->transform(), "", HEADING_SIZE,
+                               TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {}, {}, GOLD);
     total->gameObject()->SetActive(false);
-    ButtonParts watch = MakeButton(world, "WatchADButton", reward->transform(), Loc(content, "watchAd"), ACCENT,
-                                   {0.5f, 0}, {0.5f, 0}, {-220, 65}, {410, 110}, 36);
+    ButtonParts watch = MakeButton(world, "WatchADButton", reward->transform(), Loc(content, "watchAd"),
+                                   ACCENT, {0.5f, 0}, {0.5f, 0}, {-220, 65}, {410, 110}, BUTTON_SIZE);
     finish->watchADButton = watch.button;
     finish->watchADButtonText = watch.label;
     watch.button->gameObject()->SetActive(false);
-    ButtonParts last = MakeButton(world, "LastContinueButton", reward->transform(), "R - " + Loc(content, "continue"),
-                                  GOOD, {0.5f, 0}, {0.5f, 0}, {220, 65}, {410, 110}, 36);
+    ButtonParts last =
+        MakeButton(world, "LastContinueButton", reward->transform(), "R - " + Loc(content, "continue"), GOOD,
+                   {0.5f, 0}, {0.5f, 0}, {220, 65}, {410, 110}, BUTTON_SIZE);
     finish->lastContinueButton = last.button;
     finish->lastContinueText = last.label;
     last.button->gameObject()->SetActive(false);
@@ -430,8 +423,10 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
 InterstitialTimer* BuildInterstitialTimer(World& world, Transform* canvas) {
     GameObject* holder = Stretch(world, "InterstitialTimer", canvas)->gameObject();
     auto* timer = holder->AddComponent<InterstitialTimer>();
-    Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 180});
-    timer->timer = Label(world, "Timer", panel->transform(), "", 52, TextAnchor::MiddleCenter, {0, 0}, {1, 1});
+    Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                         {WINDOW_WIDTH, 180});
+    timer->timer =
+        Label(world, "Timer", panel->transform(), "", HEADING_SIZE, TextAnchor::MiddleCenter, {0, 0}, {1, 1});
     panel->gameObject()->SetActive(false);
     timer->content = panel->gameObject();
     return timer;
@@ -440,13 +435,14 @@ InterstitialTimer* BuildInterstitialTimer(World& world, Transform* canvas) {
 RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transform* canvas) {
     GameObject* holder = Stretch(world, "RateUsWindow", canvas)->gameObject();
     auto* rate = holder->AddComponent<RateUsWindow>();
-    Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 520});
-    Label(world, "Title", panel->transform(), Loc(content, "rateUsTitle"), 52, TextAnchor::MiddleCenter, {0, 1},
-          {1, 1}, {0, -80}, {0, 100}, ACCENT);
+    Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                         {WINDOW_WIDTH, 520});
+    Label(world, "Title", panel->transform(), Loc(content, "rateUsTitle"), HEADING_SIZE,
+          TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -80}, {0, 100}, ACCENT);
     for (int i = 0; i < 5; ++i) {
         ButtonParts star = MakeButton(world, "Star" + std::to_string(i + 1), panel->transform(), "", MUTED,
                                       {0.5f, 0.5f}, {0.5f, 0.5f}, {-280 + 140.0f * static_cast<float>(i), 0}, {110, 110});
-        Image* lit = Panel(world, "Lit", star.image->transform(), {0.98f, 0.8f, 0.2f, 1}, {0, 0}, {1, 1}, {}, {-16, -16});
+        Image* lit = Panel(world, "Lit", star.image->transform(), STAR_LIT, {0, 0}, {1, 1}, {}, {-16, -16});
         lit->raycastTarget = false;
         lit->gameObject()->SetActive(false);
         rate->stars.emplace_back(lit->gameObject());
@@ -456,8 +452,8 @@ RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transf
             if (target) target->OnStarClick(number);
         });
     }
-    ButtonParts close = MakeButton(world, "CloseButton", panel->transform(), Loc(content, "rateUsLater"), MUTED,
-                                   {0.5f, 0}, {0.5f, 0}, {0, 80}, {360, 90}, 36);
+    ButtonParts close = MakeButton(world, "CloseButton", panel->transform(), Loc(content, "rateUsLater"),
+                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 80}, {360, 90}, BUTTON_SIZE);
     rate->closeButton = close.button;
     panel->gameObject()->SetActive(false);
     rate->content = panel->gameObject();
@@ -494,8 +490,8 @@ SceneParts BuildGameScene(World& world, const GameContent& content, const SceneO
         canvasObject->AddComponent<RectTransform>();
         auto* canvas = canvasObject->AddComponent<Canvas>();
         canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-        canvas->referenceResolution = {1920, 1080};
-        canvas->matchWidthOrHeight = 0.5f;
+        canvas->referenceResolution = REFERENCE_RESOLUTION;
+        canvas->matchWidthOrHeight = MATCH_WIDTH_OR_HEIGHT;
         parts.canvas = canvasObject;
         Node(w, "EventSystem")->AddComponent<EventSystem>();
         Transform* ui = canvasObject->transform();

@@ -23,6 +23,7 @@
 #include "game/interaction/Xray.h"
 #include "game/scene/SceneKit.h"
 #include "game/ui/ButtonAnimator.h"
+#include "game/ui/InterfaceStyle.h"
 #include "game/ui/SoundManager.h"
 
 using namespace engine;
@@ -44,8 +45,7 @@ const Color XRAY_LIGHT{0.45f, 0.75f, 1.0f, 1};
 const Color ULTRAVIOLET_LIGHT{0.62f, 0.3f, 1.0f, 1};
 const Color PASS_GREEN{0.2f, 0.75f, 0.3f, 1};
 const Color KILL_RED{0.85f, 0.16f, 0.14f, 1};
-const Color BAR_BUTTON{0.16f, 0.19f, 0.25f, 0.92f};
-const Color READOUT_BACK{0.03f, 0.06f, 0.04f, 0.85f};
+using namespace InterfaceStyle;
 // Body of a client, as the tools' rays see it.
 // A client's body for the tools' rays: a box close to the chest and thighs, so the X-ray's circle,
 // centred where the ray meets it, lies on the clothes rather than in the air in front of them.
@@ -140,8 +140,8 @@ void BuildTermometerReadout(World& world, Transform* canvas, Termometer& termome
     termometer.temperatureText =
         Label(world, "TemperatureText", panel->transform(), Termometer::NO_TEMPERATURE, 64,
               TextAnchor::MiddleCenter, {0, 0.45f}, {1, 1});
-    termometer.pulseText =
-        Label(world, "PulseText", panel->transform(), "", 44, TextAnchor::MiddleCenter, {0, 0}, {1, 0.45f});
+    termometer.pulseText = Label(world, "PulseText", panel->transform(), "", LARGE_SIZE,
+                                 TextAnchor::MiddleCenter, {0, 0}, {1, 0.45f});
     display->tool = &termometer;
     display->content = panel->gameObject();
     panel->gameObject()->SetActive(false);

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "engine/physics/BoxCollider.h"
-#include "engine/ui/FlowLayout.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/FlowLayout.h"
 #include "engine/ui/Joystick.h"
 #include "game/core/GameManager.h"
 #include "game/economy/UpgradableItemSlot.h"
@@ -20,6 +20,7 @@
 #include "game/interaction/PlatformTag.h"
 #include "game/interaction/PlayerMovement.h"
 #include "game/scene/SceneKit.h"
+#include "game/ui/InterfaceStyle.h"
 #include "game/ui/SoundManager.h"
 
 using namespace engine;
@@ -27,14 +28,7 @@ using namespace scenekit;
 
 namespace {
 
-const Color DARK{0.06f, 0.07f, 0.09f, 0.96f};
-const Color CARD{0.16f, 0.18f, 0.23f, 1};
-const Color TAB{0.2f, 0.23f, 0.29f, 1};
-const Color TAB_SELECTED{0.85f, 0.52f, 0.13f, 1};
-const Color ACCENT{0.85f, 0.52f, 0.13f, 1};
-const Color GOOD{0.24f, 0.62f, 0.33f, 1};
-const Color MUTED{0.35f, 0.38f, 0.45f, 1};
-const Color MARKER{0.98f, 0.8f, 0.2f, 1};
+using namespace InterfaceStyle;
 
 // Designer values of the control schemes.
 constexpr float MOVE_SPEED = 1.5f;      // units per second
@@ -47,12 +41,6 @@ constexpr float INITIAL_ROTATION_Y = 0; // facing the checkpoint (+z)
 // The body's capsule.
 constexpr float BODY_HEIGHT = 1.8f;
 constexpr float BODY_RADIUS = 0.3f;
-
-std::string Loc(const GameContent& c, const std::string& key) {
-    for (const auto& t : c.terms)
-        if (t.key == key) return t.en;
-    return key;
-}
 
 // The shop laid out for the screen it is on: the panel as wide as the screen allows (at most its
 // designed width), the tabs and the upgrade cards in centred rows that wrap onto further rows when
@@ -145,7 +133,7 @@ GameObject* Marker(World& world, Transform* parent, const std::shared_ptr<Sprite
     dot->sprite = disc;
     dot->raycastTarget = false;
     Text* mark = Label(world, "Mark", dot->transform(), "!", static_cast<int>(size * 0.7f),
-                       TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {}, {}, Color{0.1f, 0.08f, 0.05f, 1});
+                       TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {}, {}, MARKER_INK);
     mark->raycastTarget = false;
     return dot->gameObject();
 }
@@ -178,13 +166,13 @@ template <class Scheme> void Configure(Scheme& scheme) {
 Joystick* BuildJoystick(World& world, Transform* canvas) {
     RectTransform* area = Box(world, "Joystick", canvas, {0, 0}, {0.32f, 0.55f});
     Image* hit = area->gameObject()->AddComponent<Image>();
-    hit->color = Color{1, 1, 1, 0}; // takes presses, shows nothing
-    Image* ring = Panel(world, "Background", area->transform(), Color{1, 1, 1, 0.5f}, {0, 0}, {0, 0},
-                        {160, 160}, {250, 250});
+    hit->color = TOUCH_AREA;
+    Image* ring =
+        Panel(world, "Background", area->transform(), JOYSTICK_RING, {0, 0}, {0, 0}, {160, 160}, {250, 250});
     ring->sprite = Picture(128, RingShade);
     ring->raycastTarget = false;
-    Image* knob = Panel(world, "Handle", ring->transform(), Color{1, 1, 1, 0.7f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                        {}, {110, 110});
+    Image* knob =
+        Panel(world, "Handle", ring->transform(), JOYSTICK_KNOB, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {110, 110});
     knob->sprite = Picture(64, DiscShade);
     knob->raycastTarget = false;
     auto* stick = area->gameObject()->AddComponent<Joystick>();
@@ -197,7 +185,7 @@ Joystick* BuildJoystick(World& world, Transform* canvas) {
 CameraSwipe* BuildSwipeArea(World& world, Transform* canvas) {
     RectTransform* area = Stretch(world, "CameraSwipe", canvas);
     Image* hit = area->gameObject()->AddComponent<Image>();
-    hit->color = Color{1, 1, 1, 0};
+    hit->color = TOUCH_AREA;
     auto* swipe = area->gameObject()->AddComponent<CameraSwipe>();
     swipe->swipeSensitivity = SWIPE_SENSITIVITY;
     area->gameObject()->AddComponent<PlatformTag>()->targetPlatform = TargetPlatform::WebGL;
@@ -260,11 +248,11 @@ Prefab TabTemplate(const WindowArt& art) {
                                {1, 1}, {46, 0}, {-104, -10});
             name->raycastTarget = false;
             tab->upgradableName = name;
-            Image* black = Panel(world, "BlackBg", root.transform(), Color{0, 0, 0, 0.6f}, {0, 0}, {1, 1});
+            Image* black = Panel(world, "BlackBg", root.transform(), LOCKED_COVER, {0, 0}, {1, 1});
             black->raycastTarget = false;
             tab->blackBg = black->gameObject();
-            Image* locker = Panel(world, "Locker", root.transform(), Color{0.9f, 0.9f, 0.92f, 1},
-                                  {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {64, 64});
+            Image* locker =
+                Panel(world, "Locker", root.transform(), PADLOCK, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {64, 64});
             locker->sprite = art.padlock;
             locker->raycastTarget = false;
             tab->locker = locker->gameObject();
@@ -289,12 +277,12 @@ Prefab SlotTemplate(const GameContent& content) {
             slot->icon = Panel(world, "Icon", t, Color::White(), {0.5f, 1}, {0.5f, 1}, {0, -70}, {100, 100});
             slot->description = Label(world, "Description", t, "", 22, TextAnchor::UpperCenter, {0, 1},
                                       {1, 1}, {0, -195}, {-24, 120});
-            Label(world, "Currency", t, "$", 34, TextAnchor::MiddleRight, {0.5f, 0}, {0.5f, 0}, {-40, 170},
-                  {40, 44}, Color{0.98f, 0.86f, 0.35f, 1});
-            slot->cost = Label(world, "Cost", t, "0", 34, TextAnchor::MiddleLeft, {0.5f, 0}, {0.5f, 0},
+            Label(world, "Currency", t, "$", BODY_SIZE, TextAnchor::MiddleRight, {0.5f, 0}, {0.5f, 0},
+                  {-40, 170}, {40, 44}, GOLD);
+            slot->cost = Label(world, "Cost", t, "0", BODY_SIZE, TextAnchor::MiddleLeft, {0.5f, 0}, {0.5f, 0},
                                {45, 170}, {130, 44});
             ButtonParts purchase = MakeButton(world, "PurchaseButton", t, buy, GOOD, {0.5f, 0}, {0.5f, 0},
-                                              {0, 105}, {215, 60}, 30);
+                                              {0, 105}, {215, 60}, SMALL_SIZE);
             purchase.button->gameObject()->SetActive(false);
             slot->purchaseBtn = purchase.button;
             ButtonParts ad = MakeButton(world, "WatchAdButton", t, "Watch ad", ACCENT, {0.5f, 0}, {0.5f, 0},
@@ -305,7 +293,7 @@ Prefab SlotTemplate(const GameContent& content) {
                                  {0.5f, 0}, {0, 70}, {215, 60}, GOOD);
             bought->gameObject()->SetActive(false);
             slot->unlockedText = bought->gameObject();
-            Image* black = Panel(world, "BlackBg", t, Color{0, 0, 0, 0.85f}, {0, 0}, {1, 1});
+            Image* black = Panel(world, "BlackBg", t, CLOSED_COVER, {0, 0}, {1, 1});
             slot->blackBg = black->gameObject();
             // Above the price line, which stays under the cover.
             slot->lockedText = Label(world, "LockedText", black->transform(), "", 28,
@@ -326,7 +314,7 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
     // The open button sits under the money, top right.
     ButtonParts open =
         MakeButton(world, "UpgradesButton", holder->transform(), Loc(content, "upgrades") + " (U)", ACCENT,
-                   {1, 1}, {1, 1}, {-170, -150}, {300, 80}, 34);
+                   {1, 1}, {1, 1}, {-170, -150}, {300, 80}, BODY_SIZE);
     shop->openButton = open.button;
     shop->openButtonArrow = Marker(world, open.image->transform(), art.disc, {0, 1}, {4, -4}, 44);
 
@@ -336,14 +324,14 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
     Label(world, "Header", panel->transform(), Loc(content, "upgrades"), 48, TextAnchor::MiddleLeft, {0, 1},
           {1, 1}, {40, -45}, {-80, 70}, ACCENT);
     ButtonParts close = MakeButton(world, "CloseButton", panel->transform(), Loc(content, "close"), MUTED,
-                                   {1, 1}, {1, 1}, {-110, -45}, {180, 66}, 30);
+                                   {1, 1}, {1, 1}, {-110, -45}, {180, 66}, SMALL_SIZE);
     shop->closeButton = close.button;
 
     RectTransform* tabs = Box(world, "Tabs", panel->transform(), {0, 1}, {1, 1}, {0, -160}, {0, 130});
     shop->upgradablesParent = tabs->transform();
     shop->upgradableSlotPrefab = TabTemplate(art);
 
-    shop->selectedFeatureName = Label(world, "SelectedFeatureName", panel->transform(), "", 36,
+    shop->selectedFeatureName = Label(world, "SelectedFeatureName", panel->transform(), "", BUTTON_SIZE,
                                       TextAnchor::MiddleLeft, {0, 1}, {1, 1}, {40, -265}, {-80, 50});
 
     RectTransform* slots = Box(world, "Slots", panel->transform(), {0, 0}, {1, 0}, {0, 240}, {0, 440});

@@ -6,8 +6,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ListenerList.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/UIEvent.h"
 #include "game/ui/SymptomSlot.h"
 
 namespace engine {

@@ -1,10 +1,11 @@
 #pragma once
-// Counts the program's heap allocations so a test can show that a steady frame makes none.
+// Counts the program's heap allocations so a test can show that a steady frame makes none, and a
+// benchmark can report allocations per frame (bench/ includes this header too).
 //
 // The counting comes from replacing the global operator new, which a program may do only once
 // and only for itself, so it is not in the shared test library (that would put every test program,
-// sanitizer builds too, on our allocator). Instead exactly one .cpp of each counting test program
-// defines TESTSUPPORT_COUNTING_OPERATOR_NEW before including this header.
+// sanitizer builds too, on our allocator). Instead exactly one .cpp of each counting test or
+// benchmark program defines TESTSUPPORT_COUNTING_OPERATOR_NEW before including this header.
 #include <atomic>
 
 namespace testsupport {

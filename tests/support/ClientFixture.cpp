@@ -6,7 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/CharacterAnimations.h"
 #include "engine/anim/ModelMaker.h"
-#include "engine/core/SceneObjects.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/physics/Bounds.h"
 #include "engine/physics/Geometry.h"
 
 using namespace engine;
@@ -139,6 +140,26 @@ TEST(ClosestPointsOnSegments, HandlesCrossingParallelAndPointSegments) {
         EXPECT_NEAR((a - b).Magnitude(), c.distance, 1e-5f);
         EXPECT_NEAR((ClosestPointOnSegment(a, c.q0, c.q1) - a).Magnitude(), c.distance, 1e-5f);
     }
+}
+
+TEST(BoundsTest, ARayMeetsTheBoxOnlyAheadOfItsOriginOrWhenItStartsInside) {
+    const Bounds box({0, 0, 0}, {2, 2, 2});
+    struct Case {
+        Vector3 origin, direction;
+        bool meets;
+    };
+    const Case cases[] = {
+        {{0, 0, -5}, {0, 0, 1}, true},              // straight at it
+        {{0, 0, -5}, {0, 0, -1}, false},            // away from it
+        {{0, 0, 0}, {1, 0, 0}, true},               // from inside
+        {{0, 2, -5}, {0, 0, 1}, false},             // parallel to a face, outside it
+        {{0, 1, -5}, {0, 0, 1}, true},              // along a face
+        {{-5, -5, 0}, {0.7071f, 0.7071f, 0}, true}, // through the corner region
+        {{-5, 0, 0}, {0.2f, 0.98f, 0}, false},      // passes beside it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(box.IntersectRay(Ray{c.origin, c.direction}), c.meets)
+            << c.origin.x << "," << c.origin.y << "," << c.origin.z;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/services/ManualClock.h"
+#include "engine/services/Services.h"
 
 using engine::PlayerPrefs;
 using namespace prefs_test;
@@ -193,7 +195,9 @@ TEST_F(PrefsRecoveryFiles, SavedLogOfADamagedStoreMovesWithItUnchanged) {
 }
 
 TEST_F(PrefsRecoveryFiles, SecondDamageInTheSameSecondGetsItsOwnName) {
-    engine::PrefsStore::SetClockForTests([] { return std::time_t{1709661731}; });
+    // The name is the local time of the device's clock, which stands still here.
+    engine::Services::SetClock(
+        std::make_unique<engine::ManualClock>(engine::LocalDateTime{2024, 3, 5, 19, 2, 11, 60}));
     engine::LogCapture log;
     WriteBytes(file, RandomBytes(2048, 21));
     ASSERT_TRUE(PlayerPrefs::Open(file));
@@ -205,6 +209,7 @@ TEST_F(PrefsRecoveryFiles, SecondDamageInTheSameSecondGetsItsOwnName) {
     const auto asides = tmp.Matching(".corrupt-");
     ASSERT_EQ(asides.size(), 3u); // first, second, second's log
     const fs::path first = asides[0], second = asides[1];
+    EXPECT_EQ(first.filename(), "prefs.db.corrupt-20240305-190211");
     EXPECT_EQ(second.string(), first.string() + "-2");
     EXPECT_EQ(asides[2].string(), second.string() + "-wal");
     EXPECT_TRUE(SameBytes(first, RandomBytes(2048, 21)));

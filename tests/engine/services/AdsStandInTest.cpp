@@ -33,7 +33,7 @@ struct Journal {
     std::vector<AdInfo> infos;
     std::vector<AdError> errors;
     void Attach(IAdsService& ads) {
-        ads.initialized.Add([this] { lines.push_back("initialized"); });
+        ads.initialized.AddListener([this] { lines.push_back("initialized"); });
         for (AdFormat f : {AdFormat::Interstitial, AdFormat::AppOpen, AdFormat::Rewarded}) {
             std::string label = AdFormatLabel(f);
             AdFormatEvents& e = ads.Events(f);
@@ -43,20 +43,20 @@ struct Journal {
                     infos.push_back(i);
                 };
             };
-            e.loaded.Add(info("loaded"));
-            e.displayed.Add(info("displayed"));
-            e.clicked.Add(info("clicked"));
-            e.hidden.Add(info("hidden"));
-            e.revenuePaid.Add(info("revenuePaid"));
-            e.loadFailed.Add([this, label](const std::string&, const AdError& err) {
+            e.loaded.AddListener(info("loaded"));
+            e.displayed.AddListener(info("displayed"));
+            e.clicked.AddListener(info("clicked"));
+            e.hidden.AddListener(info("hidden"));
+            e.revenuePaid.AddListener(info("revenuePaid"));
+            e.loadFailed.AddListener([this, label](const std::string&, const AdError& err) {
                 lines.push_back(label + " loadFailed");
                 errors.push_back(err);
             });
-            e.displayFailed.Add([this, label](const std::string&, const AdError& err, const AdInfo&) {
+            e.displayFailed.AddListener([this, label](const std::string&, const AdError& err, const AdInfo&) {
                 lines.push_back(label + " displayFailed");
                 errors.push_back(err);
             });
-            e.rewardReceived.Add([this, label](const std::string&, const AdReward& r, const AdInfo&) {
+            e.rewardReceived.AddListener([this, label](const std::string&, const AdReward& r, const AdInfo&) {
                 lines.push_back(label + " rewardReceived " + r.label + " " + std::to_string(r.amount));
             });
         }
@@ -337,7 +337,7 @@ TEST_F(AdsStandInTest, LoadsBeforeInitializationFailAndExpiredAdsAreNoLongerRead
 TEST_F(AdsStandInTest, AResultStillOnItsWayWhenTheStandInIsReplacedIsDropped) {
     Initialized();
     bool loaded = false;
-    ads->interstitial.loaded.Add([&](const std::string&, const AdInfo&) { loaded = true; });
+    ads->interstitial.loaded.AddListener([&](const std::string&, const AdInfo&) { loaded = true; });
     ads->LoadInterstitial("inter");
     ads.reset();
     Run(1);

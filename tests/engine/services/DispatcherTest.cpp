@@ -129,6 +129,20 @@ TEST_F(DispatcherTest, CallbacksDueInTheSameFrameRunByDueTimeThenPostingOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"early", "now", "late", "late, posted second"}));
 }
 
+TEST_F(DispatcherTest, CallbacksThatStayWaitingAtTheFrontOfTheQueueStillRunWhenDue) {
+    // Entries kept in place (nothing before them ran) were once moved onto themselves, which
+    // empties a std::function under libc++: they then threw instead of running.
+    LogCapture log;
+    d.PostDelayed(0.5, [this] { order.push_back("front, 0.5"); });
+    d.PostDelayed(0.3, [this] { order.push_back("second, 0.3"); });
+    d.Post([this] { order.push_back("now"); });
+    d.PostDelayed(0.5, [this] { order.push_back("last, 0.5"); });
+    Run(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"now", "second, 0.3", "front, 0.5", "last, 0.5"}));
+    EXPECT_EQ(d.PendingCount(), 0u);
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "main-thread callback threw"));
+}
+
 TEST_F(DispatcherTest, ClearDropsWaitingCallbacks) {
     d.Post([this] { order.push_back("dropped"); });
     d.PostDelayed(1, [this] { order.push_back("dropped too"); });

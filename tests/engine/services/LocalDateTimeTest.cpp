@@ -1,5 +1,5 @@
-// Local date-times: calendar arithmetic, the ISO text they are stored as, and the system clock's
-// reading of the time zone.
+// Local date-times: calendar arithmetic, the ISO text they are stored as, the system clock's
+// reading of the time zone, and finding when a zone shows a wall clock across daylight-saving changes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/services/LocalDateTime.h"
+#include "engine/services/ManualClock.h"
 #include "engine/services/SystemClock.h"
 
 using namespace engine;
@@ -59,6 +60,41 @@ TEST(LocalDateTimeTest, IsoTextRoundTripsAndAnythingElseIsRefused) {
         EXPECT_FALSE(LocalDateTime::ParseIso(bad)) << bad;
 }
 
+// A zone one hour ahead of UTC with summer time (+02:00) from 31 March 2024 01:00 UTC to 27 October
+// 01:00 UTC: which moment shows each wall clock (given with offset 0, which is ignored).
+constexpr int64_t SPRING_2024 = 1711846800, AUTUMN_2024 = 1729990800;
+struct WallCase {
+    const char* what;
+    LocalDateTime wall;
+    LocalDateTime shown;
+};
+const WallCase CHANGES_2024[] = {
+    {"winter", {2024, 1, 15, 12, 0, 0, 0}, {2024, 1, 15, 12, 0, 0, 60}},
+    {"the offset given is ignored", {2024, 1, 15, 12, 0, 0, 300}, {2024, 1, 15, 12, 0, 0, 60}},
+    {"the last second before summer time", {2024, 3, 31, 1, 59, 59, 0}, {2024, 3, 31, 1, 59, 59, 60}},
+    {"skipped by the change: as far after it", {2024, 3, 31, 2, 30, 0, 0}, {2024, 3, 31, 3, 30, 0, 120}},
+    {"the first summer time", {2024, 3, 31, 3, 0, 0, 0}, {2024, 3, 31, 3, 0, 0, 120}},
+    {"summer", {2024, 7, 1, 12, 0, 0, 0}, {2024, 7, 1, 12, 0, 0, 120}},
+    {"shown twice: the first showing", {2024, 10, 27, 2, 30, 0, 0}, {2024, 10, 27, 2, 30, 0, 120}},
+    {"after the repeated hour", {2024, 10, 27, 3, 0, 0, 0}, {2024, 10, 27, 3, 0, 0, 60}},
+};
+
+TEST(ManualClockTest, FollowsAZoneChangeAndFindsTheMomentOfAWallClock) {
+    for (const WallCase& c : CHANGES_2024) {
+        // One change per clock: the spring one up to the summer, the autumn one after.
+        const bool spring = c.wall.month < 7;
+        ManualClock clock;
+        clock.ChangeOffsetAt(spring ? SPRING_2024 : AUTUMN_2024, spring ? 60 : 120, spring ? 120 : 60);
+        EXPECT_EQ(clock.AtWallClock(c.wall), c.shown) << c.what;
+    }
+    ManualClock clock(LocalDateTime{2024, 3, 31, 1, 59, 59, 60});
+    clock.ChangeOffsetAt(SPRING_2024, 60, 120);
+    clock.AdvanceSeconds(1);
+    EXPECT_EQ(clock.Now(), (LocalDateTime{2024, 3, 31, 3, 0, 0, 120}));
+    clock.Set(LocalDateTime{2024, 3, 31, 1, 0, 0, 0}); // 01:00 UTC, read in the zone
+    EXPECT_EQ(clock.Now(), (LocalDateTime{2024, 3, 31, 3, 0, 0, 120}));
+}
+
 // Sets TZ for the test and puts it back after.
 class ZoneTest : public ::testing::Test {
 protected:
@@ -87,10 +123,18 @@ TEST_F(ZoneTest, TheSystemClockReadsTheTimeZoneOffsetAtEachInstant) {
     EXPECT_EQ(SystemClock::AtUnixSeconds(1709546400).utcOffsetMinutes, -300);
     EXPECT_EQ(SystemClock::AtUnixSeconds(1710770400).utcOffsetMinutes, -240) << "18 March: summer time";
 
+    // The one reading of the real clock: it falls between two readings of the C library's.
     int64_t before = static_cast<int64_t>(std::time(nullptr));
     int64_t now = SystemClock().Now().ToUnixSeconds();
+    int64_t after = static_cast<int64_t>(std::time(nullptr));
     EXPECT_GE(now, before);
-    EXPECT_LE(now, before + 5);
+    EXPECT_LE(now, after);
+}
+
+TEST_F(ZoneTest, TheSystemClockFindsTheMomentOfAWallClockAcrossTheChanges) {
+    Zone("CET-1CEST,M3.5.0,M10.5.0/3"); // POSIX spelling of the rules of CHANGES_2024
+    for (const WallCase& c : CHANGES_2024)
+        EXPECT_EQ(SystemClock().AtWallClock(c.wall), c.shown) << c.what;
 }
 
 } // namespace

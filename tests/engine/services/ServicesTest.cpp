@@ -44,23 +44,32 @@ TEST(ServicesTest, EachServiceIsAStandInUntilSomethingElseIsPutInItsPlace) {
     EXPECT_NE(dynamic_cast<CloudStandIn*>(&Services::Cloud()), nullptr);
     EXPECT_NE(dynamic_cast<StoreReviewStandIn*>(&Services::StoreReview()), nullptr);
     EXPECT_NE(dynamic_cast<NotificationsStandIn*>(&Services::Notifications()), nullptr);
-    EXPECT_NE(dynamic_cast<SystemClock*>(&Services::Clock()), nullptr);
+    // The test programs make the default clock a hand-set one (tests/support/Main.cpp).
+    EXPECT_NE(dynamic_cast<ManualClock*>(&Services::Clock()), nullptr);
 
     auto fake = std::make_unique<ScriptedAds>();
     ScriptedAds* raw = fake.get();
     Services::SetAds(std::move(fake));
     EXPECT_EQ(&Services::Ads(), raw);
     std::string shown;
-    Services::Ads().interstitial.displayed.Add([&](const std::string& unit, const AdInfo&) { shown = unit; });
+    Services::Ads().interstitial.displayed.AddListener(
+        [&](const std::string& unit, const AdInfo&) { shown = unit; });
     Services::Ads().ShowInterstitial("u1");
     EXPECT_EQ(shown, "u1");
 
-    Services::SetClock(std::make_unique<ManualClock>());
+    Services::SetClock(std::make_unique<ManualClock>(LocalDateTime{2030, 1, 1, 0, 0, 0, 0}));
     Services::SetInteractive(true);
     StaticRegistry::ResetAll(); // what runs between tests
     EXPECT_NE(dynamic_cast<AdsStandIn*>(&Services::Ads()), nullptr);
-    EXPECT_NE(dynamic_cast<SystemClock*>(&Services::Clock()), nullptr);
+    EXPECT_EQ(Services::Clock().Now(), ManualClock().Now()) << "the clock set is dropped: the default again";
     EXPECT_FALSE(Services::Interactive());
+}
+
+TEST(ServicesTest, WithoutADefaultClockTheClockIsTheSystemClock) {
+    Services::SetDefaultClock({});
+    const bool system = dynamic_cast<SystemClock*>(&Services::Clock()) != nullptr;
+    Services::SetDefaultClock([] { return std::make_unique<ManualClock>(); });
+    EXPECT_TRUE(system);
 }
 
 TEST(ServicesTest, StartReadsTheSettingsFileAppliesOverridesAndKeepsFilesInTheDataFolder) {
@@ -113,7 +122,7 @@ TEST_F(ServicesWorldTest, ResultsOfAReplacedStandInNeverArrive) {
     s.ads.consent = ConsentDecision::Granted;
     Services::UseStandIns(s);
     bool initialized = false;
-    Services::Ads().initialized.Add([&] { initialized = true; });
+    Services::Ads().initialized.AddListener([&] { initialized = true; });
     Services::Ads().Initialize();
     Services::SetAds(std::make_unique<ScriptedAds>()); // the stand-in is destroyed with its result pending
     Run(2);

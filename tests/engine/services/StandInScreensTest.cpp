@@ -123,7 +123,8 @@ TEST_P(AdOverlayTest, ShowsCaptionAndCountdownWhileTheAdPlaysAndGoesWhenItIsClos
     EXPECT_FALSE(Shown(ad.root)) << "nothing plays yet";
 
     std::vector<std::string> seen;
-    ads->Events(c.format).hidden.Add([&](const std::string& unit, const AdInfo&) { seen.push_back(unit); });
+    ads->Events(c.format).hidden.AddListener(
+        [&](const std::string& unit, const AdInfo&) { seen.push_back(unit); });
     ads->Show(c.format, "unit");
     Frames(1);
     ASSERT_TRUE(Shown(ad.root));
@@ -161,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, AdOverlayTest,
 TEST_F(StandInScreensTest, TheCloseButtonComesOnlyWhenTheAdCanCloseAndTheCardClicksTheAd) {
     AdReady(AdFormat::Interstitial);
     int clicked = 0, hidden = 0;
-    ads->interstitial.clicked.Add([&](const std::string&, const AdInfo&) { ++clicked; });
-    ads->interstitial.hidden.Add([&](const std::string&, const AdInfo&) { ++hidden; });
+    ads->interstitial.clicked.AddListener([&](const std::string&, const AdInfo&) { ++clicked; });
+    ads->interstitial.hidden.AddListener([&](const std::string&, const AdInfo&) { ++hidden; });
     ads->ShowInterstitial("unit");
     const auto& ad = screens->Ad();
     Frames(1);
@@ -206,7 +207,7 @@ TEST_P(ConsentDialogTest, AnAnswerClosesTheDialogAndTheAdsInitializeWithIt) {
     s.ads.consent = ConsentDecision::Ask;
     Ads(s);
     int initialized = 0;
-    ads->initialized.Add([&] { ++initialized; });
+    ads->initialized.AddListener([&] { ++initialized; });
     ads->Initialize();
     Run(0.5);
     Frames(1);

@@ -99,7 +99,7 @@ TEST_F(BootTest, LoadingScreenCoversTheStartUntilTheReadyCallWhichAlsoShowsTheSt
         bool start;
     };
     std::vector<Seen> before, after;
-    engine::Services::Ads().initialized.Add([&] {
+    engine::Services::Ads().initialized.AddListener([&] {
         before.push_back({loadingScreen->ActiveSelf(), StartScreen::IsActive()});
     });
 
@@ -108,7 +108,7 @@ TEST_F(BootTest, LoadingScreenCoversTheStartUntilTheReadyCallWhichAlsoShowsTheSt
     EXPECT_TRUE(StandIn().Calls().empty()); // Init waits one frame
     Step();
     EXPECT_EQ(StandIn().Calls(), std::vector<std::string>{"Initialize"});
-    engine::Services::Ads().initialized.Add([&] {
+    engine::Services::Ads().initialized.AddListener([&] {
         after.push_back({loadingScreen->ActiveSelf(), StartScreen::IsActive()});
     });
 

@@ -501,9 +501,9 @@ TEST_F(UpgradesWindowTest, RewardsGrantNothingWhileHiddenOrForAnotherName) {
 
 TEST_F(UpgradesWindowTest, DestroyedWindowLetsGoOfEventsAndRewards) {
     Start(5, 0);
-    size_t rewardHandlers = AdsMagager::OnRewardedReceived.Count();
+    size_t rewardHandlers = AdsMagager::OnRewardedReceived.ListenerCount();
     world.DestroyImmediate(shop->gameObject());
-    EXPECT_EQ(AdsMagager::OnRewardedReceived.Count(), rewardHandlers - 1);
+    EXPECT_EQ(AdsMagager::OnRewardedReceived.ListenerCount(), rewardHandlers - 1);
     // Neither event reaches it any more.
     GlobalEventManager::Get().GetEvent<OnMoneyChangedEvent>().Publish(10);
     GlobalEventManager::Get().GetEvent<OnNewUpgradesUnlockedEvent>().Publish(true);

@@ -1,5 +1,4 @@
 // Rewarded requests and the class-wide reward delivery.
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,13 @@ public:
 
 protected:
     void Start() override {
-        token =
-            AdsMagager::OnRewardedReceived.Add([this](const std::string& id) { received->push_back(id); });
+        token = AdsMagager::OnRewardedReceived.AddListener(
+            [this](const std::string& id) { received->push_back(id); });
     }
-    void OnDestroy() override { AdsMagager::OnRewardedReceived.Remove(token); }
+    void OnDestroy() override { AdsMagager::OnRewardedReceived.RemoveListener(token); }
 
 private:
-    RewardedReceivedCallback::Token token = 0;
+    engine::ListenerId token = 0;
 };
 
 class AdsRewardedTest : public AdsFixture {};
@@ -34,7 +33,8 @@ class AdsRewardedTest : public AdsFixture {};
 TEST_F(AdsRewardedTest, RewardOfTheSecondOfTwoRequestsCarriesTheSecondId) {
     AdsMagager* manager = Boot();
     std::vector<std::string> received;
-    auto token = AdsMagager::OnRewardedReceived.Add([&](const std::string& id) { received.push_back(id); });
+    auto token =
+        AdsMagager::OnRewardedReceived.AddListener([&](const std::string& id) { received.push_back(id); });
 
     engine::LogCapture log;
     manager->ShowRewardedAd("DoubledMoneyReward"); // not ready
@@ -51,7 +51,7 @@ TEST_F(AdsRewardedTest, RewardOfTheSecondOfTwoRequestsCarriesTheSecondId) {
 
     EXPECT_EQ(received, std::vector<std::string>{"XRayVision"});
     EXPECT_TRUE(log.Contains("Rewarded Ad reward received: 1 reward"));
-    AdsMagager::OnRewardedReceived.Remove(token);
+    AdsMagager::OnRewardedReceived.RemoveListener(token);
 }
 
 TEST_F(AdsRewardedTest, EverySubscriberGetsEveryRewardUntilItIsDestroyed) {
@@ -79,7 +79,7 @@ TEST_F(AdsRewardedTest, RewardWithNobodyListeningIsDropped) {
     ads->ready.insert(AdsMagager::RewardedAdUnitId);
     manager->ShowRewardedAd("DoubledMoneyReward");
     EXPECT_NO_THROW(FireReward(*ads));
-    EXPECT_EQ(AdsMagager::OnRewardedReceived.Count(), 0u);
+    EXPECT_EQ(AdsMagager::OnRewardedReceived.ListenerCount(), 0u);
 }
 
 TEST_F(AdsRewardedTest, ShowingARewardedAdLoadsTheNextOneWhenItIsDisplayed) {
@@ -89,52 +89,6 @@ TEST_F(AdsRewardedTest, ShowingARewardedAdLoadsTheNextOneWhenItIsDisplayed) {
     int loads = ads->CountOf(Rewarded());
     ads->rewarded.displayed.Invoke(AdsMagager::RewardedAdUnitId, engine::AdInfo{});
     EXPECT_EQ(ads->CountOf(Rewarded()), loads + 1);
-}
-
-// ---- the callback list itself -------------------------------------------------------------------
-
-TEST(RewardedCallbackTest, HandlersRemovedOrAddedWhileItRunsWaitForTheNextReward) {
-    RewardedReceivedCallback list;
-    std::vector<std::string> calls;
-    RewardedReceivedCallback::Token second = 0;
-    RewardedReceivedCallback::Token added = 0;
-    list.Add([&](const std::string& id) {
-        calls.push_back("first " + id);
-        list.Remove(second); // a screen closed by the reward
-        if (!added) added = list.Add([&](const std::string& x) { calls.push_back("added " + x); });
-    });
-    second = list.Add([&](const std::string& id) { calls.push_back("second " + id); });
-
-    list.Invoke("a");
-    list.Invoke("b");
-    EXPECT_EQ(calls, (std::vector<std::string>{"first a", "first b", "added b"}));
-    EXPECT_EQ(list.Count(), 2u);
-}
-
-TEST(RewardedCallbackTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
-    RewardedReceivedCallback list;
-    int reached = 0;
-    list.Add([](const std::string&) { throw std::runtime_error("bad handler"); });
-    list.Add([&](const std::string&) { ++reached; });
-    engine::LogCapture log;
-    list.Invoke("x");
-    EXPECT_EQ(reached, 1);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "bad handler"));
-}
-
-TEST(RewardedCallbackTest, RemovingTwiceOrAnUnknownTokenChangesNothing) {
-    RewardedReceivedCallback list;
-    int a = 0, b = 0;
-    auto ta = list.Add([&](const std::string&) { ++a; });
-    list.Add([&](const std::string&) { ++b; });
-    list.Remove(ta);
-    list.Remove(ta);
-    list.Remove(0);
-    list.Remove(12345);
-    EXPECT_EQ(list.Add(nullptr), 0u);
-    list.Invoke("x");
-    EXPECT_EQ(a, 0);
-    EXPECT_EQ(b, 1);
 }
 
 } // namespace

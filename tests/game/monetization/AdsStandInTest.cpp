@@ -83,7 +83,8 @@ TEST_F(AdsStandInTest, FirstRunBecomesReadyThenShowsAnInterstitialAfterTheCooldo
 
 TEST_F(AdsStandInTest, RewardComesBackWithTheRequestersId) {
     std::vector<std::string> received;
-    auto token = AdsMagager::OnRewardedReceived.Add([&](const std::string& id) { received.push_back(id); });
+    auto token =
+        AdsMagager::OnRewardedReceived.AddListener([&](const std::string& id) { received.push_back(id); });
     manager->Init([] {});
     Advance(1.0); // ready; the rewarded load starts
     manager->ShowRewardedAd("Early");
@@ -93,7 +94,7 @@ TEST_F(AdsStandInTest, RewardComesBackWithTheRequestersId) {
     manager->ShowRewardedAd("DoubledMoneyReward");
     Advance(0.5);
     EXPECT_EQ(received, std::vector<std::string>{"DoubledMoneyReward"});
-    AdsMagager::OnRewardedReceived.Remove(token);
+    AdsMagager::OnRewardedReceived.RemoveListener(token);
 }
 
 } // namespace

@@ -77,11 +77,11 @@ public:
     }
     // Handlers the game has registered on every notification of every format.
     size_t HandlerCount() const {
-        size_t n = initialized.Count();
+        size_t n = initialized.ListenerCount();
         for (const engine::AdFormatEvents* e : {&interstitial, &appOpen, &rewarded})
-            n += e->loaded.Count() + e->loadFailed.Count() + e->displayed.Count() + e->clicked.Count() +
-                 e->hidden.Count() + e->displayFailed.Count() + e->revenuePaid.Count() +
-                 e->rewardReceived.Count();
+            n += e->loaded.ListenerCount() + e->loadFailed.ListenerCount() + e->displayed.ListenerCount() +
+                 e->clicked.ListenerCount() + e->hidden.ListenerCount() + e->displayFailed.ListenerCount() +
+                 e->revenuePaid.ListenerCount() + e->rewardReceived.ListenerCount();
         return n;
     }
 

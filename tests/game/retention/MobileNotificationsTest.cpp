@@ -141,6 +141,48 @@ TEST_F(MobileNotificationsTest, DelaysCountFromTheShiftedClockAndFireOnTheDevice
     EXPECT_EQ(PendingFireTimes(), (std::vector<LocalDateTime>{At(2024, 3, 5, 10), At(2024, 3, 6, 10)}));
 }
 
+// A reminder keeps the player's hour when the clocks change before it fires.
+TEST_F(MobileNotificationsTest, ADaylightSavingChangeBeforeTheReminderKeepsItsHour) {
+    struct Case {
+        const char* what;
+        int64_t change;
+        int before, after;
+        LocalDateTime start;
+        std::vector<LocalDateTime> fireTimes;
+    } cases[] = {
+        {"summer time begins",
+         SPRING_2024,
+         60,
+         120,
+         At(2024, 3, 30, 10),
+         {At(2024, 3, 31, 10, 0, 0, 120), At(2024, 4, 1, 10, 0, 0, 120)}},
+        {"summer time ends",
+         AUTUMN_2024,
+         120,
+         60,
+         At(2024, 10, 26, 10, 0, 0, 120),
+         {At(2024, 10, 27, 10), At(2024, 10, 28, 10)}},
+        {"an hour the change skips is read as the hour after it",
+         SPRING_2024,
+         60,
+         120,
+         At(2024, 3, 30, 2, 30, 0),
+         {At(2024, 3, 31, 3, 30, 0, 120), At(2024, 4, 1, 2, 30, 0, 120)}},
+        {"an hour shown twice is its first showing",
+         AUTUMN_2024,
+         120,
+         60,
+         At(2024, 10, 26, 2, 30, 0, 120),
+         {At(2024, 10, 27, 2, 30, 0, 120), At(2024, 10, 28, 2, 30)}},
+    };
+    for (const Case& c : cases) {
+        ChangeOffsetAt(c.change, c.before, c.after);
+        Reinstall(c.start);
+        StartGame();
+        EXPECT_EQ(PendingFireTimes(), c.fireTimes) << c.what;
+    }
+}
+
 // ---- three whole days away ---------------------------------------------------------------------------
 
 TEST_F(MobileNotificationsTest, WholeDaysSinceTheLastRenewalDecide) {

@@ -179,10 +179,39 @@ TEST_F(PlayerSessionsTest, TheGapDecidesBetweenContinuingAndANewSession) {
         Reinstall(MONDAY_10);
         Run(At(2024, 3, 5, 19, 30, 0), At(2024, 3, 5, 20, 0, 0), c.next);
         LoadAt(c.next);
-        bool continued = PlayerSessions::currentSession.Start == At(2024, 3, 5, 19, 30, 0, 0);
+        bool continued = PlayerSessions::currentSession.Start == At(2024, 3, 5, 19, 30, 0);
         EXPECT_EQ(continued, c.storedAfter == 1) << c.what;
         QuitAndRestart(c.next.AddSeconds(600), MONDAY_10);
         EXPECT_EQ(StoredSessions("Sessions").size(), c.storedAfter) << c.what;
+    }
+}
+
+// On the nights the clocks change the wall clock jumps an hour; the gap is the time that passed.
+TEST_F(PlayerSessionsTest, AcrossADaylightSavingChangeTheGapIsTheTimeThatPassed) {
+    struct Case {
+        const char* what;
+        int64_t change;
+        int before, after; // offsets
+        LocalDateTime start, quit, next;
+        bool continued;
+    } cases[] = {
+        {"spring, back 2 minutes later (62 on the wall clock)", SPRING_2024, 60, 120,
+         At(2024, 3, 31, 1, 30, 0), At(2024, 3, 31, 1, 59, 0), At(2024, 3, 31, 3, 1, 0, 120), true},
+        {"spring, back 4 minutes later", SPRING_2024, 60, 120, At(2024, 3, 31, 1, 30, 0),
+         At(2024, 3, 31, 1, 59, 0), At(2024, 3, 31, 3, 3, 0, 120), false},
+        {"autumn, back 5 minutes later (55 earlier on the wall clock)", AUTUMN_2024, 120, 60,
+         At(2024, 10, 27, 2, 30, 0, 120), At(2024, 10, 27, 2, 58, 0, 120), At(2024, 10, 27, 2, 3, 0), false},
+        {"autumn, back 2 minutes later", AUTUMN_2024, 120, 60, At(2024, 10, 27, 2, 30, 0, 120),
+         At(2024, 10, 27, 2, 59, 0, 120), At(2024, 10, 27, 2, 1, 0), true},
+    };
+    for (const Case& c : cases) {
+        Reinstall(MONDAY_10);
+        ChangeOffsetAt(c.change, c.before, c.after);
+        Run(c.start, c.quit, c.next);
+        LoadAt(c.next);
+        EXPECT_EQ(PlayerSessions::currentSession.Start == c.start, c.continued) << c.what;
+        // The clocks change on a Sunday night: the weekend history.
+        EXPECT_EQ(PlayerSessions::weekendSessions.size(), c.continued ? 0u : 1u) << c.what;
     }
 }
 

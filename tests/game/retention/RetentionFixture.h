@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ inline LocalDateTime At(int year, int month, int day, int hour, int minute = 0, 
 // 4 March 2024 is a Monday.
 inline const LocalDateTime MONDAY_10 = At(2024, 3, 4, 10);
 
+// The instants the clocks changed in 2024 in a zone one hour ahead of UTC: at 01:00 UTC on Sunday 31
+// March 02:00 +01:00 became 03:00 +02:00, and on Sunday 27 October 03:00 +02:00 became 02:00 +01:00.
+constexpr int64_t SPRING_2024 = 1711846800;
+constexpr int64_t AUTUMN_2024 = 1729990800;
+
 class RetentionFixture : public ::testing::Test {
 protected:
     static constexpr float FRAME = 0.25f;
@@ -49,6 +55,7 @@ protected:
     // A new process at local time `now`.
     void Boot(const LocalDateTime& now) {
         auto c = std::make_unique<engine::ManualClock>(now);
+        if (offsetChange) c->ChangeOffsetAt(offsetChange->at, offsetChange->before, offsetChange->after);
         clock = c.get();
         engine::Services::SetClock(std::move(c));
         engine::Services::UseStandIns(settings, dir.Dir());
@@ -75,6 +82,13 @@ protected:
         clock->Set(at);
         world->SendApplicationQuit();
         Restart(next);
+    }
+
+    // The device's zone, in this process and the next ones, is `before` minutes ahead of UTC until
+    // the instant `atUnixSeconds` and `after` from then on (a daylight-saving change).
+    void ChangeOffsetAt(int64_t atUnixSeconds, int before, int after) {
+        offsetChange = OffsetChange{atUnixSeconds, before, after};
+        clock->ChangeOffsetAt(atUnixSeconds, before, after);
     }
 
     engine::GameObject* MakeNotificationsObject(const std::string& name = "Notifications") {
@@ -121,6 +135,11 @@ protected:
     testsupport::TempDir dir{"tollvane-retention"};
     engine::ServiceSettings settings;
     engine::ManualClock* clock = nullptr; // owned by the service registry
+    struct OffsetChange {
+        int64_t at;
+        int before, after;
+    };
+    std::optional<OffsetChange> offsetChange;
     std::unique_ptr<engine::World> world;
 };
 

@@ -1,0 +1,69 @@
+#pragma once
+// The look of the game's own interface in one place: the palette, the reference screen the canvases
+// scale from, the face and the text sizes the scene builders lay the screens out with. Change a
+// colour or a size here and every screen that uses it follows.
+//
+// Not here: the colours of things in the world (props, tools, lights; they are materials, set where
+// the scene is built), the designer values of components (a thermometer's warning colours, an
+// upgrade card's affordable price colour: part of their behaviour), and the service stand-ins'
+// dialogs, which play the platform's own sheets in its light style (engine/services/StandInScreens).
+#include "engine/math/Math.h"
+
+namespace InterfaceStyle {
+
+using engine::Color;
+using engine::Vector2;
+
+// ---- palette -------------------------------------------------------------------------------
+inline constexpr Color DARK{0.06f, 0.07f, 0.09f, 0.94f};  // windows and full screens
+inline constexpr Color PANEL{0.12f, 0.14f, 0.18f, 0.92f}; // panels of the heads-up display
+inline constexpr Color CARD{0.16f, 0.18f, 0.23f, 1};      // an upgrade card
+inline constexpr Color TAB{0.2f, 0.23f, 0.29f, 1};        // a tab of the upgrades window
+inline constexpr Color ACCENT{0.85f, 0.52f, 0.13f, 1};    // titles, the ad button, the chosen tab
+inline constexpr Color TAB_SELECTED = ACCENT;
+inline constexpr Color GOOD{0.24f, 0.62f, 0.33f, 1};  // continue, buy, survivors
+inline constexpr Color BAD{0.72f, 0.2f, 0.18f, 1};    // the infected, penalties
+inline constexpr Color MUTED{0.35f, 0.38f, 0.45f, 1}; // secondary buttons, empty seats
+inline constexpr Color MARKER{0.98f, 0.8f, 0.2f, 1};  // the "!" disc over something to buy
+inline constexpr Color MARKER_INK{0.1f, 0.08f, 0.05f, 1};
+inline constexpr Color STAR_LIT = MARKER;
+inline constexpr Color GOLD{0.98f, 0.86f, 0.35f, 1};       // money
+inline constexpr Color REWARD_BACK{0.2f, 0.16f, 0.08f, 1}; // the day's reward line
+inline constexpr Color ROW{1, 1, 1, 0.06f};                // a line of a list on a dark window
+inline constexpr Color HARMLESS_TEXT{0.6f, 0.9f, 0.6f, 1};
+inline constexpr Color DANGEROUS_TEXT{1, 0.55f, 0.5f, 1};
+inline constexpr Color LOADING_BACK{0.04f, 0.05f, 0.07f, 1};
+inline constexpr Color TITLE_BACK{0.02f, 0.02f, 0.03f, 0.9f}; // behind the day's title
+inline constexpr Color LIST_BACK{0, 0, 0, 0.25f};             // a scrolling list's viewport
+inline constexpr Color PHOTO_FRAME{0.9f, 0.9f, 0.9f, 1};
+inline constexpr Color LOCKED_COVER{0, 0, 0, 0.6f};  // over a tab whose feature is not owned
+inline constexpr Color CLOSED_COVER{0, 0, 0, 0.85f}; // over an upgrade not on sale yet
+inline constexpr Color PADLOCK{0.9f, 0.9f, 0.92f, 1};
+inline constexpr Color JOYSTICK_RING{1, 1, 1, 0.5f};
+inline constexpr Color JOYSTICK_KNOB{1, 1, 1, 0.7f};
+inline constexpr Color TOUCH_AREA{1, 1, 1, 0};                   // takes presses, shows nothing
+inline constexpr Color BAR_BUTTON{0.16f, 0.19f, 0.25f, 0.92f};   // the action bar's buttons
+inline constexpr Color READOUT_BACK{0.03f, 0.06f, 0.04f, 0.85f}; // the thermometer's display
+
+// ---- the screen ----------------------------------------------------------------------------
+// Every canvas scales with the screen from this size, matching width and height halfway, so a
+// window 900 units across fits a phone either way up (about 966 units across a 9:20 portrait
+// screen, as many high on a 20:9 landscape one).
+inline constexpr Vector2 REFERENCE_RESOLUTION{1920, 1080};
+inline constexpr float MATCH_WIDTH_OR_HEIGHT = 0.5f;
+inline constexpr float WINDOW_WIDTH = 900; // the widest a window is made
+
+// ---- text ----------------------------------------------------------------------------------
+// Every text is set in the default face (Text::font empty: DejaVu Sans, with its bold and italic
+// variants for markup). Sizes in canvas units; a size used by one element only stays with it.
+inline constexpr int TITLE_SIZE = 140;   // the day's title
+inline constexpr int BRAND_SIZE = 120;   // the game's name on the loading screen
+inline constexpr int COUNT_SIZE = 96;    // a big count on a results tile
+inline constexpr int HEADLINE_SIZE = 72; // the results screen's title
+inline constexpr int HEADING_SIZE = 52;  // a window's title
+inline constexpr int LARGE_SIZE = 44;    // money, a screen's description
+inline constexpr int BUTTON_SIZE = 36;   // a button's label
+inline constexpr int BODY_SIZE = 34;     // list entries, captions
+inline constexpr int SMALL_SIZE = 30;    // hints and counters
+
+} // namespace InterfaceStyle
