@@ -59,6 +59,10 @@ struct FaultRun {
     std::vector<const char*> counted; // "<n> <what>" phrases of the summary whose n must be above 0
 };
 
+void PrintTo(const FaultRun& run, std::ostream* os) {
+    *os << run.faults;
+}
+
 class CrashHarnessFaultRuns : public ::testing::TestWithParam<FaultRun> {};
 
 TEST_P(CrashHarnessFaultRuns, FindTheStoreSound) {
