@@ -2,7 +2,6 @@
 // folder that cannot be used stops the start, and a quit signal to a headless run saves and records
 // the play session like any quit.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "support/StoredValue.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -79,21 +79,7 @@ int Reap(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-std::string StoredText(const fs::path& db, const std::string& key) {
-    sqlite3* handle = nullptr;
-    std::string value;
-    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-                value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(handle);
-    return value;
-}
+using testsupport::StoredText;
 
 TEST(DataFolderGuard, ASecondGameOnAFolderInUseSaysSoAndStops) {
     testsupport::TempDir dir("tollvane-guard");

@@ -35,23 +35,11 @@ std::string RealStoreBytes(const fs::path& file) {
     return bytes;
 }
 
-std::string ForeignDatabaseBytes(const fs::path& file) {
+// The bytes of a database that `sql` makes.
+std::string DatabaseBytes(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE prefs(name, amount); INSERT INTO prefs VALUES('Money', 5);", nullptr,
-                 nullptr, nullptr);
-    sqlite3_close(db);
-    std::string bytes = ReadBytes(file);
-    fs::remove(file);
-    return bytes;
-}
-
-// A database some other program keeps here: its own tables, none of ours.
-std::string AnotherProgramsBytes(const fs::path& file) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE contacts(name, phone); INSERT INTO contacts VALUES('Ann', '555');", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
     std::string bytes = ReadBytes(file);
     fs::remove(file);
@@ -77,9 +65,16 @@ const Damage DAMAGES[] = {
          std::string garbage = RandomBytes(bytes.size() - 100, 11);
          return bytes.substr(0, 100) + garbage;
      }},
-    {"DatabaseOfAnotherShape", [](const fs::path& scratch) { return ForeignDatabaseBytes(scratch); }},
-    // Once got a "prefs" table added to it instead of being moved aside.
-    {"AnotherProgramsTables", [](const fs::path& scratch) { return AnotherProgramsBytes(scratch); }},
+    {"DatabaseOfAnotherShape",
+     [](const fs::path& scratch) {
+         return DatabaseBytes(scratch, "CREATE TABLE prefs(name, amount); INSERT INTO prefs VALUES('Money', 5);");
+     }},
+    // Another program's database, none of our tables: it once got a "prefs" table added to it.
+    {"AnotherProgramsTables",
+     [](const fs::path& scratch) {
+         return DatabaseBytes(scratch,
+                              "CREATE TABLE contacts(name, phone); INSERT INTO contacts VALUES('Ann', '555');");
+     }},
 };
 
 class PrefsRecovery : public ::testing::TestWithParam<Damage> {
