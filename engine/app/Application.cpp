@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/app/MainLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticRegistry.h"
 #include "engine/core/World.h"
@@ -21,6 +22,7 @@ namespace {
 
 struct AppState {
     bool mobile = false;
+    bool web = MainLoop::InPage();
     std::filesystem::path dataDirOverride;
     std::filesystem::path dataDir; // resolved and created, empty until first asked
     bool quitRequested = false;
@@ -94,6 +96,12 @@ bool Application::IsMobilePlatform() {
 }
 void Application::SetMobilePlatform(bool mobile) {
     gApp.mobile = mobile;
+}
+bool Application::IsWebPlatform() {
+    return gApp.web;
+}
+void Application::SetWebPlatform(bool web) {
+    gApp.web = web;
 }
 
 std::filesystem::path Application::PersistentDataPath() {

@@ -17,6 +17,10 @@ public:
     // the desktop by default.
     static bool IsMobilePlatform();
     static void SetMobilePlatform(bool mobile);
+    // True when this run is a page in a browser (the web build there; not under node); with
+    // IsMobilePlatform it tells a phone's browser from a computer's.
+    static bool IsWebPlatform();
+    static void SetWebPlatform(bool web);
 
     // The folder for the player's data: the --data-dir override if set, else $XDG_DATA_HOME/tollvane
     // (when that is an absolute path), else ~/.local/share/tollvane. Created on first use; if it

@@ -54,7 +54,6 @@ private:
     VoiceId voice = 0;
     VoiceParams sentParams;
     long long startedFrame = -1;
-    float pausedTime = 0;
     bool paused = false;
     bool pausedByDisable = false;
     bool playedOnAwake = false;

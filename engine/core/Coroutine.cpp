@@ -9,30 +9,58 @@
 
 namespace engine {
 
-co::coroutine_handle<> Coroutine::FinalAwaiter::await_suspend(Handle h) noexcept {
+namespace {
+// A routine has ended: the parent waiting on it, if that should go on now.
+Coroutine::Handle FinishRoutine(Coroutine::Handle h) {
     auto& p = h.promise();
-    if (p.parent) {
-        auto parent = p.parent;
-        parent.promise().child = {};
-        if (p.failed) {
-            // A failing child ends the routines waiting on it too.
-            for (auto q = parent; q; q = q.promise().parent) q.promise().failed = true;
-            return co::noop_coroutine();
-        }
-        parent.promise().wait = {};
-        return parent;
+    if (!p.parent) return {};
+    auto parent = p.parent;
+    parent.promise().child = {};
+    if (p.failed) {
+        // A failing child ends the routines waiting on it too.
+        for (auto q = parent; q; q = q.promise().parent) q.promise().failed = true;
+        return {};
     }
-    return co::noop_coroutine();
+    parent.promise().wait = {};
+    return parent;
 }
 
-co::coroutine_handle<> ChildAwaiter::await_suspend(Coroutine::Handle parent) noexcept {
-    Coroutine::Handle c = child.Get();
+// A routine awaits a child: link them; the child is to run now.
+Coroutine::Handle LinkChild(Coroutine::Handle c, Coroutine::Handle parent) {
     c.promise().parent = parent;
     c.promise().owner = parent.promise().owner;
     parent.promise().child = c;
     parent.promise().wait = {detail::WaitKind::Child, 0, Time::FrameCount(), {}};
-    return c; // the child runs now, up to its first wait
+    return c;
 }
+} // namespace
+
+#ifdef TOLLVANE_CO_DIRECT_RESUME
+void Coroutine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    const bool inlineStart = h.promise().startingInline;
+    Handle parent = FinishRoutine(h);
+    // Resuming the parent may destroy this frame (and this awaiter): nothing is touched after it.
+    // A child that ends inside its parent's co_await returns there instead (ChildAwaiter).
+    if (parent && !inlineStart) parent.resume();
+}
+
+bool ChildAwaiter::await_suspend(Coroutine::Handle parent) noexcept {
+    Coroutine::Handle c = LinkChild(child.Get(), parent);
+    c.promise().startingInline = true;
+    c.resume(); // the child runs now, up to its first wait; `child` keeps its frame alive
+    c.promise().startingInline = false;
+    return !c.done() || c.promise().failed;
+}
+#else
+co::coroutine_handle<> Coroutine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    if (Handle parent = FinishRoutine(h)) return parent;
+    return co::noop_coroutine();
+}
+
+co::coroutine_handle<> ChildAwaiter::await_suspend(Coroutine::Handle parent) noexcept {
+    return LinkChild(child.Get(), parent); // the child runs now, up to its first wait
+}
+#endif
 
 void Coroutine::promise_type::unhandled_exception() {
     failed = true;

@@ -34,6 +34,14 @@ using std::experimental::noop_coroutine;
 } // namespace engine::co
 #endif
 
+// One routine hands over to another (a child starting, a finished child's parent going on) by
+// returning the next handle from await_suspend. WebAssembly needs its tail-call extension for that,
+// which older browsers lack; built without it, routines resume each other directly instead (the
+// stack grows by a routine per hand-over, which the shallow nesting of routines easily allows).
+#if !defined(TOLLVANE_CO_DIRECT_RESUME) && defined(__wasm__) && !defined(__wasm_tail_call__)
+#define TOLLVANE_CO_DIRECT_RESUME 1
+#endif
+
 namespace engine {
 
 class Component;
@@ -84,7 +92,11 @@ public:
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
+#ifdef TOLLVANE_CO_DIRECT_RESUME
+        void await_suspend(Handle h) noexcept;
+#else
         co::coroutine_handle<> await_suspend(Handle h) noexcept;
+#endif
         void await_resume() noexcept {}
     };
 
@@ -94,6 +106,7 @@ public:
         co::coroutine_handle<promise_type> parent;  // routine waiting on this one
         Component* owner = nullptr;
         bool failed = false;
+        bool startingInline = false; // direct resume only: run by its parent's co_await, right now
 
         Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
         co::suspend_always initial_suspend() noexcept { return {}; }
@@ -145,7 +158,12 @@ private:
 struct ChildAwaiter {
     Coroutine child;
     bool await_ready() noexcept { return !child.Valid(); }
+#ifdef TOLLVANE_CO_DIRECT_RESUME
+    // False when the child finished at once: the parent then goes on without waiting.
+    bool await_suspend(Coroutine::Handle parent) noexcept;
+#else
     co::coroutine_handle<> await_suspend(Coroutine::Handle parent) noexcept;
+#endif
     void await_resume() noexcept {}
 };
 

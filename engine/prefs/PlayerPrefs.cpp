@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/app/MainLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticRegistry.h"
 #include "engine/prefs/PrefsBatch.h"
@@ -65,6 +66,8 @@ bool Commit() {
     const bool hadWrites = s.store->HasUncommitted();
     if (!s.store->Commit()) return false;
     if (!hadWrites) return true;
+    // What the store committed reaches the platform's lasting storage too (a browser's site storage).
+    PersistentStorage::Flush();
     s.saved = s.values;
     // A copy: a listener may add or remove listeners.
     auto listeners = s.savedListeners;

@@ -309,6 +309,18 @@ void StandInScreens::LateUpdate() {
     if (!(size == fittedTo)) Fit(size);
     // The keys are the screen's while it is up, not the game's below it.
     const bool up = reviewState || consentState || adState;
+    if (up && !capturing) {
+        gameLock = Input::CursorLockState();
+        gameCursorVisible = Input::CursorVisible();
+    }
+    if (up) {
+        if (Input::CursorLockState() != CursorLockMode::None) gameLock = Input::CursorLockState();
+        Input::SetCursorLockState(CursorLockMode::None);
+        Input::SetCursorVisible(true);
+    } else if (capturing) {
+        Input::SetCursorLockState(gameLock);
+        Input::SetCursorVisible(gameCursorVisible);
+    }
     if (up != capturing) {
         capturing = up;
         InputDriver::SetKeyboardCaptured(up);

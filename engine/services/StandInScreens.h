@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -95,6 +96,10 @@ private:
     Ref<Image> consentPanel;
     Vector2 fittedTo;
     bool capturing = false; // the keyboard is held for a screen that is up
+    // While a screen is up the pointer is free, to reach its buttons; the lock the game wants
+    // (asked before or meanwhile) comes back when the last screen goes.
+    CursorLockMode gameLock = CursorLockMode::None;
+    bool gameCursorVisible = true;
 };
 
 } // namespace engine

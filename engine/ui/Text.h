@@ -29,7 +29,8 @@ struct TextRun {
     bool bold = false;
     bool italic = false;
     int fontSize = 0;
-    constexpr bool operator==(const TextRun&) const = default;
+    // Not constexpr: the web build's C++ library has no constexpr std::string comparison.
+    bool operator==(const TextRun&) const = default;
 };
 
 class Text final : public Graphic {

@@ -1,11 +1,16 @@
 #include "game/interaction/PlayerMovement.h"
 
+#include "engine/app/Application.h"
 #include "engine/physics/CharacterController.h"
 #include "game/ui/HelpWindow.h"
 
 void PlayerMovement::Start() {
-    // No platform test: the touch scheme runs on every build.
-    control = &mobileControl;
+    // The touch scheme runs on every build but one: a browser on a computer, which has a mouse and
+    // keys but no touch screen, plays the web-computer scheme (mouse look under pointer lock).
+    if (engine::Application::IsWebPlatform() && !engine::Application::IsMobilePlatform())
+        control = &webPCControl;
+    else
+        control = &mobileControl;
     control->Init(cameraController.Get(), GetComponent<engine::CharacterController>());
 }
 

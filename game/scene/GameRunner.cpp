@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "engine/app/Application.h"
 #include "engine/app/BackendRegistry.h"
 #include "engine/app/DataFolderLock.h"
 #include "engine/app/GameLoop.h"
+#include "engine/app/MainLoop.h"
 #include "engine/content/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -85,34 +87,60 @@ std::string UnsavedReport(const std::filesystem::path& store) {
         text += values + " lost (day and money were saved)";
     return text;
 }
-
 } // namespace
 
-int RunGame(const RunOptions& options) {
-    if (options.quiet) Log::SetMinimumLevel(LogLevel::Warning);
-    // A signal to quit is a quit: what quitting saves is saved, the play session recorded.
-    Application::CatchQuitSignals();
-    struct ReleaseSignals {
-        ~ReleaseSignals() { Application::ReleaseQuitSignals(); }
-    } releaseSignals;
+// One run of the game, in three steps: Start (content, store, services, backend, scene), one Frame
+// at a time, Stop. The native loop and the browser's animation frames both drive it.
+class GameSession {
+public:
+    // Null, with the exit code in `exitCode`, when the run cannot start (or is already done, as
+    // for --notifications).
+    static std::unique_ptr<GameSession> Start(const RunOptions& options, int& exitCode);
+    ~GameSession() { Stop(); }
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
 
+    // One iteration of the loop; false once the run is over.
+    bool Frame() { return loop->Tick(); }
+    // Closes the scene, the backend and the store; the exit code.
+    int Stop();
+
+private:
+    GameSession() = default;
+
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<World> world;
+    std::unique_ptr<DayReport> report;
+    std::unique_ptr<LedgerDays> ledgerDays;
+    std::unique_ptr<GameLoop> loop;
+    std::unique_ptr<DataFolderLock> folderLock; // held until the store is closed
+    std::filesystem::path storeFile;
+    Application::ListenerId saveOnPause = 0;
+    Application::ListenerId saveOnQuit = 0;
+    bool stopped = false;
+};
+
+std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& exitCode) {
+    exitCode = 0;
+    if (options.quiet) Log::SetMinimumLevel(LogLevel::Warning);
     options.app.Apply();
     std::string error;
     if (!Application::EnsurePersistentDataPath(error)) {
         std::fprintf(stderr, "tollvane: %s; choose another with --data-dir\n", error.c_str());
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
     std::filesystem::path dataDir = Application::PersistentDataPath();
 
     if (options.listNotifications) {
-        if (!NotificationsStandIn::PrintPending(dataDir, std::cout)) return 1;
-        return 0;
+        exitCode = NotificationsStandIn::PrintPending(dataDir, std::cout) ? 0 : 1;
+        return nullptr;
     }
 
     // One game per data folder: two would overwrite each other's progress.
-    DataFolderLock folderLock;
+    auto folderLock = std::make_unique<DataFolderLock>();
     std::string holder;
-    switch (folderLock.Acquire(dataDir, holder, error)) {
+    switch (folderLock->Acquire(dataDir, holder, error)) {
     case DataFolderLock::Result::Locked:
         break;
     case DataFolderLock::Result::InUse:
@@ -120,12 +148,14 @@ int RunGame(const RunOptions& options) {
                      "tollvane: the data folder %s is in use by another game%s; quit that one first, or give "
                      "this one another --data-dir\n",
                      dataDir.c_str(), holder.empty() ? "" : (" (process " + holder + ")").c_str());
-        return 3;
+        exitCode = 3;
+        return nullptr;
     case DataFolderLock::Result::Unavailable:
         // A folder we cannot write to: no game can save there, so none can overwrite another.
         Log::Info("the data folder is not locked (" + error + ")");
         break;
     }
+
     std::filesystem::path contentDir = options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
     GameContent content;
     try {
@@ -137,7 +167,8 @@ int RunGame(const RunOptions& options) {
                        (contentDir / "upgrades.json").string());
     } catch (const ContentError& e) {
         std::fprintf(stderr, "tollvane: bad content: %s\n", e.what());
-        return 2;
+        exitCode = 2;
+        return nullptr;
     }
 
     uint64_t seed = options.seed >= 0
@@ -147,14 +178,16 @@ int RunGame(const RunOptions& options) {
 
     if (!Services::Start(dataDir, SplitOverrides(options.serviceOverrides), error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
-        return 2;
+        exitCode = 2;
+        return nullptr;
     }
 
     const std::filesystem::path storeFile = dataDir / "prefs.db";
     if (!PlayerPrefs::Open(storeFile, &error)) {
         // Never a new game over progress that may be there: stop and leave it as it is.
         std::fprintf(stderr, "tollvane: %s; it was left as it is\n", error.c_str());
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
     if (!options.ledger.empty()) {
         std::error_code same;
@@ -163,68 +196,103 @@ int RunGame(const RunOptions& options) {
                          "tollvane: --ledger %s is the preference store itself; choose another file\n",
                          options.ledger.c_str());
             PlayerPrefs::Close();
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
         if (!Ledger::Open(options.ledger, error)) {
             std::fprintf(stderr, "tollvane: %s\n", error.c_str());
             PlayerPrefs::Close();
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
         LedgerStart(content.upgrades);
     }
+    std::unique_ptr<GameSession> s(new GameSession);
+    s->folderLock = std::move(folderLock);
+    s->storeFile = storeFile;
     // Whatever the game wrote without saving lands when it is paused or closed.
-    Application::ListenerId saveOnPause = Application::AddPauseListener([](bool paused) {
+    s->saveOnPause = Application::AddPauseListener([](bool paused) {
         if (paused) PlayerPrefs::Save();
     });
-    Application::ListenerId saveOnQuit = Application::AddQuitListener([] { PlayerPrefs::Save(); });
-    auto closeAll = [&] {
-        PlayerPrefs::Close();
-        Ledger::Close();
-        Application::RemoveListener(saveOnPause);
-        Application::RemoveListener(saveOnQuit);
-    };
+    s->saveOnQuit = Application::AddQuitListener([] { PlayerPrefs::Save(); });
 
     std::string backendName = options.headless ? "null" : (options.offscreen ? "offscreen" : "sdl");
-    std::unique_ptr<Backend> backend = BackendRegistry::Create(backendName, error);
-    if (!backend) {
+    s->backend = BackendRegistry::Create(backendName, error);
+    if (!s->backend) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
-        closeAll();
-        return 2;
+        exitCode = 2;
+        return nullptr;
     }
-    if (!backend->Open(options.app.backend, error)) {
+    if (!s->backend->Open(options.app.backend, error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
-        closeAll();
-        return 1;
+        s->backend.reset();
+        exitCode = 1;
+        return nullptr;
     }
-    Services::SetInteractive(backend->HasWindow() && !options.autoplay);
+    Services::SetInteractive(s->backend->HasWindow() && !options.autoplay);
 
+    s->world = std::make_unique<World>();
+    SceneOptions sceneOptions;
+    sceneOptions.autoplay = options.autoplay || options.headless;
+    sceneOptions.screenshotDir = options.screenshotDir;
+    BuildGameScene(*s->world, content, sceneOptions);
+    // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
+    // drawn in every run: headless they close themselves, in a window the player closes them.
+    StandInScreens::Create(*s->world);
+    // Retries saves that fail and tells the player while progress is not being saved, clear of the
+    // seat panel (top left), the money and the upgrades button (top right).
+    SaveWatch::Create(*s->world)->SetTopRow(HUD_LEFT_WIDTH, HUD_RIGHT_WIDTH, HUD_DEPTH);
+    s->report = std::make_unique<DayReport>(std::cout);
+    s->ledgerDays = std::make_unique<LedgerDays>();
+    GameLoopOptions loopOptions;
+    loopOptions.maxFrames = options.app.frames;
+    int days = options.days;
+    DayReport* report = s->report.get();
+    loopOptions.stopWhen = [report, days] { return days > 0 && report->DaysReported() >= days; };
+    s->loop = std::make_unique<GameLoop>(*s->world, *s->backend, loopOptions);
+    return s;
+}
+
+int GameSession::Stop() {
+    if (stopped) return 0;
+    stopped = true;
+    // The scene goes before the backend that draws it, as the nested scopes of a plain loop would.
+    loop.reset();
+    ledgerDays.reset();
+    report.reset();
+    world.reset();
+    if (backend) backend->Close();
+    backend.reset();
     int exitCode = 0;
-    {
-        World world;
-        SceneOptions sceneOptions;
-        sceneOptions.autoplay = options.autoplay || options.headless;
-        sceneOptions.screenshotDir = options.screenshotDir;
-        BuildGameScene(world, content, sceneOptions);
-        // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
-        // drawn in every run: headless they close themselves, in a window the player closes them.
-        StandInScreens::Create(world);
-        // Retries saves that fail and tells the player while progress is not being saved, clear of the
-        // seat panel (top left), the money and the upgrades button (top right).
-        SaveWatch::Create(world)->SetTopRow(HUD_LEFT_WIDTH, HUD_RIGHT_WIDTH, HUD_DEPTH);
-        DayReport report(std::cout);
-        LedgerDays ledgerDays;
-        GameLoopOptions loopOptions;
-        loopOptions.maxFrames = options.app.frames;
-        int days = options.days;
-        loopOptions.stopWhen = [&report, days] { return days > 0 && report.DaysReported() >= days; };
-        GameLoop loop(world, *backend, loopOptions);
-        loop.Run();
-    }
-    backend->Close();
     if (!PlayerPrefs::Save()) {
         std::fprintf(stderr, "%s\n", UnsavedReport(storeFile).c_str());
         exitCode = 4;
     }
-    closeAll();
+    PlayerPrefs::Close();
+    Ledger::Close();
+    folderLock.reset();
+    Application::RemoveListener(saveOnPause);
+    Application::RemoveListener(saveOnQuit);
     return exitCode;
+}
+
+int RunGame(const RunOptions& options) {
+    int exitCode = 0;
+    // A signal to quit is a quit: what quitting saves is saved, the play session recorded.
+    Application::CatchQuitSignals();
+    std::unique_ptr<GameSession> session = GameSession::Start(options, exitCode);
+    if (!session) {
+        Application::ReleaseQuitSignals();
+        return exitCode;
+    }
+    // Natively this returns after the last frame; in a browser page at once, the page then owning
+    // the session until its last frame.
+    GameSession* s = session.release();
+    auto finalCode = std::make_shared<int>(0);
+    MainLoop::Run([s] { return s->Frame(); }, [s, finalCode] {
+        *finalCode = s->Stop();
+        delete s;
+        Application::ReleaseQuitSignals();
+    });
+    return *finalCode;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/Application.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
@@ -369,7 +370,9 @@ void BuildPlayerAndWindow(World& world, const GameContent& content, SceneParts& 
     swipe->transform()->SetAsFirstSibling();
 
     if (GameManager* game = parts.gameManager.Get()) {
-        game->mobileManagers.emplace_back(stick->gameObject());
+        // A browser on a computer plays with mouse and keys (PlayerMovement): no joystick there.
+        const bool computerBrowser = Application::IsWebPlatform() && !Application::IsMobilePlatform();
+        (computerBrowser ? game->webGLManagers : game->mobileManagers).emplace_back(stick->gameObject());
         game->webGLManagers.emplace_back(swipe->gameObject());
     } else {
         // Without the game manager nobody switches the web objects off.

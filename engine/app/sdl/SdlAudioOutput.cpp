@@ -57,6 +57,7 @@ std::unique_ptr<AudioOutput> SdlAudioOutput::Create() {
 
 bool SdlAudioOutput::Open(std::string& error) {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER); // back to $SDL_AUDIODRIVER, the player's own choice
+#ifndef __EMSCRIPTEN__ // a page plays through the browser's own sound
     if (!NonEmptyEnv("SDL_AUDIODRIVER")) {
         const std::string drivers = AudioDrivers();
         if (drivers.empty()) {
@@ -65,6 +66,7 @@ bool SdlAudioOutput::Open(std::string& error) {
         }
         SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio driver (") + SDL_GetError() + ")";
         return false;

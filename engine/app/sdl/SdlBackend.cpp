@@ -10,12 +10,18 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/BackendRegistry.h"
+#include "engine/app/MainLoop.h"
 #include "engine/app/sdl/SdlAudioOutput.h"
 #include "engine/app/sdl/SdlKeyMap.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputDriver.h"
 #include "engine/render/gl/GlRenderBackend.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 namespace engine {
 
@@ -94,6 +100,29 @@ bool ShowsNothing(const char* driver) {
 const char* const NO_DISPLAY_HELP =
     "; run it under xvfb-run for a virtual screen, or use --offscreen (renders without a window) or "
     "--headless (no rendering)";
+
+#ifdef __EMSCRIPTEN__
+// The page around the canvas: the safe area the browser leaves clear of notches and rounded corners
+// (CSS env(safe-area-inset-*), in CSS pixels: left, right, top, bottom) and the pixel ratio.
+// clang-format off
+EM_JS(void, tollvane_safe_insets, (float* out), {
+    var probe = document.getElementById("tollvane-safe-area");
+    var s = probe ? getComputedStyle(probe) : null;
+    var px = function(v) { var n = parseFloat(v); return isFinite(n) ? n : 0; };
+    HEAPF32[(out >> 2) + 0] = s ? px(s.paddingLeft) : 0;
+    HEAPF32[(out >> 2) + 1] = s ? px(s.paddingRight) : 0;
+    HEAPF32[(out >> 2) + 2] = s ? px(s.paddingTop) : 0;
+    HEAPF32[(out >> 2) + 3] = s ? px(s.paddingBottom) : 0;
+});
+// clang-format on
+
+// A hidden tab or a locked phone stops the page's frames at once, so the pause (and its save) is
+// delivered from the browser's event, not from the next frame's events.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    static_cast<SdlBackend*>(user)->SetPageHidden(e->hidden != 0);
+    return EM_FALSE;
+}
+#endif
 } // namespace
 
 SdlBackend::SdlBackend(SdlMode m) : mode(m) {}
@@ -117,6 +146,7 @@ bool SdlBackend::Open(const BackendOptions& o, std::string& error) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     } else {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER); // back to $SDL_VIDEODRIVER, the player's own choice
+#ifndef __EMSCRIPTEN__ // a page always has its canvas
         if (!NonEmptyEnv("SDL_VIDEODRIVER")) {
             const std::string drivers = WindowDrivers();
             if (drivers.empty()) {
@@ -126,6 +156,7 @@ bool SdlBackend::Open(const BackendOptions& o, std::string& error) {
             }
             SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
         }
+#endif
         // GLES through EGL, as on the phones, also on X11 desktops.
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     }
@@ -173,7 +204,10 @@ bool SdlBackend::Open(const BackendOptions& o, std::string& error) {
     context = ctx;
     KeepDriverLoadedUnderSanitizer();
     SDL_GL_MakeCurrent(w, ctx);
+#ifndef __EMSCRIPTEN__
+    // In a page the browser's animation frames pace the loop (and there is no main loop to time yet).
     SDL_GL_SetSwapInterval(mode == SdlMode::Window && options.vsync ? 1 : 0);
+#endif
 
     std::string glError;
     std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::Create({}, glError);
@@ -203,10 +237,25 @@ bool SdlBackend::Open(const BackendOptions& o, std::string& error) {
     mouse = {static_cast<float>(Screen::Width()) * 0.5f, static_cast<float>(Screen::Height()) * 0.5f};
     ApplyCursor();
     ApplyOrientation();
+#ifdef __EMSCRIPTEN__
+    pointerLockHeld = false;
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, &OnVisibilityChange);
+#endif
     return true;
 }
 
+void SdlBackend::SetPageHidden(bool hidden) {
+    if (background == hidden) return;
+    background = hidden;
+    UpdatePause();
+    // The pause saved the store; the page may not come back, so the data folder goes out now.
+    if (hidden) PersistentStorage::Flush();
+}
+
 void SdlBackend::Close() {
+#ifdef __EMSCRIPTEN__
+    if (window) emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+#endif
     // The renderer and the sound go first, while the context and the device are still there.
     if (renderer && &RenderBackend::Active() == static_cast<RenderBackend*>(renderer))
         RenderBackend::SetActive(nullptr);
@@ -254,13 +303,27 @@ void SdlBackend::ReportScreen() {
     else
         o = wanted == ScreenOrientation::LandscapeRight ? wanted : ScreenOrientation::LandscapeLeft;
     float dpi = options.dpi;
+    Rect safe = options.safeArea;
+#ifdef __EMSCRIPTEN__
+    // A CSS pixel is 1/96 inch; the drawable has devicePixelRatio pixels to it.
+    int cssW = 1, cssH = 1;
+    SDL_GetWindowSize(Win(window), &cssW, &cssH);
+    const float ratio = static_cast<float>(w) / static_cast<float>(std::max(cssW, 1));
+    dpi = 96.0f * ratio;
+    float inset[4] = {0, 0, 0, 0}; // left, right, top, bottom
+    tollvane_safe_insets(inset);
+    if (inset[0] + inset[1] + inset[2] + inset[3] > 0)
+        safe = Rect{inset[0] * ratio, inset[3] * ratio, static_cast<float>(w) - (inset[0] + inset[1]) * ratio,
+                    static_cast<float>(h) - (inset[2] + inset[3]) * ratio};
+#else
     if (mode == SdlMode::Window) {
         float ddpi = 0;
         if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(Win(window)), &ddpi, nullptr, nullptr) == 0 &&
             ddpi > 0)
             dpi = ddpi;
     }
-    Screen::SetMetrics(w, h, options.safeArea, o, dpi);
+#endif
+    Screen::SetMetrics(w, h, safe, o, dpi);
 }
 
 void SdlBackend::ApplyCursor() {
@@ -278,7 +341,11 @@ void SdlBackend::ApplyCursor() {
         appliedLock = want;
     }
     if (visible != appliedVisible) {
+#ifndef __EMSCRIPTEN__
+        // A page's pointer lock hides the pointer itself; until the browser grants it (on a click)
+        // the player has to see what the click will hit.
         if (mode == SdlMode::Window) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+#endif
         appliedVisible = visible;
     }
 }
@@ -335,11 +402,37 @@ Vector2 SdlBackend::ToEngine(int x, int y) const {
     return {static_cast<float>(x) * sx, static_cast<float>(Screen::Height()) - static_cast<float>(y) * sy};
 }
 
+bool SdlBackend::MouseIsRelative() {
+    if (appliedLock != CursorLockMode::Locked) return false;
+#ifdef __EMSCRIPTEN__
+    // Asked for is not granted: the page moves the pointer freely until the browser locks it.
+    EmscriptenPointerlockChangeEvent lock;
+    if (emscripten_get_pointerlock_status(&lock) != EMSCRIPTEN_RESULT_SUCCESS || !lock.isActive) return false;
+    pointerLockHeld = true;
+#endif
+    return true;
+}
+
 void SdlBackend::PumpEvents() {
     if (!window) return;
     SDL_Event e;
     while (SDL_PollEvent(&e))
         HandleEvent(&e);
+#ifdef __EMSCRIPTEN__
+    // The browser grants a pointer lock on a later click and takes it away on Escape without an
+    // SDL event: a lock held once and gone now was released from outside.
+    EmscriptenPointerlockChangeEvent lock;
+    if (appliedLock == CursorLockMode::Locked && emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS) {
+        if (lock.isActive) {
+            pointerLockHeld = true;
+        } else if (pointerLockHeld) {
+            pointerLockHeld = false;
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+            InputDriver::CursorLockLost();
+            appliedLock = CursorLockMode::None;
+        }
+    }
+#endif
     ApplyCursor();
     ApplyOrientation();
 }
@@ -415,7 +508,7 @@ void SdlBackend::HandleEvent(const void* raw) {
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break; // a finger, reported as such below
-        if (appliedLock == CursorLockMode::Locked) {
+        if (MouseIsRelative()) {
             int ww = 1, wh = 1;
             SDL_GetWindowSize(Win(window), &ww, &wh);
             const float sx = static_cast<float>(Screen::Width()) / static_cast<float>(std::max(ww, 1));
@@ -432,7 +525,7 @@ void SdlBackend::HandleEvent(const void* raw) {
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (appliedLock != CursorLockMode::Locked) {
+        if (!MouseIsRelative()) {
             mouse = ToEngine(e.button.x, e.button.y);
             InputDriver::MouseMoveTo(mouse);
         }
@@ -494,12 +587,24 @@ bool SdlBackend::Open(const BackendOptions&, std::string& error) {
     return false;
 }
 void SdlBackend::Close() {}
+bool SdlBackend::MouseIsRelative() {
+    if (appliedLock != CursorLockMode::Locked) return false;
+#ifdef __EMSCRIPTEN__
+    // Asked for is not granted: the page moves the pointer freely until the browser locks it.
+    EmscriptenPointerlockChangeEvent lock;
+    if (emscripten_get_pointerlock_status(&lock) != EMSCRIPTEN_RESULT_SUCCESS || !lock.isActive) return false;
+    pointerLockHeld = true;
+#endif
+    return true;
+}
+
 void SdlBackend::PumpEvents() {}
 void SdlBackend::Present() {}
 double SdlBackend::Now() const {
     return 0;
 }
 void SdlBackend::SetFullscreen(bool) {}
+void SdlBackend::SetPageHidden(bool) {}
 } // namespace engine
 
 #endif

@@ -46,12 +46,17 @@ public:
     void SetFullscreen(bool on);
     // The renderer made at Open (also the active render backend while this backend is open).
     GlRenderBackend* Renderer() const { return renderer; }
+    // In a browser: the page was hidden (another tab, a locked phone) or shown again. Pauses or
+    // resumes like going to the background, and flushes the data folder to the site's storage.
+    void SetPageHidden(bool hidden);
 
 private:
     void ReportScreen();
     void ApplyCursor();
     void ApplyOrientation();
     void UpdatePause();
+    // Mouse motion comes as movement (the cursor is locked and the platform has granted it).
+    bool MouseIsRelative();
     int FingerId(int64_t sdlFinger, bool create);
     void ReleaseFinger(int64_t sdlFinger);
     Vector2 ToEngine(int windowX, int windowY) const;
@@ -72,6 +77,7 @@ private:
     Vector2 mouse;           // engine coordinates of the pointer as last seen
     bool mouseTouch = false; // finger 0 is down, following the left button
     CursorLockMode appliedLock = CursorLockMode::None;
+    bool pointerLockHeld = false; // in a browser: the page has had the lock since it was asked for
     bool appliedVisible = true;
     ScreenOrientation appliedOrientation = ScreenOrientation::AutoRotation;
     std::vector<std::pair<int64_t, int>> fingers; // SDL finger id → engine id

@@ -15,5 +15,15 @@ inline constexpr GLuint ATTRIB_COLOR = 3;
 
 // Logs (once per distinct message) any GL error raised since the last check, naming `where`.
 void CheckErrors(const char* where);
+// The same, in debug builds only: glGetError makes the CPU wait for the GPU (a browser's GPU
+// process, a phone's driver), milliseconds a frame, so frames check only while debugging; start-up
+// and read-backs (which wait for the GPU anyway) always check.
+#ifdef NDEBUG
+inline void CheckFrameErrors(const char*) {}
+#else
+inline void CheckFrameErrors(const char* where) {
+    CheckErrors(where);
+}
+#endif
 
 } // namespace engine::gl

@@ -506,7 +506,7 @@ void GlRenderBackend::Render(Camera& camera) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl::CheckErrors("camera render");
+    gl::CheckFrameErrors("camera render");
 }
 
 void GlRenderBackend::RenderFrame(World& world) {
@@ -525,7 +525,7 @@ void GlRenderBackend::DrawOverlay(World& world) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     impl->current = nullptr;
     impl->ui.Draw(world, Screen::Width(), Screen::Height());
-    gl::CheckErrors("interface");
+    gl::CheckFrameErrors("interface");
 }
 
 void GlRenderBackend::ReadPixels(const RenderTexture& source, int x, int y, int width, int height,

@@ -232,6 +232,23 @@ TEST_P(ConsentDialogTest, AnAnswerClosesTheDialogAndTheAdsInitializeWithIt) {
 INSTANTIATE_TEST_SUITE_P(Answers, ConsentDialogTest,
                          ::testing::Values(ConsentCase{"Accept", true}, ConsentCase{"Decline", false}));
 
+TEST_F(StandInScreensTest, WhileAScreenIsUpThePointerIsFreeAndTheLockTheGameWantsComesBackAfter) {
+    AdReady(AdFormat::Interstitial);
+    Input::SetCursorLockState(CursorLockMode::Locked); // the mouse-look scheme holds the pointer
+    Input::SetCursorVisible(false);
+    ads->Show(AdFormat::Interstitial, "unit");
+    Frames(1);
+    EXPECT_EQ(Input::CursorLockState(), CursorLockMode::None) << "the player must reach Close";
+    EXPECT_TRUE(Input::CursorVisible());
+    Input::SetCursorLockState(CursorLockMode::Locked); // the game asks again under the ad (a click)
+    Frames(1);
+    EXPECT_EQ(Input::CursorLockState(), CursorLockMode::None);
+    Run(3.5);
+    ASSERT_TRUE(Tap(screens->Ad().close.Get()));
+    EXPECT_EQ(Input::CursorLockState(), CursorLockMode::Locked);
+    EXPECT_FALSE(Input::CursorVisible());
+}
+
 TEST_F(StandInScreensTest, StarsFillUpToTheTappedOneAndSubmitSendsThatRating) {
     std::optional<ReviewErrorCode> closed;
     DialogUp(closed);
