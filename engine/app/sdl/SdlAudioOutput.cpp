@@ -15,6 +15,7 @@ namespace engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 const char* NonEmptyEnv(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : nullptr;
@@ -44,6 +45,7 @@ std::string AudioDrivers() {
     if (HaveSoundCard()) add("alsa");
     return drivers;
 }
+#endif
 
 } // namespace
 

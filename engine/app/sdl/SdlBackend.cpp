@@ -72,6 +72,7 @@ bool IsPortrait(ScreenOrientation o) {
     return o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown;
 }
 
+#ifndef __EMSCRIPTEN__
 const char* NonEmptyEnv(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : nullptr;
@@ -90,6 +91,7 @@ std::string WindowDrivers() {
         drivers += drivers.empty() ? "wayland" : ",wayland";
     return drivers;
 }
+#endif
 
 // SDL's drivers that open a "window" nobody can see.
 bool ShowsNothing(const char* driver) {
