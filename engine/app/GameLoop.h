@@ -1,7 +1,8 @@
 #pragma once
 // The main loop: runs a World on a Backend until something stops it. Each iteration pumps the
 // backend's events, steps the world once, presents. It stops when the application is asked to quit
-// (before stepping, if the request came with the events), after a number of frames, or when a
+// (before stepping, if the request came with the events; a signal caught by
+// Application::CatchQuitSignals counts as one), after a number of frames, or when a
 // predicate says so; on stopping it sends the quit notification (once per run of the program).
 //   NullBackend backend;  GameLoop loop(world, backend, {.maxFrames = 600});  loop.Run();
 #include <functional>
@@ -26,6 +27,9 @@ struct GameLoopOptions {
     long long maxFrames = 0; // 0: no limit
     // Asked after every frame; true stops the loop.
     std::function<bool()> stopWhen;
+    // Told after every frame how long the world's step took, in seconds (benchmarks watch a run
+    // with it). When unset the loop reads no clock for it.
+    std::function<void(const World& world, double stepSeconds)> afterFrame;
 };
 
 class GameLoop {
