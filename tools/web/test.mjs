@@ -256,7 +256,8 @@ async function tests(server) {
       await waitProbe(phone, "tollvane_probe_active", ["StandInScreens/ConsentDialog"], 0);
       await waitProbe(phone, "tollvane_probe_pref_int", ["UserConsent", -1], 1);
     });
-    await check("a swipe on a phone turns the view", async () => {
+    await check("a phone's page has the joystick and a swipe turns the view", async () => {
+      expect((await probe.active(phone, "Joystick")) === 1, "no joystick on a phone");
       const before = await probe.yaw(phone);
       await swipe(phone, { x: 300, y: 300 }, { x: 120, y: 300 });
       const after = await probe.yaw(phone);
