@@ -2,11 +2,11 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test test-fast test-clock deps build build-asan bench clean web serve-web test-web bench-web
+.PHONY: play test test-fast test-clock deps build build-game build-asan bench clean web serve-web test-web bench-web
 
 # The tests that start the game executable. The rest run in-process on a hand-set clock; these read
 # the real one, so `make test` runs them again at every moment of tools/test-clock.sh.
-GAME_RUN_TESTS := ^(CommandLineRunTest|DataFolderRunTest|CrashHarness)\.
+GAME_RUN_TESTS := ^(CommandLineRunTest|DataFolderRunTest|DataFolderGuard|CrashHarness)\.
 
 deps:
 	@tools/deps.sh
@@ -15,11 +15,16 @@ build: deps
 	@cmake --preset dev -G Ninja >/dev/null
 	@cmake --build build/dev -j $(JOBS)
 
+# The game alone: what `make play` needs, without the tests, benchmarks and tools.
+build-game: deps
+	@cmake --preset dev -G Ninja >/dev/null
+	@cmake --build build/dev -j $(JOBS) --target tollvane
+
 build-asan: deps
 	@cmake --preset asan -G Ninja >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 
-play: build
+play: build-game
 	build/dev/tollvane $(ARGS)
 
 # Every test in the normal build, then again under AddressSanitizer and UndefinedBehaviorSanitizer,

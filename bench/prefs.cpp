@@ -77,10 +77,11 @@ void BM_CommitByJournal(benchmark::State& state) {
     const auto journal = state.range(0) == 0 ? engine::PrefsJournal::Wal : engine::PrefsJournal::Delete;
     state.SetLabel(state.range(0) == 0 ? "WAL" : "DELETE");
     engine::PrefMap values;
+    std::string error;
     auto store = engine::PrefsStore::Open(BenchDir() / ("journal" + std::to_string(state.range(0)) + ".db"),
-                                          journal, values);
+                                          journal, values, error);
     if (!store) {
-        state.SkipWithError("store did not open");
+        state.SkipWithError(("store did not open: " + error).c_str());
         return;
     }
     int money = 0;

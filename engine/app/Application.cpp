@@ -3,7 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <vector>
@@ -38,6 +40,16 @@ StaticReset gAppReset([] {
     gQuitListeners.RemoveAllListeners();
 });
 
+// Set by the signal handler, read by the main loop: the only state a handler may touch.
+volatile std::sig_atomic_t gQuitSignal = 0;
+constexpr int QUIT_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction gPreviousActions[sizeof QUIT_SIGNALS / sizeof QUIT_SIGNALS[0]];
+bool gCatching = false;
+
+extern "C" void OnQuitSignal(int signal) {
+    gQuitSignal = signal;
+}
+
 const char* NonEmptyEnv(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : nullptr;
@@ -62,16 +74,16 @@ std::filesystem::path DefaultDataDir() {
     return fallback;
 }
 
-bool EnsureDirectory(const std::filesystem::path& dir) {
+bool EnsureDirectory(const std::filesystem::path& dir, std::string& error) {
     std::error_code ec;
     if (std::filesystem::is_directory(dir, ec)) return true;
-    if (std::filesystem::exists(dir, ec)) {
-        Log::Error("Application: the data folder '" + dir.string() + "' exists but is not a folder");
+    if (std::filesystem::exists(std::filesystem::symlink_status(dir, ec))) {
+        error = "the data folder '" + dir.string() + "' exists but is not a folder";
         return false;
     }
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        Log::Error("Application: cannot create the data folder '" + dir.string() + "': " + ec.message());
+        error = "cannot create the data folder '" + dir.string() + "': " + ec.message();
         return false;
     }
     return true;
@@ -95,8 +107,20 @@ void Application::SetWebPlatform(bool web) {
 std::filesystem::path Application::PersistentDataPath() {
     if (!gApp.dataDir.empty()) return gApp.dataDir;
     std::filesystem::path dir = gApp.dataDirOverride.empty() ? DefaultDataDir() : gApp.dataDirOverride;
-    if (EnsureDirectory(dir)) gApp.dataDir = dir; // a failure is retried (and logged) on the next ask
+    std::string error;
+    if (EnsureDirectory(dir, error))
+        gApp.dataDir = dir; // a failure is retried (and logged) on the next ask
+    else
+        Log::Error("Application: " + error);
     return dir;
+}
+
+bool Application::EnsurePersistentDataPath(std::string& error) {
+    if (!gApp.dataDir.empty()) return true;
+    std::filesystem::path dir = gApp.dataDirOverride.empty() ? DefaultDataDir() : gApp.dataDirOverride;
+    if (!EnsureDirectory(dir, error)) return false;
+    gApp.dataDir = dir;
+    return true;
 }
 
 void Application::SetDataDir(const std::filesystem::path& dir) {
@@ -120,6 +144,37 @@ std::string Application::Version() {
 
 void Application::Quit() {
     gApp.quitRequested = true;
+}
+
+void Application::CatchQuitSignals() {
+    if (gCatching) return;
+    gQuitSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    // One shot: the handler goes with the first signal, so a second one ends a game that hangs.
+    action.sa_flags = SA_RESETHAND;
+    for (size_t i = 0; i < sizeof QUIT_SIGNALS / sizeof QUIT_SIGNALS[0]; ++i)
+        sigaction(QUIT_SIGNALS[i], &action, &gPreviousActions[i]);
+    gCatching = true;
+}
+
+void Application::ReleaseQuitSignals() {
+    if (!gCatching) return;
+    for (size_t i = 0; i < sizeof QUIT_SIGNALS / sizeof QUIT_SIGNALS[0]; ++i)
+        sigaction(QUIT_SIGNALS[i], &gPreviousActions[i], nullptr);
+    gCatching = false;
+    gQuitSignal = 0;
+}
+
+void Application::PollQuitSignals() {
+    const int signal = gQuitSignal;
+    if (signal == 0) return;
+    gQuitSignal = 0;
+    if (gApp.quitRequested) return;
+    const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
+    Log::Info(std::string("Application: ") + name + " received; quitting");
+    Quit();
 }
 bool Application::IsQuitRequested() {
     return gApp.quitRequested;

@@ -27,6 +27,9 @@ public:
     // cannot be, the error is logged naming the folder and the path is still returned (opening a
     // file in it then fails with its own error).
     static std::filesystem::path PersistentDataPath();
+    // The same, without logging: false with `error` naming the folder and why when it is not a folder
+    // or cannot be made.
+    static bool EnsurePersistentDataPath(std::string& error);
     // The --data-dir override, made absolute now; an empty path goes back to the default folder.
     static void SetDataDir(const std::filesystem::path& dir);
 
@@ -34,6 +37,13 @@ public:
 
     // Asks the main loop to stop after the current frame; it then sends the quit notification.
     static void Quit();
+    // From now on SIGTERM, SIGINT and SIGHUP ask for a quit, as a closed window does (the loop picks them
+    // up through PollQuitSignals), so what a quit saves is saved. A second such signal ends the process
+    // the usual way, for a game that no longer answers. ReleaseQuitSignals puts the old handlers back.
+    static void CatchQuitSignals();
+    static void ReleaseQuitSignals();
+    // Turns a caught signal into Quit(), with a line naming it; the main loop calls it every frame.
+    static void PollQuitSignals();
     static bool IsQuitRequested();
     // The quit notification has been sent (or is being sent).
     static bool IsQuitting();

@@ -26,6 +26,7 @@ LoopStop GameLoop::Run() {
 bool GameLoop::Tick() {
     if (stopped != LoopStop::Running) return false;
     backend.PumpEvents();
+    Application::PollQuitSignals();
     if (Application::IsQuitRequested()) {
         Finish(LoopStop::Quit);
         return false;

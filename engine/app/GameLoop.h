@@ -1,7 +1,8 @@
 #pragma once
 // The main loop: runs a World on a Backend until something stops it. Each iteration pumps the
 // backend's events, steps the world once, presents. It stops when the application is asked to quit
-// (before stepping, if the request came with the events), after a number of frames, or when a
+// (before stepping, if the request came with the events; a signal caught by
+// Application::CatchQuitSignals counts as one), after a number of frames, or when a
 // predicate says so; on stopping it sends the quit notification (once per run of the program).
 //   NullBackend backend;  GameLoop loop(world, backend, {.maxFrames = 600});  loop.Run();
 #include <functional>

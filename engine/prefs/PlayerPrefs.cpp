@@ -20,6 +20,10 @@ using Undo = std::map<std::string, std::optional<PrefValue>>;
 struct State {
     // Every value, saved or not: reads never go to the file. The store mirrors it durably.
     PrefMap values;
+    // What the file holds: the values as of the opening or the last commit that landed.
+    PrefMap saved;
+    std::vector<std::pair<PlayerPrefs::ListenerId, std::function<void()>>> savedListeners;
+    PlayerPrefs::ListenerId nextListener = 1;
     std::unique_ptr<PrefsStore> store;
     std::vector<Undo> batches; // one per live batch, outermost first
     // Bumped by Close(), so a batch that outlives its store does not end a later store's batch.
@@ -55,15 +59,44 @@ void Erase(const std::string& key) {
     if (s.store) s.store->Erase(key);
 }
 
+// Commits the open store's writes; on success the file matches memory and the listeners hear of it.
+bool Commit() {
+    State& s = S();
+    if (!s.store) return true;
+    const bool hadWrites = s.store->HasUncommitted();
+    if (!s.store->Commit()) return false;
+    if (!hadWrites) return true;
+    // What the store committed reaches the platform's lasting storage too (a browser's site storage).
+    PersistentStorage::Flush();
+    s.saved = s.values;
+    // A copy: a listener may add or remove listeners.
+    auto listeners = s.savedListeners;
+    for (auto& entry : listeners)
+        if (entry.second) entry.second();
+    return true;
+}
+
 } // namespace
 
-static StaticReset resetPrefs([] { PlayerPrefs::Close(); });
+static StaticReset resetPrefs([] {
+    PlayerPrefs::Close();
+    S().savedListeners.clear();
+});
 
-bool PlayerPrefs::Open(const std::filesystem::path& file) {
+bool PlayerPrefs::Open(const std::filesystem::path& file, std::string* error) {
     Close();
     State& s = S();
-    s.store = PrefsStore::Open(file, PrefsJournal::Wal, s.values);
-    if (!s.store) s.values.clear();
+    std::string reason;
+    s.store = PrefsStore::Open(file, PrefsJournal::Wal, s.values, reason);
+    if (!s.store) {
+        s.values.clear();
+        const std::string text = "preference store " + file.string() + " " + reason;
+        if (error)
+            *error = text;
+        else
+            Log::Error(text + "; keeping preferences in memory only, nothing will be saved");
+    }
+    s.saved = s.values;
     return s.store != nullptr;
 }
 
@@ -71,6 +104,7 @@ void PlayerPrefs::Close() {
     State& s = S();
     s.store.reset();
     s.values.clear();
+    s.saved.clear();
     s.batches.clear();
     ++s.generation;
 }
@@ -123,11 +157,63 @@ void PlayerPrefs::DeleteAll() {
     if (s.store) s.store->EraseAll();
 }
 
-void PlayerPrefs::Save() {
+bool PlayerPrefs::Save() {
     State& s = S();
-    if (!s.batches.empty()) return; // the outermost batch commits when it ends
-    // What the store committed reaches the platform's lasting storage too (a browser's site storage).
-    if (s.store && s.store->HasUncommitted() && s.store->Commit()) PersistentStorage::Flush();
+    if (!s.batches.empty()) return IsSaved(); // the outermost batch commits when it ends
+    return Commit();
+}
+
+bool PlayerPrefs::IsSaved() {
+    State& s = S();
+    return !s.store || !s.store->HasUncommitted();
+}
+
+std::string PlayerPrefs::SaveProblem() {
+    State& s = S();
+    return s.store ? s.store->Problem() : std::string();
+}
+
+std::vector<std::string> PlayerPrefs::UnsavedKeys() {
+    State& s = S();
+    std::vector<std::string> keys;
+    if (!s.store) return keys;
+    // Both maps are ordered: one walk finds what differs.
+    auto a = s.values.begin(), b = s.saved.begin();
+    while (a != s.values.end() || b != s.saved.end()) {
+        if (b == s.saved.end() || (a != s.values.end() && a->first < b->first)) {
+            keys.push_back((a++)->first);
+        } else if (a == s.values.end() || b->first < a->first) {
+            keys.push_back((b++)->first);
+        } else {
+            if (a->second != b->second) keys.push_back(a->first);
+            ++a;
+            ++b;
+        }
+    }
+    return keys;
+}
+
+int PlayerPrefs::SavedInt(const std::string& key, int defaultValue) {
+    const PrefMap& saved = S().saved;
+    auto it = saved.find(key);
+    if (it == saved.end()) return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+PlayerPrefs::ListenerId PlayerPrefs::AddSavedListener(std::function<void()> listener) {
+    State& s = S();
+    s.savedListeners.emplace_back(s.nextListener, std::move(listener));
+    return s.nextListener++;
+}
+
+void PlayerPrefs::RemoveSavedListener(ListenerId id) {
+    auto& listeners = S().savedListeners;
+    for (auto it = listeners.begin(); it != listeners.end(); ++it)
+        if (it->first == id) {
+            listeners.erase(it);
+            return;
+        }
 }
 
 bool PlayerPrefs::IntegrityOk() {
@@ -173,8 +259,7 @@ void PlayerPrefs::EndBatch(unsigned generation, bool abandoned) {
             s.batches.back().insert(std::move(entry));
         return;
     }
-    // What the store committed reaches the platform's lasting storage too (a browser's site storage).
-    if (s.store && s.store->HasUncommitted() && s.store->Commit()) PersistentStorage::Flush();
+    Commit();
 }
 
 } // namespace engine

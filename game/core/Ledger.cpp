@@ -6,12 +6,16 @@
 #include "engine/app/AppendOnlyFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticRegistry.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace {
 
 struct State {
     std::unique_ptr<engine::AppendOnlyFile> file;
     bool failureLogged = false;
+    // Changes whose commit failed, oldest first: the store lands them together at its next good save.
+    std::vector<std::string> unsaved;
+    engine::PlayerPrefs::ListenerId savedListener = 0;
 };
 
 State& S() {
@@ -49,7 +53,10 @@ Ledger::Entry::~Entry() {
 }
 
 void Ledger::Entry::Done() {
-    Finish("done");
+    if (text.empty()) return;
+    std::string line = std::move(text);
+    text.clear();
+    Landed(line);
 }
 
 void Ledger::Entry::Finish(const char* phase) {
@@ -71,11 +78,17 @@ bool Ledger::Open(const std::filesystem::path& file, std::string& error) {
     }
     S().file = std::move(opened);
     S().failureLogged = false;
+    S().unsaved.clear();
+    S().savedListener = engine::PlayerPrefs::AddSavedListener([] { OnSaved(); });
     return true;
 }
 
 void Ledger::Close() {
-    S().file.reset();
+    State& s = S();
+    if (s.savedListener) engine::PlayerPrefs::RemoveSavedListener(s.savedListener);
+    s.savedListener = 0;
+    s.file.reset();
+    s.unsaved.clear();
 }
 
 bool Ledger::IsOpen() {
@@ -112,7 +125,27 @@ Ledger::Entry Ledger::Unlock(const std::string& upgrade) {
 }
 
 void Ledger::DayStored(int32_t day) {
-    if (IsOpen()) Write("day stored=" + Number(day) + " phase=done", false);
+    if (IsOpen()) Landed("day stored=" + Number(day));
+}
+
+void Ledger::Landed(const std::string& change) {
+    State& s = S();
+    if (engine::PlayerPrefs::IsSaved()) {
+        // The done line need not be synced: if it is lost, the intent alone still allows the committed state.
+        Write(change + " phase=done", false);
+        return;
+    }
+    // Synced: a crash that follows keeps the record that this change waits in memory.
+    Write(change + " phase=unsaved", true);
+    s.unsaved.push_back(change);
+}
+
+void Ledger::OnSaved() {
+    State& s = S();
+    std::vector<std::string> landed = std::move(s.unsaved);
+    s.unsaved.clear();
+    for (const std::string& change : landed)
+        Write(change + " phase=done", false);
 }
 
 void Ledger::Start(int32_t day, int32_t money, const std::vector<std::string>& bought) {

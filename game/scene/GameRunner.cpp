@@ -8,11 +8,13 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/BackendRegistry.h"
+#include "engine/app/DataFolderLock.h"
 #include "engine/app/GameLoop.h"
 #include "engine/app/MainLoop.h"
 #include "engine/content/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/SaveWatch.h"
 #include "engine/services/NotificationsStandIn.h"
 #include "engine/services/Services.h"
 #include "engine/services/StandInScreens.h"
@@ -66,6 +68,25 @@ struct LedgerDays {
         Ledger::DayStored(GameManager::GameProgress().Day());
     }
 };
+
+// The one line a run ends with when its last save failed: what is lost, what the store still holds.
+std::string UnsavedReport(const std::filesystem::path& store) {
+    const std::string day = GameProgress::DAY_KEY, money = UpgradesSystem::MoneyManager::MONEY_KEY;
+    size_t others = 0;
+    for (const std::string& key : PlayerPrefs::UnsavedKeys())
+        if (key != day && key != money) ++others;
+    auto state = [](int d, int m) { return "day " + std::to_string(d) + " with $" + std::to_string(m); };
+    const int dayNow = PlayerPrefs::GetInt(day, 1), moneyNow = PlayerPrefs::GetInt(money, 0);
+    const int dayStored = PlayerPrefs::SavedInt(day, 1), moneyStored = PlayerPrefs::SavedInt(money, 0);
+    std::string text = "tollvane: progress not saved to " + store.string() + " (" + PlayerPrefs::SaveProblem() + "): ";
+    const std::string values = std::to_string(others) + (others == 1 ? " value" : " values");
+    if (dayNow != dayStored || moneyNow != moneyStored)
+        text += "the game ended on " + state(dayNow, moneyNow) + ", the store still holds " +
+                state(dayStored, moneyStored) + (others ? " (and " + values + " more are lost)" : "");
+    else
+        text += values + " lost (day and money were saved)";
+    return text;
+}
 } // namespace
 
 // One run of the game, in three steps: Start (content, store, services, backend, scene), one Frame
@@ -92,6 +113,8 @@ private:
     std::unique_ptr<DayReport> report;
     std::unique_ptr<LedgerDays> ledgerDays;
     std::unique_ptr<GameLoop> loop;
+    std::unique_ptr<DataFolderLock> folderLock; // held until the store is closed
+    std::filesystem::path storeFile;
     Application::ListenerId saveOnPause = 0;
     Application::ListenerId saveOnQuit = 0;
     bool stopped = false;
@@ -101,13 +124,36 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     exitCode = 0;
     if (options.quiet) Log::SetMinimumLevel(LogLevel::Warning);
     options.app.Apply();
+    std::string error;
+    if (!Application::EnsurePersistentDataPath(error)) {
+        std::fprintf(stderr, "tollvane: %s; choose another with --data-dir\n", error.c_str());
+        exitCode = 1;
+        return nullptr;
+    }
     std::filesystem::path dataDir = Application::PersistentDataPath();
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
 
     if (options.listNotifications) {
         exitCode = NotificationsStandIn::PrintPending(dataDir, std::cout) ? 0 : 1;
         return nullptr;
+    }
+
+    // One game per data folder: two would overwrite each other's progress.
+    auto folderLock = std::make_unique<DataFolderLock>();
+    std::string holder;
+    switch (folderLock->Acquire(dataDir, holder, error)) {
+    case DataFolderLock::Result::Locked:
+        break;
+    case DataFolderLock::Result::InUse:
+        std::fprintf(stderr,
+                     "tollvane: the data folder %s is in use by another game%s; quit that one first, or give "
+                     "this one another --data-dir\n",
+                     dataDir.c_str(), holder.empty() ? "" : (" (process " + holder + ")").c_str());
+        exitCode = 3;
+        return nullptr;
+    case DataFolderLock::Result::Unavailable:
+        // A folder we cannot write to: no game can save there, so none can overwrite another.
+        Log::Info("the data folder is not locked (" + error + ")");
+        break;
     }
 
     std::filesystem::path contentDir = options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
@@ -130,14 +176,19 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
 
-    std::string error;
     if (!Services::Start(dataDir, SplitOverrides(options.serviceOverrides), error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
         exitCode = 2;
         return nullptr;
     }
 
-    PlayerPrefs::Open(dataDir / "prefs.db");
+    const std::filesystem::path storeFile = dataDir / "prefs.db";
+    if (!PlayerPrefs::Open(storeFile, &error)) {
+        // Never a new game over progress that may be there: stop and leave it as it is.
+        std::fprintf(stderr, "tollvane: %s; it was left as it is\n", error.c_str());
+        exitCode = 1;
+        return nullptr;
+    }
     if (!options.ledger.empty()) {
         std::error_code same;
         if (std::filesystem::equivalent(options.ledger, dataDir / "prefs.db", same)) {
@@ -157,6 +208,8 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
         LedgerStart(content.upgrades);
     }
     std::unique_ptr<GameSession> s(new GameSession);
+    s->folderLock = std::move(folderLock);
+    s->storeFile = storeFile;
     // Whatever the game wrote without saving lands when it is paused or closed.
     s->saveOnPause = Application::AddPauseListener([](bool paused) {
         if (paused) PlayerPrefs::Save();
@@ -186,6 +239,9 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
     // drawn in every run: headless they close themselves, in a window the player closes them.
     StandInScreens::Create(*s->world);
+    // Retries saves that fail and tells the player while progress is not being saved, clear of the
+    // seat panel (top left), the money and the upgrades button (top right).
+    SaveWatch::Create(*s->world)->SetTopRow(HUD_LEFT_WIDTH, HUD_RIGHT_WIDTH, HUD_DEPTH);
     s->report = std::make_unique<DayReport>(std::cout);
     s->ledgerDays = std::make_unique<LedgerDays>();
     GameLoopOptions loopOptions;
@@ -207,18 +263,28 @@ int GameSession::Stop() {
     world.reset();
     if (backend) backend->Close();
     backend.reset();
-    PlayerPrefs::Save();
+    int exitCode = 0;
+    if (!PlayerPrefs::Save()) {
+        std::fprintf(stderr, "%s\n", UnsavedReport(storeFile).c_str());
+        exitCode = 4;
+    }
     PlayerPrefs::Close();
     Ledger::Close();
+    folderLock.reset();
     Application::RemoveListener(saveOnPause);
     Application::RemoveListener(saveOnQuit);
-    return 0;
+    return exitCode;
 }
 
 int RunGame(const RunOptions& options) {
     int exitCode = 0;
+    // A signal to quit is a quit: what quitting saves is saved, the play session recorded.
+    Application::CatchQuitSignals();
     std::unique_ptr<GameSession> session = GameSession::Start(options, exitCode);
-    if (!session) return exitCode;
+    if (!session) {
+        Application::ReleaseQuitSignals();
+        return exitCode;
+    }
     // Natively this returns after the last frame; in a browser page at once, the page then owning
     // the session until its last frame.
     GameSession* s = session.release();
@@ -226,6 +292,7 @@ int RunGame(const RunOptions& options) {
     MainLoop::Run([s] { return s->Frame(); }, [s, finalCode] {
         *finalCode = s->Stop();
         delete s;
+        Application::ReleaseQuitSignals();
     });
     return *finalCode;
 }

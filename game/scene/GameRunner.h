@@ -19,5 +19,7 @@ struct RunOptions {
     std::string ledger; // file that records money, upgrade and day changes for crash checks
 };
 
-// Exit code: 0 done, 2 bad content, settings or options, 1 a failure at run time.
+// Exit code: 0 done; 1 a failure at run time (no display, a data folder or store that cannot be used);
+// 2 bad content, settings or options; 3 the data folder is in use by another game; 4 the run ended
+// with progress that could not be saved (the line before says what was lost).
 int RunGame(const RunOptions& options);

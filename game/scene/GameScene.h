@@ -34,6 +34,12 @@ namespace UpgradesSystem {
 class MoneyManager;
 }
 
+// The interface's top row, in units of its 1920x1080 reference canvas: the seat panel reaches this far
+// in from the left, the money and the upgrades button from the right, both this far down.
+constexpr float HUD_LEFT_WIDTH = 660;
+constexpr float HUD_RIGHT_WIDTH = 340;
+constexpr float HUD_DEPTH = 200;
+
 struct SceneOptions {
     // A player of the game's own drives the controls (headless runs and --autoplay).
     bool autoplay = false;

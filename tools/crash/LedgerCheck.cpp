@@ -99,10 +99,10 @@ void LedgerCheck::OnLine(const LedgerLine& line) {
     if (line.kind == "start") {
         ++counts.runs;
         sawStartThisRun = true;
-        if (pending.valid) {
+        if (!pending.empty()) {
             Violation("a change was still between intent and done when the next run started: \"" +
-                      Change(pending.line) + "\"");
-            pending.valid = false;
+                      Change(pending.front().line) + "\"");
+            pending.clear();
         }
         long long d = 0, m = 0;
         if (!line.Int("day", d) || !line.Int("money", m)) {
@@ -132,18 +132,7 @@ void LedgerCheck::OnLine(const LedgerLine& line) {
         return;
     }
     if (line.kind == "day") {
-        long long stored = 0;
-        if (!line.Int("stored", stored)) {
-            Violation("day line without stored=: \"" + line.text + "\"");
-            return;
-        }
-        if (stored < day)
-            Violation("the day counter went backwards: stored " + std::to_string(stored) + " after " +
-                      std::to_string(day));
-        else
-            Finished(static_cast<int>(stored) - 1);
-        day = static_cast<int>(stored);
-        ++counts.daysStored;
+        OnDay(line);
         return;
     }
     if (line.kind != "pay" && line.kind != "buy" && line.kind != "unlock") {
@@ -151,32 +140,98 @@ void LedgerCheck::OnLine(const LedgerLine& line) {
         return;
     }
     if (phase == "intent") {
-        if (pending.valid)
-            Violation("\"" + Change(pending.line) + "\" had no done line before \"" + Change(line) + "\"");
-        long long before = 0;
-        if (line.kind != "unlock" && line.Int("before", before) && before != money) {
-            Violation("money changed outside the ledger: the replay has " + std::to_string(money) + ", \"" +
-                      Change(line) + "\" starts from " + std::to_string(before));
-            money = static_cast<int>(before);
+        if (!pending.empty() && !pending.back().unsaved) {
+            Violation("\"" + Change(pending.back().line) + "\" had no done line before \"" + Change(line) + "\"");
+            pending.pop_back();
         }
-        pending.line = line;
-        pending.valid = true;
+        long long before = 0;
+        const int projected = Projected();
+        if (line.kind != "unlock" && line.Int("before", before) && before != projected) {
+            Violation("money changed outside the ledger: the replay has " + std::to_string(projected) + ", \"" +
+                      Change(line) + "\" starts from " + std::to_string(before));
+            if (pending.empty()) money = static_cast<int>(before);
+        }
+        pending.push_back({line, false});
+    } else if (phase == "unsaved") {
+        if (pending.empty() || pending.back().unsaved || Change(pending.back().line) != Change(line)) {
+            Violation("unsaved line without its intent: \"" + line.text + "\"");
+            return;
+        }
+        pending.back().unsaved = true;
+        ++counts.unsaved;
     } else if (phase == "done") {
-        if (!pending.valid || Change(pending.line) != Change(line)) {
+        // A save lands everything that waited, so done lines come oldest first.
+        if (pending.empty() || Change(pending.front().line) != Change(line)) {
             Violation("done line without its intent: \"" + line.text + "\"");
         } else {
-            Apply(line);
+            if (pending.front().unsaved) ++counts.landedLater;
+            Apply(pending.front().line);
+            pending.erase(pending.begin());
         }
-        pending.valid = false;
     } else if (phase == "abort") {
-        pending.valid = false;
+        if (!pending.empty() && !pending.back().unsaved) pending.pop_back();
     } else {
         Violation("ledger line without a known phase: \"" + line.text + "\"");
     }
 }
 
+void LedgerCheck::OnDay(const LedgerLine& line) {
+    long long stored = 0;
+    if (!line.Int("stored", stored)) {
+        Violation("day line without stored=: \"" + line.text + "\"");
+        return;
+    }
+    const std::string& phase = line.Field("phase");
+    if (phase == "unsaved") {
+        if (!pending.empty() && !pending.back().unsaved) {
+            Violation("\"" + Change(pending.back().line) + "\" had no done line before \"" + Change(line) + "\"");
+            pending.pop_back();
+        }
+        pending.push_back({line, true});
+        ++counts.unsaved;
+        return;
+    }
+    if (phase != "done") {
+        Violation("day line without a known phase: \"" + line.text + "\"");
+        return;
+    }
+    if (!pending.empty()) {
+        if (!pending.front().unsaved || Change(pending.front().line) != Change(line)) {
+            Violation("day line while changes before it still waited: \"" + line.text + "\"");
+            return;
+        }
+        ++counts.landedLater;
+        pending.erase(pending.begin());
+    }
+    ApplyDay(stored);
+}
+
+void LedgerCheck::ApplyDay(long long stored) {
+    if (stored < day)
+        Violation("the day counter went backwards: stored " + std::to_string(stored) + " after " +
+                  std::to_string(day));
+    else
+        Finished(static_cast<int>(stored) - 1);
+    day = static_cast<int>(stored);
+    ++counts.daysStored;
+}
+
+int LedgerCheck::Projected() const {
+    long long m = money;
+    for (const Pending& p : pending) {
+        long long after = 0;
+        if (p.line.kind != "day" && p.line.kind != "unlock" && p.line.Int("after", after)) m = after;
+    }
+    return static_cast<int>(m);
+}
+
 void LedgerCheck::Apply(const LedgerLine& line) {
     long long after = 0;
+    if (line.kind == "day") {
+        long long stored = 0;
+        if (line.Int("stored", stored)) ApplyDay(stored);
+        return;
+    }
     if (line.kind == "pay") {
         if (line.Int("after", after)) money = static_cast<int>(after);
         ++counts.payments;
@@ -201,6 +256,14 @@ void LedgerCheck::Apply(const LedgerLine& line) {
     }
 }
 
+std::vector<std::string> LedgerCheck::CheckCleanQuit() {
+    const size_t before = violations.size();
+    if (!pending.empty())
+        Violation("the game quit saying its progress was saved, but \"" + Change(pending.front().line) +
+                  "\" has no done line");
+    return std::vector<std::string>(violations.begin() + static_cast<long>(before), violations.end());
+}
+
 bool LedgerCheck::Matches(const StoreState& store) const {
     return store.money == money && store.bought == Owned();
 }
@@ -208,35 +271,51 @@ bool LedgerCheck::Matches(const StoreState& store) const {
 std::vector<std::string> LedgerCheck::CheckStore(const StoreState& store) {
     const size_t before = violations.size();
     lastCut = false;
-    if (pending.valid) {
+    if (!pending.empty()) {
         lastCut = true;
-        LedgerCheck committed = *this;
-        committed.pending.valid = false;
-        committed.Apply(pending.line);
-        if (committed.Matches(store)) {
-            // Same decision the restarted game will live with: the change landed.
-            pending.valid = false;
-            Apply(pending.line);
-            ++counts.cutCommitted;
-        } else if (Matches(store)) {
-            pending.valid = false;
-            ++counts.cutNotCommitted;
-        } else {
+        // The store is the state after the first k waiting changes, for one k: the longest that fits is
+        // the one the restarted game lives with (a day the crash stored before its line counts at the end).
+        const size_t n = pending.size();
+        bool resolved = false;
+        for (size_t k = n + 1; k-- > 0 && !resolved;) {
+            LedgerCheck landed = *this;
+            landed.pending.clear();
+            for (size_t i = 0; i < k; ++i)
+                landed.Apply(pending[i].line);
+            const bool dayFits = store.day == landed.day || (k == n && store.day == landed.day + 1);
+            if (!landed.Matches(store) || !dayFits) continue;
+            resolved = true;
+            for (size_t i = 0; i < k; ++i)
+                Apply(pending[i].line);
+            for (size_t i = 0; i < n; ++i) {
+                if (pending[i].line.kind == "day") continue;
+                if (i < k)
+                    ++counts.cutCommitted;
+                else
+                    ++counts.cutNotCommitted;
+            }
+        }
+        if (!resolved) {
+            LedgerCheck all = *this;
+            all.pending.clear();
+            for (const Pending& p : pending)
+                all.Apply(p.line);
             std::ostringstream msg;
-            msg << "the store (money " << store.money << ", bought " << Join(store.bought)
-                << ") is neither before nor after the change cut by the crash, \"" << Change(pending.line)
-                << "\" (money " << money << " or " << committed.money << ")";
+            msg << "the store (money " << store.money << ", bought " << Join(store.bought) << ", day " << store.day
+                << ") is neither before nor after the change" << (n > 1 ? "s" : "") << " cut by the crash, \""
+                << Change(pending.front().line) << "\"" << (n > 1 ? " and " + std::to_string(n - 1) + " more" : "")
+                << " (money " << money << " or " << all.money << ")";
             Violation(msg.str());
-            pending.valid = false;
             // Carry on from what the store holds, so this fault is reported once.
             money = store.money;
-            for (auto& [name, n] : bought)
-                if (!store.bought.count(name)) n = 0;
-            for (auto& [name, n] : unlocked)
-                if (!store.bought.count(name)) n = 0;
+            for (auto& [name, count] : bought)
+                if (!store.bought.count(name)) count = 0;
+            for (auto& [name, count] : unlocked)
+                if (!store.bought.count(name)) count = 0;
             for (const std::string& name : store.bought)
                 if (bought[name] + unlocked[name] == 0) bought[name] = 1;
         }
+        pending.clear();
     }
     if (started) {
         if (store.money != money) {

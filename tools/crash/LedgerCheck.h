@@ -4,6 +4,9 @@
 // the payments minus the purchases, every finished day's results are paid or still stored as owed,
 // and the day counter never goes backwards. A change whose intent
 // line has no done line may have been committed or not; the store decides which, and must match one.
+// A change whose commit failed ("phase=unsaved") waits in the game's memory with those after it, until
+// a save lands them all: after a crash the store must hold the state after some first part of the
+// waiting changes, in their order (none of them, or all, or the ones before a later good save).
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +21,7 @@ struct StoreState {
     int money = 0;
     std::set<std::string> bought; // names whose "Upgrade_<name>" is 1
     int owedDay = 0;              // a finished day whose results are stored as still to pay (0: none)
+    bool hasSessions = false;     // a play session is recorded (weekday or weekend history)
 };
 
 // One ledger line: its kind ("pay", "buy", "unlock", "day", "start") and its key=value fields.
@@ -40,6 +44,8 @@ struct CheckCounts {
     int daysStored = 0;      // day lines
     int cutCommitted = 0;    // intents without done that the store shows committed
     int cutNotCommitted = 0; // ... and not committed
+    int unsaved = 0;         // changes whose commit failed at first
+    int landedLater = 0;     // ... that a later save landed (their done line came)
     // Finished days whose results a crash cut, paid by a later run.
     int paidAfterRestart = 0;
 };
@@ -48,9 +54,12 @@ class LedgerCheck {
 public:
     // Feeds lines appended since the last call (whole lines, without their newline).
     void Feed(const std::vector<std::string>& lines);
-    // After a crash, before the next run: holds the replay against `store`. Resolves a change left
+    // After a crash, before the next run: holds the replay against `store`. Resolves the changes left
     // between intent and done. Returns this check's violations (also added to Violations()).
     std::vector<std::string> CheckStore(const StoreState& store);
+    // After a run that quit by itself (a signal) and said its progress was saved: nothing may still
+    // wait between intent and done. Returns the violation, if any (also added to Violations()).
+    std::vector<std::string> CheckCleanQuit();
 
     const std::vector<std::string>& Violations() const { return violations; }
     const CheckCounts& Counts() const { return counts; }
@@ -62,13 +71,18 @@ public:
     void BeginRun() { sawStartThisRun = false; }
 
 private:
+    // A change between intent and done; `unsaved` once its commit failed.
     struct Pending {
         LedgerLine line;
-        bool valid = false;
+        bool unsaved = false;
     };
     void OnLine(const LedgerLine& line);
+    void OnDay(const LedgerLine& line);
     void Apply(const LedgerLine& line);
+    void ApplyDay(long long stored);
     bool Matches(const StoreState& store) const;
+    // Money, as the game has it: after every change still waiting.
+    int Projected() const;
     void Violation(const std::string& text);
     void Finished(int finishedDay);
     std::set<std::string> Owned() const;
@@ -83,7 +97,7 @@ private:
     std::map<int, int> resultsPaid;      // results payments per finished day
     std::map<int, int> finishedInRun;    // finished days, with the run that finished each
     std::set<int> lostReported;
-    Pending pending;
+    std::vector<Pending> pending; // oldest first; all but the last are unsaved
     bool lastCut = false;
     bool sawStartThisRun = false;
     std::vector<std::string> violations;

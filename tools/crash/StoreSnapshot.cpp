@@ -36,6 +36,17 @@ bool ReadStore(const std::filesystem::path& file, StoreState& out, std::string& 
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     Db db(raw);
+    std::filesystem::path log = file;
+    log += "-wal";
+    if (rc == SQLITE_OK && (!std::filesystem::exists(log, ec) || std::filesystem::file_size(log, ec) == 0) &&
+        sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // A full disk leaves no room for the side files a reader makes; with an empty log the main file
+        // alone is the whole store.
+        raw = nullptr;
+        rc = sqlite3_open_v2(("file:" + std::filesystem::absolute(file).string() + "?immutable=1").c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        db.reset(raw);
+    }
     if (rc != SQLITE_OK) {
         error = file.string() + " does not open: " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
         return false;
@@ -78,6 +89,11 @@ bool ReadStore(const std::filesystem::path& file, StoreState& out, std::string& 
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
         const std::string key = Text(all.get(), 0);
         const bool isInt = sqlite3_column_type(all.get(), 1) == SQLITE_INTEGER;
+        if (key == "Sessions" || key == "WeekendSessions") {
+            const std::string text = Text(all.get(), 1);
+            out.hasSessions = out.hasSessions || (text != "" && text != "[]");
+            continue;
+        }
         const bool ours =
             key == "Day" || key == "Money" || key == "ResultsOwedDay" || key.rfind(UPGRADE_PREFIX, 0) == 0;
         if (!ours) continue;

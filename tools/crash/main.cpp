@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     cl.AddInteger("player-days", "N", "start a fresh player after day N (0: one folder throughout)", 40, 0,
                   1000000);
     cl.AddFlag("verbose", "print a line per kill");
+    cl.AddText("faults", "LIST",
+               "mix faults into the runs: second-game, signal, disk-full, read-only (comma-separated) or all; "
+               "disk-full and read-only need root or user namespaces");
     if (!cl.Parse(argc, argv)) {
         std::fprintf(stderr, "crash_harness: %s\n", cl.Error().c_str());
         return 2;
@@ -42,9 +45,13 @@ int main(int argc, char** argv) {
     o.maxDelayMs = static_cast<int>(cl.GetInteger("max-delay"));
     o.playerDays = static_cast<int>(cl.GetInteger("player-days"));
     o.verbose = cl.GetFlag("verbose");
+    std::string error;
+    if (!crash::ParseFaults(cl.GetText("faults"), o, error)) {
+        std::fprintf(stderr, "crash_harness: --faults: %s\n", error.c_str());
+        return 2;
+    }
 
     crash::HarnessSummary summary;
-    std::string error;
     if (!crash::RunHarness(o, std::cout, summary, error)) {
         std::fprintf(stderr, "crash_harness: %s\n", error.c_str());
         return 2;

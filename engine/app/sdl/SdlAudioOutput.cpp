@@ -3,10 +3,51 @@
 #if defined(TOLLVANE_HAVE_SDL2)
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "engine/audio/NullAudioOutput.h"
 #include "engine/core/Log.h"
 
 namespace engine {
+
+namespace {
+
+#ifndef __EMSCRIPTEN__
+const char* NonEmptyEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+bool RuntimeSocket(const char* name) {
+    const char* runtime = NonEmptyEnv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    return runtime && std::filesystem::exists(std::filesystem::path(runtime) / name, ec);
+}
+
+// A sound card the kernel knows of ("--- no soundcards ---" otherwise).
+bool HaveSoundCard() {
+    std::ifstream cards("/proc/asound/cards");
+    std::string line;
+    return std::getline(cards, line) && line.find("no soundcards") == std::string::npos && !line.empty();
+}
+
+// The audio drivers that have something to play on, in SDL's own order: a sound server whose socket is
+// there, ALSA when there is a card. Asking only these keeps the sound libraries from filling the
+// terminal with what they did not find.
+std::string AudioDrivers() {
+    std::string drivers;
+    auto add = [&](const char* name) { drivers += drivers.empty() ? name : std::string(",") + name; };
+    if (NonEmptyEnv("PIPEWIRE_REMOTE") || RuntimeSocket("pipewire-0")) add("pipewire");
+    if (NonEmptyEnv("PULSE_SERVER") || RuntimeSocket("pulse/native")) add("pulseaudio");
+    if (HaveSoundCard()) add("alsa");
+    return drivers;
+}
+#endif
+
+} // namespace
 
 std::unique_ptr<AudioOutput> SdlAudioOutput::Create() {
     std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput);
@@ -17,6 +58,17 @@ std::unique_ptr<AudioOutput> SdlAudioOutput::Create() {
 }
 
 bool SdlAudioOutput::Open(std::string& error) {
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER); // back to $SDL_AUDIODRIVER, the player's own choice
+#ifndef __EMSCRIPTEN__ // a page plays through the browser's own sound
+    if (!NonEmptyEnv("SDL_AUDIODRIVER")) {
+        const std::string drivers = AudioDrivers();
+        if (drivers.empty()) {
+            error = "no sound server and no sound card";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio driver (") + SDL_GetError() + ")";
         return false;

@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/app/Application.h"
@@ -70,6 +72,37 @@ bool IsPortrait(ScreenOrientation o) {
     return o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown;
 }
 
+#ifndef __EMSCRIPTEN__
+const char* NonEmptyEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+// The video drivers with a display to show a window on, in SDL's own order. Asking only these keeps
+// SDL from probing the others (each complains on stderr when it finds nothing) and from settling on
+// a driver that shows nothing.
+std::string WindowDrivers() {
+    std::string drivers;
+    if (NonEmptyEnv("DISPLAY")) drivers = "x11";
+    const char* runtime = NonEmptyEnv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    if (NonEmptyEnv("WAYLAND_DISPLAY") ||
+        (runtime && std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", ec)))
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+#endif
+
+// SDL's drivers that open a "window" nobody can see.
+bool ShowsNothing(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+                      SDL_strcasecmp(driver, "evdev") == 0);
+}
+
+const char* const NO_DISPLAY_HELP =
+    "; run it under xvfb-run for a virtual screen, or use --offscreen (renders without a window) or "
+    "--headless (no rendering)";
+
 #ifdef __EMSCRIPTEN__
 // The page around the canvas: the safe area the browser leaves clear of notches and rounded corners
 // (CSS env(safe-area-inset-*), in CSS pixels: left, right, top, bottom) and the pixel ratio.
@@ -108,20 +141,38 @@ bool SdlBackend::Open(const BackendOptions& o, std::string& error) {
         return false;
     }
     options = o;
+    // Quit signals are the application's (Application::CatchQuitSignals), in every backend alike.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (mode == SdlMode::Offscreen) {
         // Chosen before the video subsystem starts; it overrides $SDL_VIDEODRIVER for this run.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     } else {
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER); // back to $SDL_VIDEODRIVER, the player's own choice
+#ifndef __EMSCRIPTEN__ // a page always has its canvas
+        if (!NonEmptyEnv("SDL_VIDEODRIVER")) {
+            const std::string drivers = WindowDrivers();
+            if (drivers.empty()) {
+                error = std::string("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)") +
+                        NO_DISPLAY_HELP;
+                return false;
+            }
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        }
+#endif
         // GLES through EGL, as on the phones, also on X11 desktops.
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = mode == SdlMode::Window
-                    ? std::string("no display to open a window on (SDL: ") + SDL_GetError() +
-                          "); --offscreen renders without one, --headless runs without rendering"
+                    ? std::string("no display to open a window on (SDL: ") + SDL_GetError() + ")" + NO_DISPLAY_HELP
                     : std::string("SDL's offscreen video driver did not start (SDL: ") + SDL_GetError() + ")";
-        if (mode == SdlMode::Offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        return false;
+    }
+    if (mode == SdlMode::Window && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        error = std::string("no display to open a window on (SDL's '") + SDL_GetCurrentVideoDriver() +
+                "' video driver shows nothing)" + NO_DISPLAY_HELP;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     SDL_GL_ResetAttributes();
@@ -219,7 +270,7 @@ void SdlBackend::Close() {
         SDL_DestroyWindow(Win(window));
         window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        if (mode == SdlMode::Offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
 }
 

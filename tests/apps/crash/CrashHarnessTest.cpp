@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 #include "tools/crash/CrashHarness.h"
@@ -49,6 +50,45 @@ TEST(CrashHarness, FifteenKillsOfTheRealGameFindTheStoreSound) {
     EXPECT_GT(std::stoi(m[1]), 0) << out;
 #endif
 }
+
+// The faults against the real game: second games on a folder in use, quit signals, then a disk that
+// fills up and a folder that is read-only at start (on a file system of the harness's own; skipped
+// where the machine allows none). Every fault must have come up, and found the store sound.
+struct FaultRun {
+    const char* faults;
+    std::vector<const char*> counted; // "<n> <what>" phrases of the summary whose n must be above 0
+};
+
+void PrintTo(const FaultRun& run, std::ostream* os) {
+    *os << run.faults;
+}
+
+class CrashHarnessFaultRuns : public ::testing::TestWithParam<FaultRun> {};
+
+TEST_P(CrashHarnessFaultRuns, FindTheStoreSound) {
+    testsupport::TempDir dir("tollvane-crash-faults");
+    const std::string command = std::string(CRASH_HARNESS_BIN) + " --kills 20 --seed 5 --faults " +
+                                GetParam().faults + " --dir " + dir.Dir().string();
+    std::string out;
+    const int code = RunCommand(command, out);
+    if (code == 2 && out.find("need a file system of their own") != std::string::npos)
+        GTEST_SKIP() << "no private mount here: " << out;
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("violations: 0"), std::string::npos) << out;
+    for (const char* what : GetParam().counted) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(out, m, std::regex(std::string(R"((\d+) )") + what))) << what << "\n" << out;
+        EXPECT_GT(std::stoi(m[1]), 0) << what << "\n" << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CrashHarnessFaultRuns,
+    ::testing::Values(FaultRun{"second-game,signal", {"second games", "quit signals"}},
+                      FaultRun{"disk-full,read-only", {"disks filled", "runs started read-only"}}),
+    [](const ::testing::TestParamInfo<FaultRun>& p) {
+        return std::string(p.index == 0 ? "SecondGamesAndSignals" : "FullDisksAndReadOnlyFolders");
+    });
 
 // A stand-in game: a shell script that reads the options the harness passes and does `body`.
 fs::path FakeGame(const fs::path& dir, const std::string& body) {

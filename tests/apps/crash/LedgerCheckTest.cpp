@@ -34,6 +34,13 @@ const char* const BUY_INTENT = "buy upgrade=Seats1 cost=80 before=100 after=20 p
 const char* const BUY_DONE = "buy upgrade=Seats1 cost=80 before=100 after=20 phase=done";
 const char* const PAY_INTENT = "pay day=2 source=results amount=75 before=100 after=175 phase=intent";
 const char* const PAY_DONE = "pay day=2 source=results amount=75 before=100 after=175 phase=done";
+const char* const PAY_UNSAVED = "pay day=2 source=results amount=75 before=100 after=175 phase=unsaved";
+const char* const AD_INTENT = "pay day=2 source=advert amount=75 before=175 after=250 phase=intent";
+const char* const AD_UNSAVED = "pay day=2 source=advert amount=75 before=175 after=250 phase=unsaved";
+const char* const AD_DONE = "pay day=2 source=advert amount=75 before=175 after=250 phase=done";
+// Changes whose saves failed (a full disk) waiting in the game: the day, its results, the advert's.
+const std::vector<std::string> WAITING = {START, "day stored=3 phase=unsaved", PAY_INTENT, PAY_UNSAVED,
+                                          AD_INTENT, AD_UNSAVED};
 
 class LedgerCheckCases : public ::testing::TestWithParam<Case> {};
 
@@ -109,8 +116,37 @@ INSTANTIATE_TEST_SUITE_P(
              {START, BUY_INTENT, PAY_INTENT},
              Store(2, 100),
              "had no done line"},
-        Case{"TornOrForeignLine", {START, "pay amount=5 oops"}, Store(2, 100), "not understood"}),
+        Case{"TornOrForeignLine", {START, "pay amount=5 oops"}, Store(2, 100), "not understood"},
+        // A crash while changes wait: the store holds the state after some first part of them.
+        Case{"WaitingChangesAllLost", WAITING, Store(2, 100), nullptr},
+        Case{"WaitingChangesDayLanded", WAITING, Store(3, 100, {}, 2), nullptr},
+        Case{"WaitingChangesFirstPayLanded", WAITING, Store(3, 175), nullptr},
+        Case{"WaitingChangesAllLanded", WAITING, Store(3, 250), nullptr},
+        Case{"WaitingChangesLandedOutOfOrder", WAITING, Store(2, 175), "neither before nor after"},
+        Case{"WaitingChangeLandedLater", {START, PAY_INTENT, PAY_UNSAVED, PAY_DONE}, Store(2, 175), nullptr},
+        Case{"WaitingChangeLandedButMissing",
+             {START, PAY_INTENT, PAY_UNSAVED, PAY_DONE},
+             Store(2, 100),
+             "75 missing"},
+        Case{"DoneBeforeTheChangesThatWaited",
+             {START, PAY_INTENT, PAY_UNSAVED, AD_INTENT, AD_DONE},
+             Store(2, 250),
+             "done line without its intent"},
+        Case{"UnsavedWithoutItsIntent", {START, PAY_UNSAVED}, Store(2, 100), "unsaved line without its intent"}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+TEST(LedgerCheck, AQuitThatSaidItSavedLeavesNothingWaiting) {
+    LedgerCheck saved;
+    saved.Feed({START, PAY_INTENT, PAY_UNSAVED, PAY_DONE});
+    EXPECT_TRUE(saved.CheckCleanQuit().empty());
+    EXPECT_EQ(saved.Counts().unsaved, 1);
+    EXPECT_EQ(saved.Counts().landedLater, 1);
+    LedgerCheck waiting;
+    waiting.Feed({START, PAY_INTENT, PAY_UNSAVED});
+    const std::vector<std::string> found = waiting.CheckCleanQuit();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("has no done line"), std::string::npos) << found[0];
+}
 
 TEST(LedgerCheck, ARestartMustReadWhatTheLedgerLeft) {
     LedgerCheck check;

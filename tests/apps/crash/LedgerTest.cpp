@@ -1,6 +1,7 @@
 // The game's ledger as the crash harness reads it: the lines a payment and a purchase write, in
 // order around their commit, nothing when no ledger is open, and a line cut by a crash dropped.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -108,6 +109,41 @@ TEST_F(LedgerTest, AChangeLeftByAnExceptionIsAborted) {
     EXPECT_EQ(Lines(file),
               (std::vector<std::string>{"buy upgrade=Seats1 cost=80 before=100 after=20 phase=intent",
                                         "buy upgrade=Seats1 cost=80 before=100 after=20 phase=abort"}));
+}
+
+// A commit that fails is no done line: the change is written unsaved and done once a later save lands
+// it, in the order the changes were made, together with the day stored meanwhile.
+TEST_F(LedgerTest, AFailedCommitIsUnsavedUntilALaterSaveLandsIt) {
+    const fs::path store = dir / "prefs.db";
+    ASSERT_TRUE(PlayerPrefs::Open(store));
+    PlayerPrefs::SetInt("Money", 120);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    OpenLedger();
+    World world;
+    auto* money = world.CreateGameObject("Money")->AddComponent<MoneyManager>();
+    // Another program holds the store's write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    money->AddMoney(75, Ledger::DayResults(3));
+    PlayerPrefs::SetInt("Day", 5);
+    PlayerPrefs::Save();
+    Ledger::DayStored(5);
+    EXPECT_EQ(Lines(file), (std::vector<std::string>{
+                               "pay day=3 source=results amount=75 before=120 after=195 phase=intent",
+                               "pay day=3 source=results amount=75 before=120 after=195 phase=unsaved",
+                               "day stored=5 phase=unsaved"}));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(money->TryRemoveMoney(95));
+    EXPECT_EQ(Lines(file), (std::vector<std::string>{
+                               "pay day=3 source=results amount=75 before=120 after=195 phase=intent",
+                               "pay day=3 source=results amount=75 before=120 after=195 phase=unsaved",
+                               "day stored=5 phase=unsaved",
+                               "pay source=spend amount=-95 before=195 after=100 phase=intent",
+                               "pay day=3 source=results amount=75 before=120 after=195 phase=done",
+                               "day stored=5 phase=done",
+                               "pay source=spend amount=-95 before=195 after=100 phase=done"}));
 }
 
 TEST_F(LedgerTest, WritesNothingWithoutAFile) {

@@ -7,7 +7,6 @@
 // The test reads the local clock just before and just after the run and accepts what is right for
 // any moment in between (a run may cross midnight, or a daylight-saving change).
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -21,6 +20,8 @@
 
 #include "engine/services/SystemClock.h"
 #include "game/retention/DateTimeFormat.h"
+
+#include "support/StoredValue.h"
 
 namespace fs = std::filesystem;
 
@@ -49,21 +50,7 @@ std::vector<nlohmann::json> Lines(const fs::path& file) {
     return out;
 }
 
-std::string StoredText(const fs::path& db, const std::string& key) {
-    sqlite3* handle = nullptr;
-    std::string value;
-    if (sqlite3_open_v2(db.string().c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-                value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(handle);
-    return value;
-}
+using testsupport::StoredText;
 
 bool IsWeekend(const engine::LocalDateTime& t) {
     return t.DayOfWeek() == 0 || t.DayOfWeek() == 6;

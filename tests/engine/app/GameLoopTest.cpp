@@ -2,6 +2,7 @@
 // platform events; the backend registry and the screen it reports.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,30 @@ TEST_F(Loop, ScriptedPlatformEventsArriveAtTheirPump) {
     // Pump n comes before frame n + 1; the pause is heard during the pump, the key in the frame.
     EXPECT_EQ(probe->events, (std::vector<std::string>{"pause@10", "resume@20", "F@31", "quit@40"}));
 }
+
+// A quit signal is a quit in any backend: the loop stops after the pump that saw it, with the one
+// quit notification, so what quitting saves is saved.
+struct LoopSignals : Loop, ::testing::WithParamInterface<int> {};
+
+TEST_P(LoopSignals, AQuitSignalStopsTheLoopLikeAClosedWindow) {
+    int quitListeners = 0;
+    Application::AddQuitListener([&] { ++quitListeners; });
+    Application::CatchQuitSignals();
+    const int signal = GetParam();
+    backend.At(7, [signal] { std::raise(signal); });
+    GameLoop loop(world, backend, {.maxFrames = 1000});
+    const LoopStop stop = loop.Run();
+    Application::ReleaseQuitSignals();
+    EXPECT_EQ(stop, LoopStop::Quit);
+    EXPECT_EQ(loop.Frames(), 7);
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"quit@7"}));
+    EXPECT_EQ(quitListeners, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LoopSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return p.param == SIGTERM ? "SIGTERM" : p.param == SIGINT ? "SIGINT" : "SIGHUP";
+                         });
 
 TEST_F(Loop, FixedDeltaIsConfigurable) {
     GameLoop loop(world, backend, {.fixedDelta = 0.25f, .maxFrames = 4});

@@ -35,11 +35,11 @@ std::string RealStoreBytes(const fs::path& file) {
     return bytes;
 }
 
-std::string ForeignDatabaseBytes(const fs::path& file) {
+// The bytes of a database that `sql` makes.
+std::string DatabaseBytes(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE prefs(name, amount); INSERT INTO prefs VALUES('Money', 5);", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
     std::string bytes = ReadBytes(file);
     fs::remove(file);
@@ -65,7 +65,16 @@ const Damage DAMAGES[] = {
          std::string garbage = RandomBytes(bytes.size() - 100, 11);
          return bytes.substr(0, 100) + garbage;
      }},
-    {"DatabaseOfAnotherShape", [](const fs::path& scratch) { return ForeignDatabaseBytes(scratch); }},
+    {"DatabaseOfAnotherShape",
+     [](const fs::path& scratch) {
+         return DatabaseBytes(scratch, "CREATE TABLE prefs(name, amount); INSERT INTO prefs VALUES('Money', 5);");
+     }},
+    // Another program's database, none of our tables: it once got a "prefs" table added to it.
+    {"AnotherProgramsTables",
+     [](const fs::path& scratch) {
+         return DatabaseBytes(scratch,
+                              "CREATE TABLE contacts(name, phone); INSERT INTO contacts VALUES('Ann', '555');");
+     }},
 };
 
 class PrefsRecovery : public ::testing::TestWithParam<Damage> {
@@ -218,13 +227,16 @@ TEST_F(PrefsRecoveryFiles, BusyStoreIsLeftInPlace) {
         << sqlite3_errmsg(other);
 
     engine::LogCapture log;
-    EXPECT_FALSE(PlayerPrefs::Open(file));
+    std::string error;
+    EXPECT_FALSE(PlayerPrefs::Open(file, &error));
     EXPECT_FALSE(PlayerPrefs::IsOpen());
+    EXPECT_EQ(error.rfind("preference store " + file.string() + " could not be opened (", 0), 0u) << error;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << "the caller reports it";
+    EXPECT_TRUE(tmp.Matching(".corrupt-").empty());
+    // Without an `error` to fill, the log says it.
+    EXPECT_FALSE(PlayerPrefs::Open(file));
     EXPECT_TRUE(
         log.Contains(engine::LogLevel::Error, "preference store " + file.string() + " could not be opened"));
-    EXPECT_TRUE(tmp.Matching(".corrupt-").empty());
-    PlayerPrefs::SetInt("Day", 1); // the game goes on in memory
-    EXPECT_EQ(PlayerPrefs::GetInt("Day"), 1);
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -234,11 +246,31 @@ TEST_F(PrefsRecoveryFiles, BusyStoreIsLeftInPlace) {
 
 TEST_F(PrefsRecoveryFiles, FolderThatCannotBeMadeFailsWithoutTouchingAnything) {
     WriteBytes(tmp / "blocker", "a file where a folder should be");
-    engine::LogCapture log;
-    EXPECT_FALSE(PlayerPrefs::Open(tmp / "blocker" / "prefs.db"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot create its folder"));
+    std::string error;
+    EXPECT_FALSE(PlayerPrefs::Open(tmp / "blocker" / "prefs.db", &error));
+    EXPECT_NE(error.find("cannot create its folder"), std::string::npos) << error;
     EXPECT_TRUE(SameBytes(tmp / "blocker", "a file where a folder should be"));
     EXPECT_EQ(tmp.Names(), std::vector<std::string>{"blocker"});
+}
+
+// Only an outside edit stores more than an int holds: it is read clamped, and the log says so.
+TEST_F(PrefsRecoveryFiles, ValuesBeyondAnIntAreClampedAndNamed) {
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    PlayerPrefs::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "INSERT INTO prefs VALUES('Money', 1000000000000000), ('Day', -5000000000), ('Tip', 7)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    engine::LogCapture log;
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    EXPECT_EQ(PlayerPrefs::GetInt("Money"), 2147483647);
+    EXPECT_EQ(PlayerPrefs::GetInt("Day"), -2147483647 - 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Tip"), 7);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "key \"Money\" holds 1000000000000000, beyond a 32-bit integer; read as 2147483647"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "key \"Day\" holds -5000000000"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
 }
 
 } // namespace
