@@ -7,6 +7,7 @@ namespace engine {
 GameObject::GameObject(World& w, std::string n) : name(std::move(n)), ownerWorld(&w) {
     auto t = std::unique_ptr<Transform>(new Transform());
     t->owner = this;
+    t->classIndex = detail::ClassIndex<Transform>();
     t->awoken = true;
     transformComponent = t.get();
     components.push_back(std::move(t));

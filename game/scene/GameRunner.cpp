@@ -246,6 +246,7 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     s->ledgerDays = std::make_unique<LedgerDays>();
     GameLoopOptions loopOptions;
     loopOptions.maxFrames = options.app.frames;
+    loopOptions.afterFrame = options.afterFrame;
     int days = options.days;
     DayReport* report = s->report.get();
     loopOptions.stopWhen = [report, days] { return days > 0 && report->DaysReported() >= days; };
