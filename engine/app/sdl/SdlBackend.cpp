@@ -576,16 +576,8 @@ bool SdlBackend::Open(const BackendOptions&, std::string& error) {
 }
 void SdlBackend::Close() {}
 bool SdlBackend::MouseIsRelative() {
-    if (appliedLock != CursorLockMode::Locked) return false;
-#ifdef __EMSCRIPTEN__
-    // Asked for is not granted: the page moves the pointer freely until the browser locks it.
-    EmscriptenPointerlockChangeEvent lock;
-    if (emscripten_get_pointerlock_status(&lock) != EMSCRIPTEN_RESULT_SUCCESS || !lock.isActive) return false;
-    pointerLockHeld = true;
-#endif
-    return true;
+    return false;
 }
-
 void SdlBackend::PumpEvents() {}
 void SdlBackend::Present() {}
 double SdlBackend::Now() const {
