@@ -29,8 +29,8 @@
 #include "engine/ui/UI.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/clients/Client.h"
-#include "game/scene/AutoPlayer.h"
-#include "game/scene/GameContent.h"
+#include "game/bot/AutoPlayer.h"
+#include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 
 using namespace engine;

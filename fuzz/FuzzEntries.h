@@ -37,7 +37,7 @@
 #include "engine/services/Services.h"
 #include "game/economy/UpgradeCatalog.h"
 #include "game/retention/PlayerSessions.h"
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 #include "game/ui/LocalizationManager.h"
 
 namespace fuzz {
@@ -238,7 +238,7 @@ inline Outcome Upgrades(const std::string& text) {
     return fits;
 }
 
-// ---- game/scene/GameContent.h ----
+// ---- game/app/GameContent.h ----
 
 inline Outcome Scene(const std::string& text) {
     const std::string file = "scene.json";

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 
 namespace engine {
 class Camera;

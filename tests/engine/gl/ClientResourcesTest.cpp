@@ -36,7 +36,7 @@
 #include "game/clients/Client.h"
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 
 using namespace engine;

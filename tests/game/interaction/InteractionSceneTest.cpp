@@ -17,7 +17,7 @@
 #include "game/interaction/ObjectRaycaster.h"
 #include "game/interaction/Termometer.h"
 #include "game/interaction/Xray.h"
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/InteractionScene.h"
 #include "game/ui/LocalizationManager.h"

@@ -1,4 +1,4 @@
-#include "game/scene/AutoPlayer.h"
+#include "game/bot/AutoPlayer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 
 #include <cstdlib>
 

@@ -39,9 +39,9 @@
 #include "game/interaction/Xray.h"
 #include "game/monetization/RateUsController.h"
 #include "game/monetization/RateUsWindow.h"
-#include "game/scene/AutoPlayer.h"
-#include "game/scene/DayReport.h"
-#include "game/scene/GameContent.h"
+#include "game/bot/AutoPlayer.h"
+#include "game/app/DayReport.h"
+#include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 
 using namespace engine;

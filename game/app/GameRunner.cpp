@@ -1,4 +1,4 @@
-#include "game/scene/GameRunner.h"
+#include "game/app/GameRunner.h"
 
 #include <chrono>
 #include <cstdio>
@@ -28,8 +28,8 @@
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/scene/ClientTemplate.h"
-#include "game/scene/DayReport.h"
-#include "game/scene/GameContent.h"
+#include "game/app/DayReport.h"
+#include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 
 using namespace engine;
