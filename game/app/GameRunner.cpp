@@ -19,6 +19,10 @@
 #include "engine/services/NotificationsStandIn.h"
 #include "engine/services/Services.h"
 #include "engine/services/StandInScreens.h"
+#include "game/app/DayReport.h"
+#include "game/app/GameContent.h"
+#include "game/app/ScreenshotDirector.h"
+#include "game/bot/AutoPlayer.h"
 #include "game/checkpoint/EvacuationSlots.h"
 #include "game/core/Events.h"
 #include "game/core/GameManager.h"
@@ -28,8 +32,6 @@
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/scene/ClientTemplate.h"
-#include "game/app/DayReport.h"
-#include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 
 using namespace engine;
@@ -233,10 +235,10 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     Services::SetInteractive(s->backend->HasWindow() && !options.autoplay);
 
     s->world = std::make_unique<World>();
-    SceneOptions sceneOptions;
-    sceneOptions.autoplay = options.autoplay || options.headless;
-    sceneOptions.screenshotDir = options.screenshotDir;
-    BuildGameScene(*s->world, content, sceneOptions);
+    PlayOptions play;
+    play.autoplay = options.autoplay || options.headless;
+    play.screenshotDir = options.screenshotDir;
+    BuildGame(*s->world, content, play);
     // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
     // drawn in every run: headless they close themselves, in a window the player closes them.
     StandInScreens::Create(*s->world);
@@ -276,6 +278,17 @@ int GameSession::Stop() {
     Application::RemoveListener(saveOnPause);
     Application::RemoveListener(saveOnQuit);
     return exitCode;
+}
+
+SceneParts BuildGame(World& world, const GameContent& content, const PlayOptions& options) {
+    SceneParts parts = BuildGameScene(world, content);
+    if (!options.screenshotDir.empty()) {
+        auto* director = world.CreateGameObject("ScreenshotDirector")->AddComponent<ScreenshotDirector>();
+        director->parts = parts;
+        director->folder = options.screenshotDir;
+    }
+    if (options.autoplay) world.CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>()->parts = parts;
+    return parts;
 }
 
 int RunGame(const RunOptions& options) {

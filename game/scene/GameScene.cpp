@@ -32,12 +32,10 @@
 #include "game/retention/MobileNotificationsManager.h"
 #include "game/retention/NotificationsStarter.h"
 #include "game/retention/PlayerSessions.h"
-#include "game/bot/AutoPlayer.h"
 #include "game/scene/ClientTemplate.h"
 #include "game/scene/InteractionScene.h"
 #include "game/scene/PlayerScene.h"
 #include "game/scene/SceneKit.h"
-#include "game/app/ScreenshotDirector.h"
 #include "game/ui/HelpWindow.h"
 #include "game/ui/InterfaceStyle.h"
 #include "game/ui/LocalizationManager.h"
@@ -462,7 +460,7 @@ RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transf
 
 } // namespace
 
-SceneParts BuildGameScene(World& world, const GameContent& content, const SceneOptions& options) {
+SceneParts BuildGameScene(World& world, const GameContent& content) {
     SceneParts parts;
     world.LoadScene([&](World& w) {
         // Managers that live across scene loads.
@@ -540,13 +538,6 @@ SceneParts BuildGameScene(World& world, const GameContent& content, const SceneO
         // Interaction and player scene parts are added here (see InteractionScene.h / PlayerScene.h).
         BuildPlayerAndWindow(w, content, parts);
         BuildInteraction(w, content, parts);
-
-        if (!options.screenshotDir.empty()) {
-            auto* director = Node(w, "ScreenshotDirector")->AddComponent<ScreenshotDirector>();
-            director->parts = parts;
-            director->folder = options.screenshotDir;
-        }
-        if (options.autoplay) Node(w, "AutoPlayer")->AddComponent<AutoPlayer>()->parts = parts;
     });
     return parts;
 }

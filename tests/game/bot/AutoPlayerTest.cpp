@@ -26,6 +26,10 @@
 #include "engine/services/CloudStandIn.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/services/Services.h"
+#include "game/app/DayReport.h"
+#include "game/app/GameContent.h"
+#include "game/app/GameRunner.h"
+#include "game/bot/AutoPlayer.h"
 #include "game/checkpoint/FinishScreen.h"
 #include "game/clients/Client.h"
 #include "game/clients/Health.h"
@@ -39,9 +43,6 @@
 #include "game/interaction/Xray.h"
 #include "game/monetization/RateUsController.h"
 #include "game/monetization/RateUsWindow.h"
-#include "game/bot/AutoPlayer.h"
-#include "game/app/DayReport.h"
-#include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 
 using namespace engine;
@@ -212,9 +213,9 @@ protected:
         Random::InitState(seed);
         std::ostringstream out;
         World world;
-        SceneOptions options;
+        PlayOptions options;
         options.autoplay = true;
-        parts = BuildGameScene(world, content, options);
+        parts = BuildGame(world, content, options);
         probe = std::make_unique<Probe>(parts);
         DayReport report(out);
         NullBackend backend;

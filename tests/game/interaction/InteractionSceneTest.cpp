@@ -37,7 +37,7 @@ struct InteractionSceneTest : ::testing::Test {
         PlayerPrefs::OpenInMemory();
         content = LoadGameContent(DefaultContentFolder());
     }
-    void Build() { parts = BuildGameScene(world, content, SceneOptions{}); }
+    void Build() { parts = BuildGameScene(world, content); }
 
     ObjectRaycaster* Aim() const { return parts.mainCamera->GetComponent<ObjectRaycaster>(); }
     // What the player's aim finds when the camera looks at `target`.
