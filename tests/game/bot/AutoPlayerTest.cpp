@@ -26,6 +26,7 @@
 #include "engine/services/CloudStandIn.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Text.h"
 #include "game/app/DayReport.h"
 #include "game/app/GameContent.h"
 #include "game/app/GameRunner.h"
@@ -36,6 +37,8 @@
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
 #include "game/economy/MoneyManager.h"
+#include "game/economy/UpgradableItemSlot.h"
+#include "game/economy/UpgradeSlot.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/economy/UpgradesWindow.h"
 #include "game/interaction/LungsScanner.h"
@@ -452,6 +455,26 @@ TEST_P(AutoPlayerShop, SavesForTheNextToolBeforeEnhancements) {
     EXPECT_EQ(std::set<std::string>(boughtWithMoney.begin(), boughtWithMoney.end()), c.bought);
     EXPECT_EQ(botPurchases, static_cast<int>(c.bought.size()));
     EXPECT_EQ(money, c.moneyAfter);
+}
+
+// The shop is read from the game's state (money, prices, owned features, what the page has on
+// sale), not from how the page looks: with every price painted in the unaffordable colour and every
+// tab under its dark cover, the same things are bought.
+TEST_F(AutoPlayerScene, TheShopDecidesFromMoneyPricesAndOwnedFeaturesNotFromHowThePageLooks) {
+    PlayerPrefs::SetInt("Day", 3);
+    PlayerPrefs::SetInt(UpgradesSystem::MoneyManager::MONEY_KEY, 500);
+    const auto disguise = [](const SceneParts& p) {
+        for (const auto& slot : p.upgradesWindow->currentUpgradeSlots)
+            if (slot && slot->cost) slot->cost->color = UpgradeSlot::UNAFFORDABLE_COLOR;
+        for (const auto& tab : p.upgradesWindow->itemSlots)
+            if (tab && tab->blackBg && !tab->blackBg->ActiveSelf()) tab->blackBg->SetActive(true);
+    };
+    Play(
+        3, [this](const SceneParts&, const DayReport&) { return probe && probe->readyCount > 0; }, nullptr,
+        disguise, 60 * 60);
+    EXPECT_EQ(std::set<std::string>(boughtWithMoney.begin(), boughtWithMoney.end()),
+              (std::set<std::string>{"ThermometerUnlock", "XRayRange1", "Seats1"}));
+    EXPECT_EQ(money, 260);
 }
 
 INSTANTIATE_TEST_SUITE_P(
