@@ -174,7 +174,8 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     // Every stage lays out in one centred column: the title at its top, the continue buttons at its
     // foot, so they stay together on a tall screen.
     RectTransform* column =
-        Box(world, "Column", screen->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, RESULTS_COLUMN);
+        Box(world, "Column", SafeArea(world, "SafeArea", screen->transform())->transform(), {0.5f, 0.5f},
+            {0.5f, 0.5f}, {0, 0}, RESULTS_COLUMN);
     finish->results = Label(world, "Results", column->transform(), Loc(content, "dayResults"), HEADLINE_SIZE,
                             TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -55}, {0, 100}, ACCENT);
     ButtonParts next = MakeButton(world, "ContinueButton", column->transform(), Loc(content, "continue"),
@@ -202,15 +203,17 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     Image* infectedKilled = Panel(world, "InfectedKilledSlot", second->transform(), BAD, {0.5f, 0.5f},
                                   {0.5f, 0.5f}, {-210, 20}, {380, 300});
     finish->infectedKilledSlot = infectedKilled->gameObject();
-    Label(world, "Caption", infectedKilled->transform(), Loc(content, "infectedKilled"), BODY_SIZE,
-          TextAnchor::UpperCenter, {0, 1}, {1, 1}, {0, -40}, {0, 60});
+    Localized(Label(world, "Caption", infectedKilled->transform(), Loc(content, "infectedKilled"), BODY_SIZE,
+                    TextAnchor::UpperCenter, {0, 1}, {1, 1}, {0, -40}, {0, 60}),
+              "infectedKilled");
     finish->infectedKilled = Label(world, "Text", infectedKilled->transform(), "", 64,
                                    TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {0, -20}, {});
     Image* clearKilled = Panel(world, "ClearKilledSlot", second->transform(), MUTED, {0.5f, 0.5f},
                                {0.5f, 0.5f}, {210, 20}, {380, 300});
     finish->clearKilledSlot = clearKilled->gameObject();
-    Label(world, "Caption", clearKilled->transform(), Loc(content, "healthyKilled"), BODY_SIZE,
-          TextAnchor::UpperCenter, {0, 1}, {1, 1}, {0, -40}, {0, 60});
+    Localized(Label(world, "Caption", clearKilled->transform(), Loc(content, "healthyKilled"), BODY_SIZE,
+                    TextAnchor::UpperCenter, {0, 1}, {1, 1}, {0, -40}, {0, 60}),
+              "healthyKilled");
     finish->clearKilled = Label(world, "Text", clearKilled->transform(), "", 64, TextAnchor::MiddleCenter,
                                 {0, 0}, {1, 1}, {0, -20}, {});
     infectedKilled->gameObject()->SetActive(false);

@@ -102,8 +102,9 @@ GameObject* BuildLoadingScreen(World& world, const GameContent& content, Transfo
     Image* cover = Panel(world, "LoadingScreen", canvas, LOADING_BACK, {0, 0}, {1, 1});
     Label(world, "Title", cover->transform(), "TOLLVANE", BRAND_SIZE, TextAnchor::MiddleCenter, {0, 0.5f},
           {1, 0.5f}, {0, 80}, {0, 160}, ACCENT);
-    Label(world, "Loading", cover->transform(), Loc(content, "loading"), 40, TextAnchor::MiddleCenter, {0, 0.5f},
-          {1, 0.5f}, {0, -60}, {0, 60});
+    Localized(Label(world, "Loading", cover->transform(), Loc(content, "loading"), 40,
+                    TextAnchor::MiddleCenter, {0, 0.5f}, {1, 0.5f}, {0, -60}, {0, 60}),
+              "loading");
     cover->gameObject()->SetActive(false);
     return cover->gameObject();
 }
@@ -122,9 +123,11 @@ void SymptomEntry(World& world, const GameContent& content, Transform* list, con
     if (!picture && !s.HasSkinColor()) icon->color = s.symptom == Symptom::fever ? BAD : ACCENT;
     Label(world, "Name", bg->transform(), s.name, BODY_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 1}, {70, 0},
           {-160, 0});
-    Label(world, "Kind", bg->transform(), s.isSafe ? Loc(content, "harmless") : Loc(content, "dangerous"), 26,
-          TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-20, 0}, {-40, 0},
-          s.isSafe ? HARMLESS_TEXT : DANGEROUS_TEXT);
+    Localized(Label(world, "Kind", bg->transform(),
+                    s.isSafe ? Loc(content, "harmless") : Loc(content, "dangerous"), 26,
+                    TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-20, 0}, {-40, 0},
+                    s.isSafe ? HARMLESS_TEXT : DANGEROUS_TEXT),
+              s.isSafe ? "harmless" : "dangerous");
 }
 
 // A scrolling list of every usable symptom kind; the screens show the entries they need.
@@ -167,10 +170,12 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
     start->content = cover->gameObject();
     start->sound = content.Sound("day_start");
 
-    Image* window = Panel(world, "NewSymptomsWindow", canvas, DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                          {WINDOW_WIDTH, 880});
-    Label(world, "Header", window->transform(), Loc(content, "newSymptoms"), 56, TextAnchor::MiddleCenter, {0, 1},
-          {1, 1}, {0, -60}, {0, 90}, ACCENT);
+    Image* window =
+        Panel(world, "NewSymptomsWindow", SafeArea(world, "NewSymptomsSafeArea", canvas)->transform(), DARK,
+              {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 880});
+    Localized(Label(world, "Header", window->transform(), Loc(content, "newSymptoms"), 56,
+                    TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -60}, {0, 90}, ACCENT),
+              "newSymptoms");
     ScrollRect* scroll = SymptomList(world, content, window->transform(), {0, 0}, {1, 1}, {0, -10}, {-60, -300});
     start->scrollRect = scroll;
     std::vector<UI::SymptomSlot*> slots;
@@ -185,14 +190,16 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
 }
 
 UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transform* canvas) {
-    Image* window = Panel(world, "HelpWindow", canvas, DARK, {1, 0.5f}, {1, 0.5f}, {-420, -40}, {780, 860});
+    Transform* safe = SafeArea(world, "HelpSafeArea", canvas)->transform();
+    Image* window = Panel(world, "HelpWindow", safe, DARK, {1, 0.5f}, {1, 0.5f}, {-420, -40}, {780, 860});
     auto* group = window->gameObject()->AddComponent<CanvasGroup>();
     auto* help = window->gameObject()->AddComponent<UI::HelpWindow>();
     help->canvasGroup = group;
-    Label(world, "Header", window->transform(), Loc(content, "help"), HEADING_SIZE, TextAnchor::MiddleCenter,
-          {0, 1}, {1, 1}, {0, -50}, {0, 80}, ACCENT);
+    Localized(Label(world, "Header", window->transform(), Loc(content, "help"), HEADING_SIZE,
+                    TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -50}, {0, 80}, ACCENT),
+              "help");
     help->scrollRect = SymptomList(world, content, window->transform(), {0, 0}, {1, 1}, {0, -40}, {-40, -140});
-    help->helpText = Label(world, "HelpHint", canvas, "H - " + Loc(content, "help"), SMALL_SIZE,
+    help->helpText = Label(world, "HelpHint", safe, "H - " + Loc(content, "help"), SMALL_SIZE,
                            TextAnchor::LowerRight, {1, 0}, {1, 0}, {-160, 40}, {300, 50});
     return help;
 }
@@ -210,12 +217,13 @@ InterstitialTimer* BuildInterstitialTimer(World& world, Transform* canvas) {
 }
 
 RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transform* canvas) {
-    GameObject* holder = Stretch(world, "RateUsWindow", canvas)->gameObject();
+    GameObject* holder = SafeArea(world, "RateUsWindow", canvas)->gameObject();
     auto* rate = holder->AddComponent<RateUsWindow>();
     Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                          {WINDOW_WIDTH, 520});
-    Label(world, "Title", panel->transform(), Loc(content, "rateUsTitle"), HEADING_SIZE,
-          TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -80}, {0, 100}, ACCENT);
+    Localized(Label(world, "Title", panel->transform(), Loc(content, "rateUsTitle"), HEADING_SIZE,
+                    TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -80}, {0, 100}, ACCENT),
+              "rateUsTitle");
     for (int i = 0; i < 5; ++i) {
         ButtonParts star = MakeButton(world, "Star" + std::to_string(i + 1), panel->transform(), "", MUTED,
                                       {0.5f, 0.5f}, {0.5f, 0.5f}, {-280 + 140.0f * static_cast<float>(i), 0}, {110, 110});
@@ -231,6 +239,7 @@ RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transf
     }
     ButtonParts close = MakeButton(world, "CloseButton", panel->transform(), Loc(content, "rateUsLater"),
                                    MUTED, {0.5f, 0}, {0.5f, 0}, {0, 80}, {360, 90}, BUTTON_SIZE);
+    Localized(close.label, "rateUsLater");
     rate->closeButton = close.button;
     panel->gameObject()->SetActive(false);
     rate->content = panel->gameObject();
@@ -273,8 +282,9 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
         parts.canvas = canvasObject;
         Node(w, "EventSystem")->AddComponent<EventSystem>();
         Transform* ui = canvasObject->transform();
-        parts.money = BuildMoney(w, ui);
-        parts.seats = BuildSeatPanel(w, ui, content.scene.seatViews);
+        Transform* hud = SafeArea(w, "HudSafeArea", ui)->transform();
+        parts.money = BuildMoney(w, hud);
+        parts.seats = BuildSeatPanel(w, hud, content.scene.seatViews);
         UI::HelpWindow* help = BuildHelpWindow(w, content, ui);
         parts.helpWindow = help;
         StartScreen* start = BuildStartScreen(w, content, ui);
