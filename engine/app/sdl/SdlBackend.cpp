@@ -212,7 +212,9 @@ bool SdlBackend::Open(const BackendOptions& o, std::string& error) {
 #endif
 
     std::string glError;
-    std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::Create({}, glError);
+    GlRenderOptions glOptions;
+    glOptions.shaderFolder = options.shaderFolder;
+    std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::Create(glOptions, glError);
     if (!gl) {
         error = "the OpenGL ES context cannot run the renderer: " + glError;
         Close();
