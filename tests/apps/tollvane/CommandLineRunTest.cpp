@@ -193,8 +193,9 @@ TEST(CommandLineRunTest, BadContentStopsTheStartNamingFileAndPosition) {
         EXPECT_NE(r.out.find(c.fragment), std::string::npos) << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
         // Shaders are built once there is a renderer, after the store is open; the rest stop before it.
-        if (std::string(c.run).find("--headless") != std::string::npos)
+        if (std::string(c.run).find("--headless") != std::string::npos) {
             EXPECT_FALSE(fs::exists(data.Dir() / "prefs.db")) << "nothing starts on bad content";
+        }
         std::ofstream(file) << original;
     }
 }
