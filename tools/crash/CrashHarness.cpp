@@ -463,7 +463,10 @@ bool RunHarness(const HarnessOptions& o, std::ostream& out, HarnessSummary& s, s
             if (second > 0 && !secondDone && waitpid(second, &secondStatus, WNOHANG) == second) secondDone = true;
             // A quit signal before the game could catch it would end it the default way, as it ends any
             // program still starting: the signal waits for the start line, the game is catching by then.
-            const bool mayEnd = fault != Fault::Signal || watch.Started() || now >= EVENT_TIMEOUT_MS * 1000LL;
+            // A second game waits for it too (the folder is held by then), and the run for the second.
+            const bool waitsForStart = fault == Fault::Signal || fault == Fault::SecondGame;
+            const bool mayEnd = !waitsForStart || (watch.Started() && secondAt < 0) ||
+                                now >= QUIT_TIMEOUT_MS * 1000LL;
             if (endAt >= 0 && now >= endAt && mayEnd) break;
             std::this_thread::sleep_for(POLL);
         }
