@@ -32,6 +32,7 @@ bool Component::IsActiveAndEnabled() const { return enabled && owner && owner->A
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
+    World::HierarchyChanged();
     if (!owner || destroyed) return;
     if (value) {
         if (owner->ActiveInHierarchy()) world().AwakeAndEnable(this);

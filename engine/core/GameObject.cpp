@@ -19,6 +19,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner = this;
     Component* raw = c.get();
     components.push_back(std::move(c));
+    World::HierarchyChanged();
     ownerWorld->OnComponentAttached(raw);
 }
 
@@ -48,6 +49,7 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = activeSelf && parentActive;
     if (now == activeInHierarchy) return;
     activeInHierarchy = now;
+    World::HierarchyChanged();
     if (now) {
         ownerWorld->Activate(this);
         for (Transform* child : transformComponent->Children()) child->gameObject()->RefreshActive(true);

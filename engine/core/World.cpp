@@ -11,6 +11,7 @@ namespace engine {
 
 namespace {
 World* gCurrent = nullptr;
+uint64_t gHierarchyVersion = 0;
 std::vector<const World*>& LiveWorlds() {
     static std::vector<const World*> live;
     return live;
@@ -36,7 +37,16 @@ template <class F> void GuardCall(Component* c, const char* hook, F&& f) {
 
 // ---- construction --------------------------------------------------------------------------
 
+uint64_t World::HierarchyVersion() {
+    return gHierarchyVersion;
+}
+
+void World::HierarchyChanged() {
+    ++gHierarchyVersion;
+}
+
 World::World() : previousCurrent(gCurrent) {
+    HierarchyChanged();
     gCurrent = this;
     LiveWorlds().push_back(this);
     Time::deltaTime = 0;
@@ -49,6 +59,7 @@ World::World() : previousCurrent(gCurrent) {
 }
 
 World::~World() {
+    HierarchyChanged();
     // Tear down every object, calling their hooks, while the world is still current.
     for (auto& r : routines)
         if (r.handle) r.handle.destroy();
@@ -94,6 +105,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     raw->objectSlot = objects.size();
     objects.push_back(std::move(go));
     ++structureChanges;
+    HierarchyChanged();
     if (parent) {
         raw->transform()->SetParent(parent, false);
     }
@@ -206,7 +218,10 @@ void World::Deactivate(GameObject* go) {
 
 void World::Destroy(GameObject* go, float delaySeconds) {
     if (!go || go->destroying) return;
-    if (delaySeconds <= 0) go->destroying = true;
+    if (delaySeconds <= 0) {
+        go->destroying = true;
+        HierarchyChanged();
+    }
     destroyQueue.push_back({Ref<GameObject>(go), {}, Time::TimeSinceStart() + std::max(0.0f, delaySeconds)});
 }
 
@@ -241,6 +256,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->enabledCalled) DisableComponent(c);
     StopAllCoroutines(c);
     c->destroyed = true;
+    HierarchyChanged();
     if (c->awoken && c != c->owner->transform()) GuardCall(c, "OnDestroy", [c] { c->OnDestroy(); });
     StopAllCoroutines(c); // OnDestroy may have started one
     for (int kind = 0; kind < LIST_KINDS; ++kind) Forget(static_cast<ListKind>(kind), c);
@@ -262,6 +278,7 @@ void World::DestroyTree(GameObject* go) {
     for (Transform* k : kids) DestroyTree(k->gameObject());
     ++structureChanges;
     go->destroying = true;
+    HierarchyChanged();
     for (size_t i = go->components.size(); i-- > 0;) {
         Component* c = go->components[i].get();
         if (c->enabledCalled) DisableComponent(c);
@@ -289,6 +306,7 @@ void World::DestroyTree(GameObject* go) {
     if (go->objectSlot < objects.size() && objects[go->objectSlot].get() == go) {
         std::unique_ptr<GameObject> keep = std::move(objects[go->objectSlot]);
         objectHoles = true;
+        HierarchyChanged();
         // destroyed here, components in reverse order of creation
         auto& comps = keep->components;
         while (!comps.empty()) comps.pop_back();

@@ -5,6 +5,7 @@
 // One frame, in order: time advances; Input hooks; Dispatch hooks (service callbacks); Start of
 // components not yet started; Update; routines waiting on time, frames or predicates; Tween hooks;
 // LateUpdate; Render hooks; end-of-frame routines; Audio hooks; deferred destroys.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,14 @@ public:
     // Grows by one whenever an object or a component is created or destroyed: a frame that leaves it
     // unchanged changed nothing in the scene's structure.
     unsigned long long StructureChanges() const { return structureChanges; }
+
+    // A number that changes whenever the object tree of any world changes shape: an object created,
+    // destroyed or marked for destruction, activated or deactivated in the hierarchy, re-parented or
+    // moved among its siblings; a component added, enabled, disabled or destroyed; a world made or
+    // torn down. What caches a walk of the tree (the interface's UiWalk) keys it by this.
+    static uint64_t HierarchyVersion();
+    // Engine side: called by the object model at each such change.
+    static void HierarchyChanged();
 
     // One frame with `realDeltaSeconds` of real time.
     void Step(float realDeltaSeconds);

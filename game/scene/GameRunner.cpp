@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SaveWatch.h"
+#include "engine/render/Display.h"
 #include "engine/services/NotificationsStandIn.h"
 #include "engine/services/Services.h"
 #include "engine/services/StandInScreens.h"
@@ -223,7 +224,7 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
         exitCode = 2;
         return nullptr;
     }
-    if (!s->backend->Open(options.app.backend, error)) {
+    if (!Display::Open(*s->backend, options.app.backend, error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
         s->backend.reset();
         exitCode = 1;

@@ -16,7 +16,6 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputDriver.h"
-#include "engine/render/gl/GlRenderBackend.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -211,17 +210,6 @@ bool SdlBackend::Open(const BackendOptions& o, std::string& error) {
     SDL_GL_SetSwapInterval(mode == SdlMode::Window && options.vsync ? 1 : 0);
 #endif
 
-    std::string glError;
-    std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::Create({}, glError);
-    if (!gl) {
-        error = "the OpenGL ES context cannot run the renderer: " + glError;
-        Close();
-        return false;
-    }
-    renderer = gl.get();
-    Log::Info(std::string("Display: ") + Name() + " " + std::to_string(options.width) + "x" +
-              std::to_string(options.height) + ", " + gl->DriverName());
-    RenderBackend::SetActive(std::move(gl));
     if (mode == SdlMode::Window) {
         std::unique_ptr<AudioOutput> out = SdlAudioOutput::Create();
         audio = out.get();
@@ -259,9 +247,7 @@ void SdlBackend::Close() {
     if (window) emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
 #endif
     // The renderer and the sound go first, while the context and the device are still there.
-    if (renderer && &RenderBackend::Active() == static_cast<RenderBackend*>(renderer))
-        RenderBackend::SetActive(nullptr);
-    renderer = nullptr;
+    onClosing.Invoke();
     if (audio && &AudioOutput::Active() == audio) AudioOutput::SetActive(nullptr);
     audio = nullptr;
     if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));

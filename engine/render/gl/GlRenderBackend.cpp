@@ -22,8 +22,8 @@
 #include "engine/render/gl/GlResources.h"
 #include "engine/render/gl/GlShaderLibrary.h"
 #include "engine/render/gl/GlUiRenderer.h"
-#include "engine/render/gl/Screenshot.h"
-#include "engine/render/gl/TextureSpacePainter.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/TextureSpacePainter.h"
 
 namespace engine {
 
@@ -148,6 +148,10 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const GlRenderOptions& 
 }
 
 GlRenderBackend::GlRenderBackend(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
+
+GlRenderBackend* GlRenderBackend::Active() {
+    return dynamic_cast<GlRenderBackend*>(&RenderBackend::Active());
+}
 
 GlRenderBackend::~GlRenderBackend() {
     glUseProgram(0);
