@@ -1,7 +1,11 @@
-// The whole game headless: simulated days per second with the game's own player, the game logic's
-// time per frame during a day (update, routines, tweens, late update; the null backend draws
-// nothing) with heap allocations per frame in frames that create or destroy no object, and the
-// start-up time from process start to the first frame beside starting a process that does nothing.
+// The whole game headless, as `tollvane --headless --quiet --days 20 --seed 1` plays it: the store in
+// a fresh data folder, the services' default settings, the game's own player. Figures over the whole
+// 20-day run: simulated days per second; game logic per frame (the world's step: updates, routines,
+// tweens, late updates and the null backend's render phase) on days 1-5 and on days 16-20; heap
+// allocations per frame in frames that create or destroy no object or component. Then start-up to
+// the first frame, headless and offscreen, beside starting a process that does nothing.
+//
+// Peak memory of a long run against a short one is tools/soak.sh's figure (BUILD=dev for this build).
 #include <benchmark/benchmark.h>
 
 #define TESTSUPPORT_COUNTING_OPERATOR_NEW
@@ -9,120 +13,120 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
+#include <iostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "engine/app/GameLoop.h"
-#include "engine/app/NullBackend.h"
-#include "engine/core/Engine.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/core/StaticRegistry.h"
+#include "engine/core/World.h"
 #include "engine/services/ManualClock.h"
 #include "engine/services/Services.h"
-#include "game/scene/DayReport.h"
-#include "game/scene/GameContent.h"
-#include "game/scene/GameScene.h"
+#include "game/core/Events.h"
+#include "game/core/GlobalEventManager.h"
+#include "game/scene/GameRunner.h"
 
 extern char** environ;
-
 
 namespace {
 
 namespace fs = std::filesystem;
 
-double gDaysPerSecond = 0, gFrameUs = 0, gStartMs = 0, gFloorMs = 0;
-double gAllocsPerQuietFrame = -1;
-long long gQuietFrames = 0;
+constexpr int DAYS = 20;
+constexpr int EARLY_LAST_DAY = 5;   // days 1-5
+constexpr int LATE_FIRST_DAY = 16;  // days 16-20
 
-// One game in memory on the null backend, with the game's own player.
-struct Game {
-    fs::path dir;
-    GameContent content;
-    std::unique_ptr<engine::World> world;
-    std::ostringstream lines;
-    std::unique_ptr<DayReport> report;
-    engine::NullBackend backend;
+struct RunFigures {
+    double daysPerSecond = 0;
+    double earlyFrameUs = 0, lateFrameUs = 0;
+    double lateWorstFrameUs = 0;
+    long long frames = 0, quietFrames = 0, quietAllocations = 0;
+    int daysPlayed = 0;
+    int exitCode = -1;
+};
+RunFigures gRun;
+double gStartHeadlessMs = 0, gStartOffscreenMs = 0, gFloorMs = 0;
 
-    Game() {
-        dir = fs::temp_directory_path() / ("tollvane-bench-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::string error;
-        engine::Services::Start(dir, {"ads.overlaySeconds=0.5"}, error);
-        // One date whatever the day: sessions and reminders take the same paths in every run.
-        engine::Services::SetClock(std::make_unique<engine::ManualClock>());
-        engine::PlayerPrefs::OpenInMemory();
-        engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-        engine::Random::InitState(3);
-        content = LoadGameContent(DefaultContentFolder());
-        std::string openError;
-        backend.Open({}, openError);
-        world = std::make_unique<engine::World>();
-        SceneOptions options;
-        options.autoplay = true;
-        BuildGameScene(*world, content, options);
-        report = std::make_unique<DayReport>(lines);
+// Counts finished days the way the headless report does: a day ends when its results are left.
+struct DayCounter {
+    int finished = 0;
+    DayCounter() { GlobalEventManager::Get().GetEvent<OnResultsFinishedEvent>().Subscribe<&DayCounter::OnFinished>(this); }
+    ~DayCounter() {
+        GlobalEventManager::Get().GetEvent<OnResultsFinishedEvent>().Unsubscribe<&DayCounter::OnFinished>(this);
     }
-    ~Game() {
-        report.reset();
-        world.reset();
-        engine::PlayerPrefs::Close();
-        engine::Services::Reset();
+    DayCounter(const DayCounter&) = delete;
+    DayCounter& operator=(const DayCounter&) = delete;
+    void OnFinished(std::nullptr_t) { ++finished; }
+};
+
+void BM_WholeRun(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::StaticRegistry::ResetAll();
+        // One date whatever the day: sessions and reminders take the same paths in every run.
+        engine::Services::SetDefaultClock([] { return std::make_unique<engine::ManualClock>(); });
+        fs::path dir = fs::temp_directory_path() / ("tollvane-bench-game-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        RunOptions options;
+        options.headless = true;
+        options.quiet = true;
+        options.days = DAYS;
+        options.seed = 1;
+        options.app.dataDir = dir.string();
+
+        DayCounter days;
+        RunFigures f;
+        double earlyUs = 0, lateUs = 0;
+        long long earlyFrames = 0, lateFrames = 0;
+        unsigned long long lastStructure = 0;
+        long lastAllocations = testsupport::AllocationsSoFar();
+        options.afterFrame = [&](const engine::World& world, double stepSeconds) {
+            long allocations = testsupport::AllocationsSoFar();
+            int day = days.finished + 1; // the day in progress (its results screen included)
+            double us = stepSeconds * 1e6;
+            ++f.frames;
+            if (day <= EARLY_LAST_DAY) {
+                earlyUs += us;
+                ++earlyFrames;
+            } else if (day >= LATE_FIRST_DAY && day <= DAYS) {
+                lateUs += us;
+                ++lateFrames;
+                if (us > f.lateWorstFrameUs) f.lateWorstFrameUs = us;
+            }
+            if (world.StructureChanges() == lastStructure) {
+                ++f.quietFrames;
+                f.quietAllocations += allocations - lastAllocations;
+            }
+            lastStructure = world.StructureChanges();
+            lastAllocations = testsupport::AllocationsSoFar();
+        };
+
+        // The day lines go nowhere: the figures are the point here.
+        std::ostringstream lines;
+        std::streambuf* previous = std::cout.rdbuf(lines.rdbuf());
+        auto start = std::chrono::steady_clock::now();
+        f.exitCode = RunGame(options);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::cout.rdbuf(previous);
+
+        f.daysPlayed = days.finished;
+        f.daysPerSecond = days.finished / seconds;
+        f.earlyFrameUs = earlyFrames ? earlyUs / static_cast<double>(earlyFrames) : 0;
+        f.lateFrameUs = lateFrames ? lateUs / static_cast<double>(lateFrames) : 0;
+        gRun = f;
+        state.counters["days/s"] = f.daysPerSecond;
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-};
-
-void BM_DaysPerSecond(benchmark::State& state) {
-    for (auto _ : state) {
-        Game game;
-        engine::GameLoopOptions options;
-        int target = 5;
-        DayReport* report = game.report.get();
-        options.stopWhen = [report, target] { return report->DaysReported() >= target; };
-        options.maxFrames = 2000000;
-        engine::GameLoop loop(*game.world, game.backend, options);
-        auto start = std::chrono::steady_clock::now();
-        loop.Run();
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        gDaysPerSecond = report->DaysReported() / seconds;
-        state.counters["days/s"] = gDaysPerSecond;
-    }
 }
-BENCHMARK(BM_DaysPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// Steps a day in progress and times each frame; frames in which the object count changed (a client
-// appears or goes, a sound object comes or goes) are left out of the allocation count.
-void BM_LogicFrame(benchmark::State& state) {
-    Game game;
-    for (int i = 0; i < 60 * 20; ++i) game.world->Step(1.0f / 60.0f); // into the first day
-    long long quietAllocs = 0;
-    gQuietFrames = 0;
-    double totalUs = 0;
-    long long frames = 0;
-    for (auto _ : state) {
-        size_t objectsBefore = game.world->Objects().size();
-        long long allocBefore = testsupport::AllocationsSoFar();
-        auto start = std::chrono::steady_clock::now();
-        game.world->Step(1.0f / 60.0f);
-        totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-        ++frames;
-        long long allocs = testsupport::AllocationsSoFar() - allocBefore;
-        if (game.world->Objects().size() == objectsBefore) {
-            quietAllocs += allocs;
-            ++gQuietFrames;
-        }
-    }
-    gFrameUs = frames ? totalUs / static_cast<double>(frames) : 0;
-    gAllocsPerQuietFrame = gQuietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(gQuietFrames) : 0;
-    state.counters["allocs/quiet frame"] = gAllocsPerQuietFrame;
-}
-BENCHMARK(BM_LogicFrame)->Iterations(3000);
+BENCHMARK(BM_WholeRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double SpawnMs(const std::vector<std::string>& argv) {
     std::vector<char*> args;
@@ -133,39 +137,58 @@ double SpawnMs(const std::vector<std::string>& argv) {
     if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_StartUp(benchmark::State& state) {
+// Start, one frame and exit, for `mode` (--headless or --offscreen); the median of the runs.
+void BM_StartUp(benchmark::State& state, const char* mode, double* result) {
     const char* bin = std::getenv("TOLLVANE_BIN");
     fs::path exe = bin ? fs::path(bin) : fs::path(TOLLVANE_BUILD_DIR) / "tollvane";
     fs::path dir = fs::temp_directory_path() / ("tollvane-start-" + std::to_string(::getpid()));
-    double total = 0, floor = 0;
-    int runs = 0;
+    std::vector<double> runs, floors;
     for (auto _ : state) {
         fs::remove_all(dir);
-        total += SpawnMs({exe.string(), "--headless", "--quiet", "--frames", "1", "--data-dir", dir.string()});
-        floor += SpawnMs({"/bin/true"});
-        ++runs;
+        runs.push_back(SpawnMs({exe.string(), mode, "--quiet", "--frames", "1", "--data-dir", dir.string()}));
+        floors.push_back(SpawnMs({"/bin/true"}));
     }
     fs::remove_all(dir);
-    gStartMs = total / runs;
-    gFloorMs = floor / runs;
-    state.counters["ms"] = gStartMs;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    *result = median(runs);
+    gFloorMs = median(floors);
+    state.counters["ms"] = *result;
 }
-BENCHMARK(BM_StartUp)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUp, headless, "--headless", &gStartHeadlessMs)->Iterations(11)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUp, offscreen, "--offscreen", &gStartOffscreenMs)->Iterations(11)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("simulated days per second (headless, game's own player): %.1f\n", gDaysPerSecond);
-    std::printf("game logic per frame during a day: %.1f us; heap allocations per frame without objects "
-                "created or destroyed: %.2f over %lld frames\n",
-                gFrameUs, gAllocsPerQuietFrame, gQuietFrames);
-    std::printf("start-up to the first frame: %.1f ms (a process that does nothing: %.1f ms)\n", gStartMs, gFloorMs);
-    if (gFloorMs > 0) std::printf("ratio start-up/empty process: %.2f\n", gStartMs / gFloorMs);
-    std::printf("ratio allocations/quiet frame: %.2f\n", gAllocsPerQuietFrame);
+    const RunFigures& f = gRun;
+    if (f.exitCode != 0 || f.daysPlayed != DAYS)
+        std::printf("the %d-day run stopped early: %d days played, exit code %d\n", DAYS, f.daysPlayed, f.exitCode);
+    std::printf("whole %d-day headless run: %.1f simulated days per second over %lld frames\n", f.daysPlayed,
+                f.daysPerSecond, f.frames);
+    std::printf("game logic per frame: %.1f us on days 1-%d, %.1f us on days %d-%d (worst frame there %.0f us)\n",
+                f.earlyFrameUs, EARLY_LAST_DAY, f.lateFrameUs, LATE_FIRST_DAY, DAYS, f.lateWorstFrameUs);
+    double allocationsPerQuietFrame =
+        f.quietFrames ? static_cast<double>(f.quietAllocations) / static_cast<double>(f.quietFrames) : 0;
+    std::printf("heap allocations in frames that create or destroy nothing: %lld over %lld frames\n",
+                f.quietAllocations, f.quietFrames);
+    std::printf("start-up to the first frame: %.1f ms headless, %.1f ms offscreen (a process that does nothing: "
+                "%.1f ms)\n",
+                gStartHeadlessMs, gStartOffscreenMs, gFloorMs);
+    std::printf("ratio simulated days/second: %.1f\n", f.daysPerSecond);
+    std::printf("ratio logic us/frame days %d-%d: %.1f\n", LATE_FIRST_DAY, DAYS, f.lateFrameUs);
+    std::printf("ratio logic growth days %d-%d/days 1-%d: %.2f\n", LATE_FIRST_DAY, DAYS, EARLY_LAST_DAY,
+                f.earlyFrameUs > 0 ? f.lateFrameUs / f.earlyFrameUs : 0);
+    std::printf("ratio allocations/quiet frame: %.2f\n", allocationsPerQuietFrame);
+    std::printf("ratio start-up ms headless: %.1f\n", gStartHeadlessMs);
+    std::printf("ratio start-up ms offscreen: %.1f\n", gStartOffscreenMs);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Display.h"
 #include "engine/render/Render.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/services/ManualClock.h"
@@ -215,11 +216,11 @@ int main(int argc, char** argv) {
     o.width = 1280;
     o.height = 720;
     std::string error;
-    if (!bench.backend->Open(o, error)) {
+    if (!Display::Open(*bench.backend, o, error)) {
         std::printf("bench_render: skipped, no OpenGL ES 3 context: %s\n", error.c_str());
         return 0;
     }
-    GlRenderBackend* gl = bench.backend->Renderer();
+    GlRenderBackend* gl = GlRenderBackend::Active();
     bench.clearWorld = std::make_unique<World>();
     AddCamera(*bench.clearWorld);
     bench.sceneWorld = std::make_unique<World>();

@@ -1,6 +1,6 @@
 #pragma once
-// A procedural, looping animation of a kit character: a walk or an idle described by a few
-// amplitudes and cycle lengths, evaluated into a pose at any time. Evaluation draws no random
+// A procedural, looping animation of a humanoid character (HumanRig): a walk or an idle described
+// by a few amplitudes and cycle lengths, evaluated into a pose at any time. Evaluation draws no random
 // numbers, so animating never disturbs the game's shared generator.
 //
 // Angles are degrees, "forward" is towards the character's face; distances are metres.
@@ -43,8 +43,5 @@ struct AnimationClip {
     // feet stays where the rest pose has it, given the legs' segment lengths.
     HumanPose Evaluate(float time, float thighLength, float shinLength) const;
 };
-
-// The kit's six clips, named as CharacterAnimations names them.
-std::vector<AnimationClip> DefaultCharacterClips();
 
 } // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// The character kit's animation player: switches its model's animator at once to a named state.
+// A character's animation player: switches its model's animator at once to a named state.
 // The animator is exposed so that the caller can switch it on before the first walk.
 #include <string_view>
 

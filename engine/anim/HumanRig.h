@@ -1,5 +1,5 @@
 #pragma once
-// The joints of a kit character that its animations turn, and a pose of them: one rotation per joint
+// The joints of a humanoid character that its animations turn, and a pose of them: one rotation per joint
 // on top of its rest pose, and a shift of the pelvis.
 #include <array>
 
@@ -52,7 +52,7 @@ struct HumanRig {
     // Hip to knee and knee to ankle, for keeping the lower foot on the ground.
     float thighLength = 0.43f;
     float shinLength = 0.43f;
-    // Left and right feet (below the knees). The kit has no ankle to animate: Apply turns each foot
+    // Left and right feet (below the knees). The rig has no ankle to animate: Apply turns each foot
     // back towards level by `footLevel` (1: flat on the ground in every pose), so toes do not dig in.
     std::array<Ref<Transform>, 2> feet;
     float footLevel = 0.85f;

@@ -1,5 +1,5 @@
 #pragma once
-// Building blocks of the character kit's procedural meshes: smooth surfaces sampled on grids of
+// Building blocks of procedural character meshes: smooth surfaces sampled on grids of
 // points, cut into patches that each get their own rectangle of texture space, with up to two bone
 // weights per vertex for the skin deformer.
 //

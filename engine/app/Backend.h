@@ -1,7 +1,8 @@
 #pragma once
 // The contract with one platform: window (or none), events, presenting frames, the clock. One
 // implementation per folder (engine/app/sdl for SDL2: a window, or its offscreen driver), plus the
-// NullBackend here, all chosen by name at start-up through BackendRegistry.
+// NullBackend here, all chosen by name at start-up through BackendRegistry. A backend only offers a
+// graphics context (Graphics()); engine/render/Display opens it and makes the renderer for it.
 //
 // What every backend does:
 // - Open reports the screen through Screen::SetMetrics (and again whenever it changes).
@@ -15,9 +16,16 @@
 #include <string>
 
 #include "engine/app/Screen.h"
+#include "engine/core/ListenerList.h"
 #include "engine/math/Math.h"
 
 namespace engine {
+
+// What an open backend's frames can be drawn with.
+enum class GraphicsApi {
+    None,      // nothing is drawn
+    OpenGLES3, // an OpenGL ES 3.0 context, current on the main thread
+};
 
 struct BackendOptions {
     int width = Screen::DEFAULT_WIDTH;
@@ -47,6 +55,12 @@ public:
     virtual double Now() const = 0;
     // A real window shown to a player: the loop then runs on measured time.
     virtual bool HasWindow() const { return false; }
+    // While open.
+    virtual GraphicsApi Graphics() const { return GraphicsApi::None; }
+
+    // Called first thing by Close, while the graphics context still exists: what was made for it
+    // (the renderer) lets go of it here.
+    ListenerList<void()> onClosing;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/app/GameLoop.h"
 
+#include <chrono>
+
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -38,7 +40,13 @@ bool GameLoop::Tick() {
         if (frames > 0) delta = static_cast<float>(now - lastTime);
         lastTime = now;
     }
-    world.Step(delta);
+    if (options.afterFrame) {
+        auto start = std::chrono::steady_clock::now();
+        world.Step(delta);
+        options.afterFrame(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    } else {
+        world.Step(delta);
+    }
     backend.Present();
     ++frames;
     if (Application::IsQuitRequested())

@@ -27,6 +27,9 @@ struct GameLoopOptions {
     long long maxFrames = 0; // 0: no limit
     // Asked after every frame; true stops the loop.
     std::function<bool()> stopWhen;
+    // Told after every frame how long the world's step took, in seconds (benchmarks watch a run
+    // with it). When unset the loop reads no clock for it.
+    std::function<void(const World& world, double stepSeconds)> afterFrame;
 };
 
 class GameLoop {

@@ -22,7 +22,10 @@ public:
     const char* Name() const override { return "null"; }
     // Reports the screen from the options; never fails unless they are not a screen.
     bool Open(const BackendOptions& options, std::string& error) override;
-    void Close() override { open = false; }
+    void Close() override {
+        onClosing.Invoke();
+        open = false;
+    }
     // Advances the clock by one tick, runs the script entries due at this pump (the first pump is
     // number 0), then takes in the cursor state the game asked for.
     void PumpEvents() override;

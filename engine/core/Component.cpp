@@ -9,6 +9,19 @@
 
 namespace engine {
 
+namespace detail {
+int NewClassIndex() {
+    static int next = 0;
+    return next++;
+}
+void LearnCast(int from, int to, bool yes) {
+    if (static_cast<size_t>(from) >= gCastAnswers.size()) gCastAnswers.resize(static_cast<size_t>(from) + 1);
+    std::vector<CastAnswer>& row = gCastAnswers[static_cast<size_t>(from)];
+    if (static_cast<size_t>(to) >= row.size()) row.resize(static_cast<size_t>(to) + 1, CastAnswer::Unknown);
+    row[static_cast<size_t>(to)] = yes ? CastAnswer::Yes : CastAnswer::No;
+}
+} // namespace detail
+
 Component::~Component() = default;
 
 Transform* Component::transform() const { return owner->transform(); }
@@ -19,6 +32,7 @@ bool Component::IsActiveAndEnabled() const { return enabled && owner && owner->A
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
+    World::HierarchyChanged();
     if (!owner || destroyed) return;
     if (value) {
         if (owner->ActiveInHierarchy()) world().AwakeAndEnable(this);

@@ -7,6 +7,7 @@ namespace engine {
 GameObject::GameObject(World& w, std::string n) : name(std::move(n)), ownerWorld(&w) {
     auto t = std::unique_ptr<Transform>(new Transform());
     t->owner = this;
+    t->classIndex = detail::ClassIndex<Transform>();
     t->awoken = true;
     transformComponent = t.get();
     components.push_back(std::move(t));
@@ -18,6 +19,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner = this;
     Component* raw = c.get();
     components.push_back(std::move(c));
+    World::HierarchyChanged();
     ownerWorld->OnComponentAttached(raw);
 }
 
@@ -47,6 +49,7 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = activeSelf && parentActive;
     if (now == activeInHierarchy) return;
     activeInHierarchy = now;
+    World::HierarchyChanged();
     if (now) {
         ownerWorld->Activate(this);
         for (Transform* child : transformComponent->Children()) child->gameObject()->RefreshActive(true);

@@ -31,6 +31,7 @@ public:
     template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto c = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
         T* raw = c.get();
+        static_cast<Component*>(raw)->classIndex = detail::ClassIndex<T>();
         Attach(std::move(c));
         return raw;
     }
@@ -38,12 +39,12 @@ public:
     // First component of type T (or derived), or nullptr.
     template <class T> T* GetComponent() const {
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     }
     // Depth-first over this object and its descendants, this object first.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -79,6 +80,7 @@ private:
     bool activeInHierarchy = true;
     bool destroying = false;
     bool persistent = false;
+    size_t objectSlot = 0; // its place in the world's list of objects
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -38,6 +39,7 @@ void Transform::Detach() {
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent = nullptr;
+    World::HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -49,6 +51,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Detach();
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    World::HierarchyChanged();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -102,6 +105,7 @@ void Transform::SetAsLastSibling() {
     auto& s = parent->children;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.push_back(this);
+    World::HierarchyChanged();
 }
 
 void Transform::SetAsFirstSibling() {
@@ -109,6 +113,7 @@ void Transform::SetAsFirstSibling() {
     auto& s = parent->children;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.insert(s.begin(), this);
+    World::HierarchyChanged();
 }
 
 } // namespace engine

@@ -11,6 +11,7 @@ namespace engine {
 
 namespace {
 World* gCurrent = nullptr;
+uint64_t gHierarchyVersion = 0;
 std::vector<const World*>& LiveWorlds() {
     static std::vector<const World*> live;
     return live;
@@ -36,7 +37,16 @@ template <class F> void GuardCall(Component* c, const char* hook, F&& f) {
 
 // ---- construction --------------------------------------------------------------------------
 
+uint64_t World::HierarchyVersion() {
+    return gHierarchyVersion;
+}
+
+void World::HierarchyChanged() {
+    ++gHierarchyVersion;
+}
+
 World::World() : previousCurrent(gCurrent) {
+    HierarchyChanged();
     gCurrent = this;
     LiveWorlds().push_back(this);
     Time::deltaTime = 0;
@@ -44,24 +54,29 @@ World::World() : previousCurrent(gCurrent) {
     Time::time = 0;
     Time::unscaledTime = 0;
     Time::frameCount = 0;
-    behaviours.reserve(1024);
+    for (ComponentList& list : lists) list.items.reserve(1024);
     routines.reserve(256);
 }
 
 World::~World() {
+    HierarchyChanged();
     // Tear down every object, calling their hooks, while the world is still current.
     for (auto& r : routines)
         if (r.handle) r.handle.destroy();
     routines.clear();
+    // The last root object first, each with its children; OnDestroy hooks may make new objects.
+    CloseUpObjects();
     while (!objects.empty()) {
-        GameObject* root = nullptr;
-        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-            if (!(*it)->transform()->Parent()) {
-                root = it->get();
-                break;
+        bool destroyed = false;
+        for (size_t i = objects.size(); i-- > 0;) {
+            GameObject* go = i < objects.size() ? objects[i].get() : nullptr;
+            if (go && !go->transform()->Parent()) {
+                DestroyTree(go);
+                destroyed = true;
             }
-        if (!root) root = objects.back().get();
-        DestroyTree(root);
+        }
+        if (!destroyed) DestroyTree(objects.back().get());
+        CloseUpObjects();
     }
     for (auto& r : routines)
         if (r.handle) r.handle.destroy();
@@ -87,8 +102,10 @@ void World::Guard(Component* c, const char* hook, const std::function<void()>& f
 GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* raw = go.get();
+    raw->objectSlot = objects.size();
     objects.push_back(std::move(go));
-    behaviours.push_back(raw->transform());
+    ++structureChanges;
+    HierarchyChanged();
     if (parent) {
         raw->transform()->SetParent(parent, false);
     }
@@ -140,12 +157,16 @@ GameObject* World::Instantiate(const Prefab& prefab, Vector3 position, Quaternio
 
 GameObject* World::Find(std::string_view name) const {
     for (const auto& go : objects)
-        if (!go->destroying && go->ActiveInHierarchy() && go->name == name) return go.get();
+        if (go && !go->destroying && go->ActiveInHierarchy() && go->name == name) return go.get();
     return nullptr;
 }
 
 void World::OnComponentAttached(Component* c) {
-    behaviours.push_back(c);
+    ++structureChanges;
+    for (int kind = 0; kind < LIST_KINDS; ++kind) {
+        c->listSlot[kind] = static_cast<int>(lists[kind].items.size());
+        lists[kind].items.push_back(c);
+    }
     if (buildDepth > 0) {
         c->building = true;
         builtQueue.push_back(c);
@@ -197,7 +218,10 @@ void World::Deactivate(GameObject* go) {
 
 void World::Destroy(GameObject* go, float delaySeconds) {
     if (!go || go->destroying) return;
-    if (delaySeconds <= 0) go->destroying = true;
+    if (delaySeconds <= 0) {
+        go->destroying = true;
+        HierarchyChanged();
+    }
     destroyQueue.push_back({Ref<GameObject>(go), {}, Time::TimeSinceStart() + std::max(0.0f, delaySeconds)});
 }
 
@@ -211,7 +235,9 @@ void World::Destroy(Component* c, float delaySeconds) {
 }
 
 void World::DestroyImmediate(GameObject* go) {
-    if (go) DestroyTree(go);
+    if (!go) return;
+    DestroyTree(go);
+    CloseUpObjects();
 }
 
 void World::DestroyImmediate(Component* c) {
@@ -226,16 +252,14 @@ void World::DontDestroyOnLoad(GameObject* go) {
 
 void World::DestroyComponentNow(Component* c) {
     if (c->destroyed) return;
+    ++structureChanges;
     if (c->enabledCalled) DisableComponent(c);
     StopAllCoroutines(c);
     c->destroyed = true;
+    HierarchyChanged();
     if (c->awoken && c != c->owner->transform()) GuardCall(c, "OnDestroy", [c] { c->OnDestroy(); });
     StopAllCoroutines(c); // OnDestroy may have started one
-    for (auto& b : behaviours)
-        if (b == c) {
-            b = nullptr;
-            behavioursDirty = true;
-        }
+    for (int kind = 0; kind < LIST_KINDS; ++kind) Forget(static_cast<ListKind>(kind), c);
     for (auto& s : startQueue)
         if (s == c) s = nullptr;
     for (auto& s : builtQueue)
@@ -252,7 +276,9 @@ void World::DestroyTree(GameObject* go) {
     // Children first (copy: hooks may re-parent).
     std::vector<Transform*> kids = go->transform()->Children();
     for (Transform* k : kids) DestroyTree(k->gameObject());
+    ++structureChanges;
     go->destroying = true;
+    HierarchyChanged();
     for (size_t i = go->components.size(); i-- > 0;) {
         Component* c = go->components[i].get();
         if (c->enabledCalled) DisableComponent(c);
@@ -267,11 +293,7 @@ void World::DestroyTree(GameObject* go) {
         StopAllCoroutines(c);
     }
     for (const auto& c : go->components) {
-        for (auto& b : behaviours)
-            if (b == c.get()) {
-                b = nullptr;
-                behavioursDirty = true;
-            }
+        for (int kind = 0; kind < LIST_KINDS; ++kind) Forget(static_cast<ListKind>(kind), c.get());
         for (auto& s : startQueue)
             if (s == c.get()) s = nullptr;
         for (auto& s : builtQueue)
@@ -281,21 +303,61 @@ void World::DestroyTree(GameObject* go) {
     std::vector<Transform*> late = go->transform()->Children();
     for (Transform* k : late) DestroyTree(k->gameObject());
     go->transform()->Detach();
-    auto it = std::find_if(objects.begin(), objects.end(), [go](const auto& p) { return p.get() == go; });
-    if (it != objects.end()) {
-        std::unique_ptr<GameObject> keep = std::move(*it);
-        objects.erase(it);
+    if (go->objectSlot < objects.size() && objects[go->objectSlot].get() == go) {
+        std::unique_ptr<GameObject> keep = std::move(objects[go->objectSlot]);
+        objectHoles = true;
+        HierarchyChanged();
         // destroyed here, components in reverse order of creation
         auto& comps = keep->components;
         while (!comps.empty()) comps.pop_back();
     }
 }
 
+void World::Forget(ListKind kind, Component* c) {
+    int& slot = c->listSlot[kind];
+    if (slot < 0) return;
+    ComponentList& list = lists[kind];
+    if (static_cast<size_t>(slot) < list.items.size() && list.items[static_cast<size_t>(slot)] == c) {
+        list.items[static_cast<size_t>(slot)] = nullptr;
+        list.holes = true;
+    }
+    slot = -1;
+}
+
+void World::CloseUpLists() {
+    for (int kind = 0; kind < LIST_KINDS; ++kind) {
+        ComponentList& list = lists[kind];
+        if (!list.holes) continue;
+        list.holes = false;
+        size_t w = 0;
+        for (Component* c : list.items)
+            if (c) {
+                c->listSlot[kind] = static_cast<int>(w);
+                list.items[w++] = c;
+            }
+        list.items.resize(w);
+    }
+}
+
+void World::CloseUpObjects() const {
+    if (!objectHoles) return;
+    objectHoles = false;
+    size_t w = 0;
+    for (auto& go : objects)
+        if (go) {
+            go->objectSlot = w;
+            objects[w++] = std::move(go);
+        }
+    objects.resize(w);
+}
+
 void World::LoadScene(const std::function<void(World&)>& build) {
-    std::vector<GameObject*> doomed;
+    std::vector<Ref<GameObject>> doomed;
     for (const auto& go : objects)
-        if (!go->transform()->Parent() && !go->persistent) doomed.push_back(go.get());
-    for (GameObject* go : doomed) DestroyTree(go);
+        if (go && !go->transform()->Parent() && !go->persistent) doomed.emplace_back(go.get());
+    for (const Ref<GameObject>& go : doomed)
+        if (go) DestroyTree(go.Get());
+    CloseUpObjects();
     BuildScope scope(*this);
     if (build) build(*this);
 }
@@ -346,21 +408,25 @@ void World::Step(float realDeltaSeconds) {
         }
     }
 
-    size_t count = behaviours.size();
+    std::vector<Component*>& updaters = lists[UPDATERS].items;
+    size_t count = updaters.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = behaviours[i];
-        if (c && c->started && !c->destroyed && c->enabled && c->owner->activeInHierarchy)
-            GuardCall(c, "Update", [c] { c->Update(); });
+        Component* c = updaters[i];
+        if (!c || !c->started || c->destroyed || !c->enabled || !c->owner->activeInHierarchy) continue;
+        GuardCall(c, "Update", [c] { c->Update(); });
+        if (updaters[i] == c && !c->ownUpdate) Forget(UPDATERS, c);
     }
 
     ResumeRoutines(false);
     RunHooks(FramePhase::Tweens);
 
-    count = behaviours.size();
+    std::vector<Component*>& lateUpdaters = lists[LATE_UPDATERS].items;
+    count = lateUpdaters.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = behaviours[i];
-        if (c && c->started && !c->destroyed && c->enabled && c->owner->activeInHierarchy)
-            GuardCall(c, "LateUpdate", [c] { c->LateUpdate(); });
+        Component* c = lateUpdaters[i];
+        if (!c || !c->started || c->destroyed || !c->enabled || !c->owner->activeInHierarchy) continue;
+        GuardCall(c, "LateUpdate", [c] { c->LateUpdate(); });
+        if (lateUpdaters[i] == c && !c->ownLateUpdate) Forget(LATE_UPDATERS, c);
     }
 
     RunHooks(FramePhase::Render);
@@ -386,24 +452,24 @@ void World::Step(float realDeltaSeconds) {
         }
     }
 
-    if (behavioursDirty) {
-        behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
-        behavioursDirty = false;
-    }
+    CloseUpObjects();
+    CloseUpLists();
     CollectRoutines();
 }
 
 void World::SendApplicationPause(bool paused) {
-    for (size_t i = 0; i < behaviours.size(); ++i) {
-        Component* c = behaviours[i];
+    const std::vector<Component*>& all = lists[ALL_COMPONENTS].items;
+    for (size_t i = 0; i < all.size(); ++i) {
+        Component* c = all[i];
         if (c && c->awoken && !c->destroyed)
             GuardCall(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
     }
 }
 
 void World::SendApplicationQuit() {
-    for (size_t i = 0; i < behaviours.size(); ++i) {
-        Component* c = behaviours[i];
+    const std::vector<Component*>& all = lists[ALL_COMPONENTS].items;
+    for (size_t i = 0; i < all.size(); ++i) {
+        Component* c = all[i];
         if (c && c->awoken && !c->destroyed) GuardCall(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
     }
 }

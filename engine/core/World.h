@@ -5,6 +5,7 @@
 // One frame, in order: time advances; Input hooks; Dispatch hooks (service callbacks); Start of
 // components not yet started; Update; routines waiting on time, frames or predicates; Tween hooks;
 // LateUpdate; Render hooks; end-of-frame routines; Audio hooks; deferred destroys.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +59,7 @@ public:
 
     template <class T> T* FindFirstObjectOfType(bool includeInactive = false) const {
         for (const auto& go : objects) {
-            if (go->destroying || (!includeInactive && !go->ActiveInHierarchy())) continue;
+            if (!go || go->destroying || (!includeInactive && !go->ActiveInHierarchy())) continue;
             if (T* t = go->GetComponent<T>()) return t;
         }
         return nullptr;
@@ -66,13 +67,28 @@ public:
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& go : objects) {
-            if (go->destroying || (!includeInactive && !go->ActiveInHierarchy())) continue;
+            if (!go || go->destroying || (!includeInactive && !go->ActiveInHierarchy())) continue;
             go->GetComponents<T>(out);
         }
         return out;
     }
     GameObject* Find(std::string_view name) const;
-    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects; }
+    // Every object, in creation order.
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const {
+        if (objectHoles) CloseUpObjects();
+        return objects;
+    }
+    // Grows by one whenever an object or a component is created or destroyed: a frame that leaves it
+    // unchanged changed nothing in the scene's structure.
+    unsigned long long StructureChanges() const { return structureChanges; }
+
+    // A number that changes whenever the object tree of any world changes shape: an object created,
+    // destroyed or marked for destruction, activated or deactivated in the hierarchy, re-parented or
+    // moved among its siblings; a component added, enabled, disabled or destroyed; a world made or
+    // torn down. What caches a walk of the tree (the interface's UiWalk) keys it by this.
+    static uint64_t HierarchyVersion();
+    // Engine side: called by the object model at each such change.
+    static void HierarchyChanged();
 
     // One frame with `realDeltaSeconds` of real time.
     void Step(float realDeltaSeconds);
@@ -127,6 +143,20 @@ private:
         double at;
     };
 
+    // Lists of live components in creation order: every one but the transforms (application
+    // hooks), and those that may have their own Update or LateUpdate. A component leaves a list in
+    // constant time, leaving a hole that the end of the frame closes.
+    enum ListKind { ALL_COMPONENTS, UPDATERS, LATE_UPDATERS, LIST_KINDS };
+    struct ComponentList {
+        std::vector<Component*> items;
+        bool holes = false;
+    };
+    void Forget(ListKind kind, Component* c);
+    void CloseUpLists();
+    // Destroyed objects leave holes in `objects` too, closed up at the end of the frame or of the
+    // destroy that made them, or when Objects() is asked for.
+    void CloseUpObjects() const;
+
     void OnComponentAttached(Component* c);
     void Activate(GameObject* go);    // object became active in the hierarchy
     void Deactivate(GameObject* go);  // object became inactive in the hierarchy
@@ -140,16 +170,17 @@ private:
     void CollectRoutines();
     void FlushBuilt();
 
-    std::vector<std::unique_ptr<GameObject>> objects;
-    std::vector<Component*> behaviours;     // every live component, creation order
+    mutable std::vector<std::unique_ptr<GameObject>> objects;
+    mutable bool objectHoles = false;
+    ComponentList lists[LIST_KINDS];
     std::vector<Component*> startQueue;     // created, not yet started
     std::vector<Component*> builtQueue;     // created inside a template build, waiting for Awake
     std::vector<Routine> routines;
     std::vector<Hook> hooks;
     std::vector<PendingDestroy> destroyQueue;
     CoroutineId nextRoutineId = 1;
+    unsigned long long structureChanges = 0;
     int buildDepth = 0;
-    bool behavioursDirty = false;
     bool routinesDirty = false;
     World* previousCurrent;
 };

@@ -51,10 +51,13 @@ Camera* Camera::Main() {
 }
 
 void Camera::AllCameras(std::vector<Camera*>& out) {
-    World* w = World::Current();
+    if (World* w = World::Current()) AllCameras(*w, out);
+}
+
+void Camera::AllCameras(const World& world, std::vector<Camera*>& out) {
     size_t first = out.size();
     for (Camera* c : Registry())
-        if (Usable(c, w)) out.push_back(c);
+        if (Usable(c, &world)) out.push_back(c);
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
               [](const Camera* a, const Camera* b) { return a->InstanceId() < b->InstanceId(); });
 }

@@ -45,8 +45,10 @@ public:
     // The first enabled camera, active in the current world, whose object is tagged "MainCamera"
     // (in creation order), or null.
     static Camera* Main();
-    // Appends every enabled and active camera of the current world to `out`, in creation order.
+    // Appends every enabled and active camera of the current world (or of `world`) to `out`, in
+    // creation order.
     static void AllCameras(std::vector<Camera*>& out);
+    static void AllCameras(const World& world, std::vector<Camera*>& out);
 
     // Size in pixels of the area drawn into: the target texture's, or the screen's.
     int PixelWidth() const;

@@ -2,12 +2,14 @@
 // The backend without a window or GPU, for logic tests and headless runs. It keeps to the contract
 // a real backend has, so scene code behaves the same: rendering clears a camera's target texture to
 // its clear colour (nothing else is drawn, so photos read back as the clear colour), decals are
-// recorded and marked done, uploads and releases are counted.
+// painted into the renderers' layers with the same CPU painter the GL backend uses (the same
+// pixels), all at once, and recorded; uploads and releases are counted.
 #include <cstdint>
 #include <set>
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/TextureSpacePainter.h"
 
 namespace engine {
 
@@ -44,6 +46,7 @@ private:
     std::set<uint64_t> resident;
     uint64_t releasedMeshCount = 0;
     std::vector<DecalRecord> decals;
+    TextureSpacePainter painter;
 };
 
 } // namespace engine

@@ -68,12 +68,7 @@ void RenderBackend::RenderFrame(World& world) {
     // Reused so that a steady frame does not allocate.
     static auto* cameras = new std::vector<Camera*>;
     cameras->clear();
-    for (const auto& go : world.Objects()) {
-        if (go->IsDestroying() || !go->ActiveInHierarchy()) continue;
-        go->GetComponents<Camera>(*cameras);
-    }
-    cameras->erase(std::remove_if(cameras->begin(), cameras->end(), [](Camera* c) { return !c->Enabled(); }),
-                   cameras->end());
+    Camera::AllCameras(world, *cameras);
     // Ties keep creation order; std::sort with a total order does not allocate as stable_sort does.
     std::sort(cameras->begin(), cameras->end(), [](const Camera* a, const Camera* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->InstanceId() < b->InstanceId();

@@ -44,6 +44,15 @@ public:
     // Carries out one decal request; true when finished (false: try again next frame).
     virtual bool ExecuteDecal(const DecalRequest& request) = 0;
 
+    // Whether ReadScreen gives what the frame drew; backends without pixels cannot.
+    virtual bool CanReadScreen() const { return false; }
+    // The back buffer (what the frame drew, before Present), RGBA8, rows from the bottom; nothing
+    // (0 × 0) when it cannot be read.
+    virtual void ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) {
+        rgba.clear();
+        width = height = 0;
+    }
+
     // Copies pixels of `source` (x, y, width, height from its bottom-left, already clipped to it)
     // into `dst` rows of `dstStride` bytes, RGBA8. The default reads the texture's own buffer.
     virtual void ReadPixels(const RenderTexture& source, int x, int y, int width, int height, uint8_t* dst,

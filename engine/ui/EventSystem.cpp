@@ -6,8 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiWalk.h"
 
 namespace engine {
 
@@ -19,44 +19,6 @@ std::vector<EventSystem*>& EnabledSystems() {
 }
 
 constexpr int CLICK_POINTER = -1000; // PointerClick's own pointer, apart from mouse and fingers
-
-struct Walk {
-    Vector2 point;
-    std::vector<UIHit>& out;
-    int canvasIndex;
-    int draw;
-};
-
-void Visit(const GameObject& go, int sortOrder, float alpha, bool blocks, bool isRoot, Walk& k) {
-    if (!go.ActiveInHierarchy() || go.IsDestroying()) return;
-    for (const auto& c : go.Components()) {
-        Component* comp = c.get();
-        if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->Enabled()) {
-            if (g->ignoreParentGroups) {
-                alpha = g->alpha;
-                blocks = g->blocksRaycasts;
-            } else {
-                alpha *= g->alpha;
-                blocks = blocks && g->blocksRaycasts;
-            }
-        } else if (auto* cv = dynamic_cast<Canvas*>(comp); cv && !isRoot) {
-            if (!cv->Enabled()) return; // a switched-off canvas shows nothing below it
-            if (cv->overrideSorting) sortOrder = cv->sortingOrder;
-        } else if (auto* m = dynamic_cast<RectMask2D*>(comp); m && m->Enabled()) {
-            RectTransform* rt = go.GetComponent<RectTransform>();
-            if (!rt || !rt->GetScreenRect().Contains(k.point)) return;
-        }
-    }
-    for (const auto& c : go.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g) continue;
-        int draw = k.draw++;
-        if (!g->Enabled() || !g->raycastTarget || !blocks || alpha <= 0) continue;
-        if (g->ContainsScreenPoint(k.point)) k.out.push_back({g, sortOrder, k.canvasIndex, draw});
-    }
-    for (Transform* child : go.transform()->Children())
-        Visit(*child->gameObject(), sortOrder, alpha, blocks, false, k);
-}
 
 // The nearest component implementing T on `go` or above it, active and enabled.
 template <class T> T* FindHandler(GameObject* go, GameObject** owner = nullptr) {
@@ -101,30 +63,17 @@ void EventSystem::OnDestroy() {
 }
 
 void EventSystem::RaycastAll(World& world, Vector2 screenPoint, std::vector<UIHit>& out) {
-    size_t first = out.size();
-    int canvasIndex = 0;
-    for (const auto& go : world.Objects()) {
-        if (go->IsDestroying() || !go->ActiveInHierarchy()) continue;
-        Canvas* canvas = go->GetComponent<Canvas>();
-        if (!canvas || !canvas->Enabled() || !canvas->IsRootCanvas()) continue;
-        Walk k{screenPoint, out, canvasIndex++, 0};
-        Visit(*go, canvas->sortingOrder, CanvasGroup::EffectiveAlpha(*go),
-              CanvasGroup::EffectiveBlocksRaycasts(*go), true, k);
-    }
-    // Draw indices are unique within a canvas, so the order is total and std::sort (which, unlike
-    // stable_sort, never allocates) is deterministic.
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [](const UIHit& a, const UIHit& b) {
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-        if (a.canvasIndex != b.canvasIndex) return a.canvasIndex > b.canvasIndex;
-        return a.drawIndex > b.drawIndex;
-    });
+    const UiWalk& walk = UiWalk::Of(world);
+    const std::vector<UiItem>& items = walk.Items();
+    // Topmost first: the walk is in drawing order.
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (walk.Hits(*it, screenPoint))
+            out.push_back({it->graphic, it->sortingOrder, it->canvasIndex, it->drawIndex});
 }
 
 Graphic* EventSystem::Raycast(World& world, Vector2 screenPoint) {
-    static auto* hits = new std::vector<UIHit>; // reused: no allocation in a steady frame
-    hits->clear();
-    RaycastAll(world, screenPoint, *hits);
-    return hits->empty() ? nullptr : hits->front().graphic;
+    const UiItem* hit = UiWalk::Of(world).Hit(screenPoint);
+    return hit ? hit->graphic : nullptr;
 }
 
 EventSystem::Press* EventSystem::FindPress(int pointerId) {

@@ -4,11 +4,10 @@
 // One EventSystem in the scene reads the mouse's left button, the wheel and touches from Input each
 // frame; tests and bots call the Pointer* methods directly.
 //
-// Hit rules: a graphic is hit when it is active, enabled, a raycast target, contains the point,
-// lies inside every RectMask2D above it, and the canvas groups above it block raycasts and are not
-// fully transparent (alpha 0). The topmost hit is on the canvas with the highest sort order; on one
-// canvas, the one drawn last (later in depth-first hierarchy order, so children over parents and
-// later siblings over earlier ones); canvases with equal order stack in hierarchy order.
+// Hits read the interface's one walk (UiWalk), the list drawing reads too: a graphic is hit when it
+// is drawn (active, enabled), a raycast target, contains the point, lies inside every clip above it
+// (masks and scroll views' viewports, as drawn), and the canvas groups above it block raycasts and
+// are not fully transparent (alpha 0). The topmost hit is the one drawn last.
 #include <vector>
 
 #include "engine/core/GameObject.h"

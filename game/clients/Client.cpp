@@ -6,8 +6,8 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/CharacterAnimations.h"
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/CharacterAnimations.h"
+#include "game/characters/ModelMaker.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -47,7 +47,7 @@ void Client::Start() {
     const bool male = engine::Random::Range(0, 2) != 0;
     const auto& makers = male ? malePrefabMakers : femalePrefabMakers;
     const int index = engine::Random::Range(0, static_cast<int>(makers.size()));
-    engine::ModelMaker* maker = makers.empty() ? nullptr : makers[static_cast<size_t>(index)].Get();
+    CharacterKit::ModelMaker* maker = makers.empty() ? nullptr : makers[static_cast<size_t>(index)].Get();
     if (!maker) {
         engine::Log::Error("Client \"" + gameObject()->name + "\": no " + (male ? "male" : "female") +
                            " model maker at index " + std::to_string(index) + " (" +
@@ -60,7 +60,7 @@ void Client::Start() {
     maker->Prepare();
     maker->Randomize();
 
-    namespace kit = engine::CharacterAnimations;
+    namespace kit = CharacterKit::CharacterAnimations;
     if (engine::Random::Range(0, 100) > ELDERLY_MAX_DRAW) {
         idleAnimation = male ? kit::MALE_IDLE : kit::FEMALE_IDLE;
         walkAnimation = male ? kit::MALE_WALK : kit::FEMALE_WALK;

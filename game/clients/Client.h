@@ -15,9 +15,11 @@
 namespace engine {
 class AnimationPlayer;
 class GameObject;
-class ModelMaker;
 class Transform;
 } // namespace engine
+namespace CharacterKit {
+class ModelMaker;
+}
 class Health;
 class CharacterPhoto;
 
@@ -36,8 +38,8 @@ public:
     float moveSpeed = 2.0f;     // scene units per second
     float rotateSpeed = 720.0f; // degrees per second
     // The character models inside the template, all switched off until one is chosen.
-    std::vector<engine::Ref<engine::ModelMaker>> femalePrefabMakers;
-    std::vector<engine::Ref<engine::ModelMaker>> malePrefabMakers;
+    std::vector<engine::Ref<CharacterKit::ModelMaker>> femalePrefabMakers;
+    std::vector<engine::Ref<CharacterKit::ModelMaker>> malePrefabMakers;
     engine::Ref<::Health> health;
     engine::Ref<::CharacterPhoto> characterPhoto;
     engine::Ref<engine::GameObject> activeCharacter;

@@ -4,7 +4,7 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/ModelMaker.h"
 #include "engine/content/Json.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -18,6 +18,7 @@
 #include "game/clients/WoundsDrawer.h"
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 

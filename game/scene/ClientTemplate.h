@@ -11,15 +11,15 @@
 #include <memory>
 #include <vector>
 
-#include "engine/anim/CharacterBuilder.h"
+#include "game/characters/CharacterBuilder.h"
 #include "engine/core/Engine.h"
 #include "game/clients/HealthConfig.h"
 #include "game/scene/GameContent.h"
 
 // Designer data of the character kit.
 struct CharacterKitConfig {
-    std::vector<engine::BodyShape> men, women;
-    engine::CharacterPalette palette;
+    std::vector<CharacterKit::BodyShape> men, women;
+    CharacterKit::CharacterPalette palette;
 
     static CharacterKitConfig Default();
 };

@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SaveWatch.h"
+#include "engine/render/Display.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/services/NotificationsStandIn.h"
 #include "engine/services/Services.h"
@@ -226,7 +227,7 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
         exitCode = 2;
         return nullptr;
     }
-    if (!s->backend->Open(backendOptions, error)) {
+    if (!Display::Open(*s->backend, backendOptions, error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
         s->backend.reset();
         exitCode = 1;
@@ -255,6 +256,7 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     s->ledgerDays = std::make_unique<LedgerDays>();
     GameLoopOptions loopOptions;
     loopOptions.maxFrames = options.app.frames;
+    loopOptions.afterFrame = options.afterFrame;
     int days = options.days;
     DayReport* report = s->report.get();
     loopOptions.stopWhen = [report, days] { return days > 0 && report->DaysReported() >= days; };

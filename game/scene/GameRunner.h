@@ -1,8 +1,10 @@
 #pragma once
 // Runs the game as the executable's options say: content, store, services, scene, backend, loop.
+#include <functional>
 #include <string>
 
 #include "engine/app/AppOptions.h"
+#include "engine/app/GameLoop.h"
 
 struct RunOptions {
     engine::AppOptions app;
@@ -17,6 +19,8 @@ struct RunOptions {
     std::string screenshotDir;
     bool quiet = false;
     std::string ledger; // file that records money, upgrade and day changes for crash checks
+    // Watches every frame of the run (benchmarks): see GameLoopOptions::afterFrame.
+    std::function<void(const engine::World& world, double stepSeconds)> afterFrame;
 };
 
 // Exit code: 0 done; 1 a failure at run time (no display, a data folder or store that cannot be used);

@@ -8,7 +8,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Button.h"
-#include "engine/render/gl/Screenshot.h"
+#include "engine/render/Screenshot.h"
 #include "engine/services/Services.h"
 #include "game/checkpoint/FinishScreen.h"
 #include "game/checkpoint/QueueManager.h"

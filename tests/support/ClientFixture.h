@@ -22,9 +22,11 @@
 namespace engine {
 class AnimationPlayer;
 class Animator;
-class ModelMaker;
 class SkinnedMeshRenderer;
 } // namespace engine
+namespace CharacterKit {
+class ModelMaker;
+}
 namespace Tollvane {
 class Client;
 }
@@ -68,11 +70,11 @@ Tollvane::Client* SpawnClient(engine::World& world, const engine::Prefab& prefab
 // The parts of one character model of a built client.
 struct ModelParts {
     engine::GameObject* object = nullptr;
-    engine::ModelMaker* maker = nullptr;
+    CharacterKit::ModelMaker* maker = nullptr;
     engine::AnimationPlayer* player = nullptr;
     engine::Animator* animator = nullptr;
     ClientModel* model = nullptr;
 };
-ModelParts PartsOf(engine::ModelMaker* maker);
+ModelParts PartsOf(CharacterKit::ModelMaker* maker);
 
 } // namespace testsupport

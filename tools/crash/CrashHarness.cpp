@@ -463,10 +463,11 @@ bool RunHarness(const HarnessOptions& o, std::ostream& out, HarnessSummary& s, s
             if (second > 0 && !secondDone && waitpid(second, &secondStatus, WNOHANG) == second) secondDone = true;
             // A quit signal before the game could catch it would end it the default way, as it ends any
             // program still starting: the signal waits for the start line, the game is catching by then.
-            // A second game waits for it too (the folder is held by then), and the run for the second.
-            const bool waitsForStart = fault == Fault::Signal || fault == Fault::SecondGame;
-            const bool mayEnd = !waitsForStart || (watch.Started() && secondAt < 0) ||
-                                now >= QUIT_TIMEOUT_MS * 1000LL;
+            // A run with a second game lasts until that game is out (a slow start, under a sanitizer or
+            // a loaded machine, would otherwise end every such run before its second game came).
+            const bool faultDone =
+                (fault != Fault::Signal || watch.Started()) && (fault != Fault::SecondGame || secondAt < 0);
+            const bool mayEnd = faultDone || now >= EVENT_TIMEOUT_MS * 1000LL;
             if (endAt >= 0 && now >= endAt && mayEnd) break;
             std::this_thread::sleep_for(POLL);
         }

@@ -246,15 +246,18 @@ async function tests(server) {
       const colours = await distinctColours(phone);
       expect(colours >= 8, `only ${colours} colours on the screen`);
     });
-    await check("a tap on Accept closes the consent dialog and the answer is stored", async () => {
+    await check("a phone's first tap goes full screen; a tap on Accept closes the consent dialog, the answer is stored", async () => {
       await waitProbe(phone, "tollvane_probe_active", ["StandInScreens/ConsentDialog"], 1);
       await shot(phone, "phone_consent");
       const at = await centreOf(phone, "StandInScreens/ConsentDialog/AcceptButton");
       await phone.touchscreen.tap(at.x, at.y);
+      // The first tap also asks for full screen (and landscape, which a headless browser refuses).
+      await phone.waitForFunction(() => !!document.fullscreenElement, { timeout: WAIT, polling: 50 });
       await waitProbe(phone, "tollvane_probe_active", ["StandInScreens/ConsentDialog"], 0);
       await waitProbe(phone, "tollvane_probe_pref_int", ["UserConsent", -1], 1);
     });
-    await check("a swipe on a phone turns the view", async () => {
+    await check("a phone's page has the joystick and a swipe turns the view", async () => {
+      expect((await probe.active(phone, "Joystick")) === 1, "no joystick on a phone");
       const before = await probe.yaw(phone);
       await swipe(phone, { x: 300, y: 300 }, { x: 120, y: 300 });
       const after = await probe.yaw(phone);
@@ -341,6 +344,15 @@ async function tests(server) {
   }
   await check("under node, --headless --days 5 --seed 7 prints what the native build prints", async () =>
     nativeMatchesNode());
+  await check("the dispatcher's and the routines' tests pass with the web build's C++ library", async () => {
+    // The page has no threads: the test that posts from other threads stays native.
+    try {
+      execFileSync(process.execPath, ["web_engine_tests.js", "--gtest_filter=-*FromOtherThreads*", "--gtest_brief=1"],
+        { cwd: webDir, encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+    } catch (e) {
+      throw new Error(`web_engine_tests failed:\n${e.stdout}${e.stderr}`);
+    }
+  });
   await check("the pages logged no error", async () => {
     // Except the remote configuration stand-in's: it plays its server with a file of the data
     // folder, which a browser's storage never has, so every fresh page logs that fetch failing.
@@ -349,8 +361,9 @@ async function tests(server) {
   });
 }
 
-// Main-thread milliseconds per frame in the page (median of frames 120..480 after the first),
-// beside the native offscreen checkpoint frame of bench_render.
+// Main-thread milliseconds per frame in the page while the game plays (360 frames once the loading
+// screen, the consent dialog and any launch ad are gone; mean and median), and when the first frame
+// ran, beside the native offscreen checkpoint frame of bench_render.
 async function bench(server) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tollvane-chromium-"));
   const browser = await launch(profile);
@@ -359,15 +372,17 @@ async function bench(server) {
     const s = [...a].sort((x, y) => x - y);
     return s[Math.floor(s.length / 2)];
   };
+  const mean = (a) => a.reduce((x, y) => x + y, 0) / a.length;
   try {
     for (const [name, url, viewport] of [["1280x720", server.url + "?touch=0", COMPUTER],
       ["780x1688", server.url + "?touch=1", PHONE]]) {
-      const start = Date.now();
       const page = await open(browser, url, viewport);
-      await waitFrames(page, 480);
-      const f = await page.evaluate(() => ({ first: Module.tollvaneFrames.first + Module.tollvaneFrames.times[0],
-        times: Module.tollvaneFrames.times.slice(120, 480) }));
-      lines.push({ name, ms: median(f.times), first: f.first, wall: Date.now() - start });
+      const first = await page.evaluate(() => Module.tollvaneFrames.first + Module.tollvaneFrames.times[0]);
+      await untilPlayable(page);
+      await page.evaluate(() => { Module.tollvaneFrames.times.length = 0; });
+      await moreFrames(page, 360);
+      const times = await page.evaluate(() => Module.tollvaneFrames.times.slice(0, 360));
+      lines.push({ name, mean: mean(times), median: median(times), first });
       await page.close();
     }
   } finally {
@@ -377,15 +392,18 @@ async function bench(server) {
   let native = NaN;
   const benchRender = path.join(nativeDir, "bench/bench_render");
   if (fs.existsSync(benchRender)) {
-    const out = execFileSync(benchRender, ["--benchmark_filter=BM_CheckpointFrame", "--benchmark_format=json"],
-      { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
-    const run = JSON.parse(out).benchmarks.find((b) => b.name === "BM_CheckpointFrame");
+    const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "tollvane-bench-")), "render.json");
+    execFileSync(benchRender, ["--benchmark_filter=BM_CheckpointFrame", `--benchmark_out=${out}`,
+      "--benchmark_out_format=json"], { stdio: "ignore" });
+    const run = JSON.parse(fs.readFileSync(out, "utf8")).benchmarks.find((b) => b.name === "BM_CheckpointFrame");
+    fs.rmSync(path.dirname(out), { recursive: true, force: true });
     if (run) native = run.real_time; // milliseconds (the benchmark's unit)
   }
   console.log(`native offscreen checkpoint frame: ${native.toFixed(3)} ms`);
   for (const l of lines) {
-    console.log(`web ${l.name}: ${l.ms.toFixed(3)} ms main thread per frame, first frame at ${l.first.toFixed(0)} ms`);
-    console.log(`ratio web_${l.name}/native_1280x720 ${(l.ms / native).toFixed(2)}`);
+    console.log(`web ${l.name}: ${l.mean.toFixed(3)} ms main thread per frame (median ${l.median.toFixed(3)}), ` +
+      `first frame done ${l.first.toFixed(0)} ms after the page was asked for`);
+    console.log(`ratio web_${l.name}/native_1280x720 ${(l.mean / native).toFixed(2)}`);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/sdl/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioOutput.h"
 
 namespace engine {

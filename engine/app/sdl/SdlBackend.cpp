@@ -16,7 +16,6 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputDriver.h"
-#include "engine/render/gl/GlRenderBackend.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -211,19 +210,6 @@ bool SdlBackend::Open(const BackendOptions& o, std::string& error) {
     SDL_GL_SetSwapInterval(mode == SdlMode::Window && options.vsync ? 1 : 0);
 #endif
 
-    std::string glError;
-    GlRenderOptions glOptions;
-    glOptions.shaderFolder = options.shaderFolder;
-    std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::Create(glOptions, glError);
-    if (!gl) {
-        error = "the OpenGL ES context cannot run the renderer: " + glError;
-        Close();
-        return false;
-    }
-    renderer = gl.get();
-    Log::Info(std::string("Display: ") + Name() + " " + std::to_string(options.width) + "x" +
-              std::to_string(options.height) + ", " + gl->DriverName());
-    RenderBackend::SetActive(std::move(gl));
     if (mode == SdlMode::Window) {
         std::unique_ptr<AudioOutput> out = SdlAudioOutput::Create();
         audio = out.get();
@@ -261,9 +247,7 @@ void SdlBackend::Close() {
     if (window) emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
 #endif
     // The renderer and the sound go first, while the context and the device are still there.
-    if (renderer && &RenderBackend::Active() == static_cast<RenderBackend*>(renderer))
-        RenderBackend::SetActive(nullptr);
-    renderer = nullptr;
+    onClosing.Invoke();
     if (audio && &AudioOutput::Active() == audio) AudioOutput::SetActive(nullptr);
     audio = nullptr;
     if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
@@ -592,16 +576,8 @@ bool SdlBackend::Open(const BackendOptions&, std::string& error) {
 }
 void SdlBackend::Close() {}
 bool SdlBackend::MouseIsRelative() {
-    if (appliedLock != CursorLockMode::Locked) return false;
-#ifdef __EMSCRIPTEN__
-    // Asked for is not granted: the page moves the pointer freely until the browser locks it.
-    EmscriptenPointerlockChangeEvent lock;
-    if (emscripten_get_pointerlock_status(&lock) != EMSCRIPTEN_RESULT_SUCCESS || !lock.isActive) return false;
-    pointerLockHeld = true;
-#endif
-    return true;
+    return false;
 }
-
 void SdlBackend::PumpEvents() {}
 void SdlBackend::Present() {}
 double SdlBackend::Now() const {

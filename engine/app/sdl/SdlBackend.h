@@ -3,8 +3,9 @@
 // vsync as the options ask, and the SDL sound device; "offscreen" renders the same way without a
 // display, on SDL's offscreen video driver (Mesa's surfaceless EGL), with silent (null) sound.
 //
-// Opening makes the GL renderer (GlRenderBackend) the active render backend and, for "sdl", the SDL
-// sound output the active audio output; closing puts the null ones back.
+// Opening leaves an OpenGL ES 3 context current (Graphics(); engine/render/Display makes the GL
+// renderer for it) and, for "sdl", makes the SDL sound output the active audio output; closing puts
+// the null one back.
 //
 // Platform events, as Backend.h asks: keys by their label (SdlKeyMap); the mouse in engine
 // coordinates (bottom-left, y up), and also as finger 0 while the left button is down so that touch
@@ -19,8 +20,6 @@
 #include "engine/input/Input.h"
 
 namespace engine {
-
-class GlRenderBackend;
 
 // Registers "sdl" and "offscreen" with BackendRegistry (BackendRegistry does so on first use).
 void RegisterSdlBackends();
@@ -40,12 +39,11 @@ public:
     void Present() override;
     double Now() const override;
     bool HasWindow() const override { return mode == SdlMode::Window; }
+    GraphicsApi Graphics() const override { return context ? GraphicsApi::OpenGLES3 : GraphicsApi::None; }
 
     bool IsOpen() const { return window != nullptr; }
     bool IsFullscreen() const { return fullscreen; }
     void SetFullscreen(bool on);
-    // The renderer made at Open (also the active render backend while this backend is open).
-    GlRenderBackend* Renderer() const { return renderer; }
     // In a browser: the page was hidden (another tab, a locked phone) or shown again. Pauses or
     // resumes like going to the background, and flushes the data folder to the site's storage.
     void SetPageHidden(bool hidden);
@@ -65,7 +63,6 @@ private:
     SdlMode mode;
     void* window = nullptr;  // SDL_Window*
     void* context = nullptr; // SDL_GLContext
-    GlRenderBackend* renderer = nullptr;
     const void* audio = nullptr; // the audio output made at Open
 
     BackendOptions options;

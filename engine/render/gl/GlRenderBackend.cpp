@@ -22,8 +22,8 @@
 #include "engine/render/gl/GlResources.h"
 #include "engine/render/gl/GlShaderLibrary.h"
 #include "engine/render/gl/GlUiRenderer.h"
-#include "engine/render/gl/Screenshot.h"
-#include "engine/render/gl/TextureSpacePainter.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/TextureSpacePainter.h"
 
 namespace engine {
 
@@ -153,6 +153,10 @@ bool GlRenderBackend::CheckShaders(const std::vector<std::string>& names, std::s
     for (const std::string& name : names)
         if (!impl->shaders.Check(name, error)) return false;
     return true;
+}
+
+GlRenderBackend* GlRenderBackend::Active() {
+    return dynamic_cast<GlRenderBackend*>(&RenderBackend::Active());
 }
 
 GlRenderBackend::~GlRenderBackend() {

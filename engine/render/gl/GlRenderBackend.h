@@ -12,7 +12,8 @@
 //   white). The first slot samples the renderer's decal layer in place of "_BaseMap" once painted.
 // - decals: painted on the CPU in texture space (TextureSpacePainter), at most decalsPerFrame a frame.
 // - the interface over the cameras: root canvases by sort order (see UiRenderer).
-// Made by the SDL backends once their GL context is current; everything stays on that thread.
+// Made by engine/render/Display for a platform backend with a current OpenGL ES 3 context;
+// everything stays on that thread.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ public:
 
     // Needs a current GLES 3 context. Null with `error` when the context cannot run the renderer.
     static std::unique_ptr<GlRenderBackend> Create(const GlRenderOptions& options, std::string& error);
+    // The active render backend when it is a GL one, else null.
+    static GlRenderBackend* Active();
     ~GlRenderBackend() override;
 
     const char* Name() const override { return "gles3"; }
@@ -55,8 +58,8 @@ public:
     void ReadPixels(const RenderTexture& source, int x, int y, int width, int height, uint8_t* dst,
                     size_t dstStride) override;
 
-    // The back buffer (what the frame drew, before Present), RGBA8, rows from the bottom.
-    void ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height);
+    bool CanReadScreen() const override { return true; }
+    void ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
     // Counters since creation, for tests and benchmarks.
     uint64_t TextureUploads() const;

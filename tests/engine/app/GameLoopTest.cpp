@@ -72,6 +72,19 @@ TEST_F(Loop, HeadlessRunStepsTheFrameLimitWithTheFixedDeltaAndQuitsOnce) {
     EXPECT_EQ(quitListeners, 1);
 }
 
+TEST_F(Loop, AnObserverSeesEveryFrameAfterItsStep) {
+    std::vector<long long> seen;
+    GameLoopOptions options{.maxFrames = 3};
+    options.afterFrame = [&](const World& w, double stepSeconds) {
+        EXPECT_EQ(&w, &world);
+        EXPECT_GE(stepSeconds, 0.0);
+        seen.push_back(w.FrameCount());
+    };
+    GameLoop loop(world, backend, options);
+    loop.Run();
+    EXPECT_EQ(seen, (std::vector<long long>{1, 2, 3}));
+}
+
 TEST_F(Loop, AQuitAskedForInAFrameStopsTheLoopAfterThatFrame) {
     probe->quitAtFrame = 10;
     GameLoop loop(world, backend, {.maxFrames = 1000});

@@ -200,6 +200,86 @@ TEST_F(WorldTest, KeptObjectsSurviveASceneLoadAndALaterDuplicateIsDestroyed) {
     EXPECT_EQ(world.FindObjectsOfType<Singleton>().size(), 1u);
 }
 
+struct Greeter {
+    virtual ~Greeter() = default;
+    virtual std::string Greet() const = 0;
+};
+class Base : public Component {};
+class Derived : public Base, public Greeter {
+public:
+    std::string Greet() const override { return "hi"; }
+};
+class Other : public Component {};
+
+TEST_F(WorldTest, TypeTestsAnswerAsDynamicCastDoesEveryTimeTheyAreAsked) {
+    GameObject* go = world.CreateGameObject("typed");
+    Derived* derived = go->AddComponent<Derived>();
+    Base* base = go->AddComponent<Base>();
+    for (int ask = 0; ask < 2; ++ask) { // the second round reads what the first learnt
+        EXPECT_EQ(go->GetComponent<Derived>(), derived);
+        EXPECT_EQ(go->GetComponent<Base>(), static_cast<Base*>(derived)) << "the first of a base class";
+        EXPECT_EQ(go->GetComponent<Other>(), nullptr);
+        ASSERT_NE(go->GetComponent<Greeter>(), nullptr);
+        EXPECT_EQ(go->GetComponent<Greeter>(), static_cast<Greeter*>(derived)) << "an interface beside Component";
+        EXPECT_EQ(go->GetComponent<Greeter>()->Greet(), "hi");
+        EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+        EXPECT_EQ(ComponentAs<Derived>(base), nullptr);
+        EXPECT_EQ(ComponentAs<Component>(base), base);
+        std::vector<Base*> bases;
+        go->GetComponents<Base>(bases);
+        EXPECT_EQ(bases, (std::vector<Base*>{derived, base}));
+    }
+}
+
+// Only a LateUpdate of its own, noted like Recorder's.
+class LateOnly : public Component {
+protected:
+    void LateUpdate() override {
+        if (gCalls) gCalls->push_back(gameObject()->name + ".LateUpdate");
+    }
+};
+
+TEST_F(WorldTest, HooksKeepCreationOrderAcrossDestroysAndClassesWithOneHook) {
+    std::vector<GameObject*> made;
+    for (const char* name : {"a", "b", "c", "d", "e"}) made.push_back(world.CreateGameObject(name));
+    made[0]->AddComponent<Recorder>("a");
+    made[1]->AddComponent<LateOnly>();
+    made[2]->AddComponent<Recorder>("c");
+    made[3]->AddComponent<Recorder>("d");
+    made[4]->AddComponent<Recorder>("e");
+    world.Step(0.016f);
+    world.Destroy(made[2]);
+    world.DestroyImmediate(made[3]);
+    world.CreateGameObject("f")->AddComponent<Recorder>("f");
+    world.Step(0.016f); // c goes at the end of this frame, f starts
+    calls.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Update", "e.Update", "f.Update", "a.LateUpdate", "b.LateUpdate",
+                                               "e.LateUpdate", "f.LateUpdate"}));
+    std::vector<std::string> names;
+    for (const auto& go : world.Objects()) names.push_back(go->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "e", "f"}));
+    std::vector<std::string> tags;
+    for (Recorder* r : world.FindObjectsOfType<Recorder>()) tags.push_back(r->tag);
+    EXPECT_EQ(tags, (std::vector<std::string>{"a", "e", "f"}));
+    EXPECT_EQ(world.Find("e"), made[4]);
+}
+
+TEST_F(WorldTest, StructureChangesCountCreationsAndDestructionsOnly) {
+    unsigned long long before = world.StructureChanges();
+    GameObject* go = world.CreateGameObject("a");
+    auto* rec = go->AddComponent<Recorder>();
+    EXPECT_EQ(world.StructureChanges(), before + 2);
+    world.Step(0.016f);
+    go->SetActive(false);
+    go->transform()->SetLocalPosition({1, 2, 3});
+    EXPECT_EQ(world.StructureChanges(), before + 2) << "activity and movement are not structure";
+    world.DestroyImmediate(rec);
+    world.Destroy(go);
+    world.Step(0.016f);
+    EXPECT_EQ(world.StructureChanges(), before + 4);
+}
+
 TEST_F(WorldTest, FindFirstObjectOfTypeSkipsInactiveUnlessAsked) {
     GameObject* a = world.CreateGameObject("a");
     a->AddComponent<Recorder>()->tag = "a";

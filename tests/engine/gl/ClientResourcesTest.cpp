@@ -26,9 +26,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Display.h"
 #include "engine/render/Render.h"
+#include "engine/render/TextureSpacePainter.h"
 #include "engine/render/gl/GlRenderBackend.h"
-#include "engine/render/gl/TextureSpacePainter.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "game/checkpoint/QueueManager.h"
@@ -118,11 +119,11 @@ protected:
         o.width = WIDTH;
         o.height = HEIGHT;
         std::string error;
-        if (!backend->Open(o, error)) {
+        if (!Display::Open(*backend, o, error)) {
             backend.reset();
             GTEST_SKIP() << "no OpenGL ES 3 context for the rendering tests (needs Mesa's EGL): " << error;
         }
-        gl = backend->Renderer();
+        gl = GlRenderBackend::Active();
         Log::SetMinimumLevel(LogLevel::Error);
         dir = fs::temp_directory_path() / ("tollvane-client-resources-" + std::to_string(::getpid()));
         fs::remove_all(dir);

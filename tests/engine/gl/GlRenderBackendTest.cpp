@@ -5,6 +5,7 @@
 
 #include "engine/app/BackendRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/render/NullRenderBackend.h"
 
 using namespace engine;
 using namespace engine::test;
@@ -115,6 +116,39 @@ TEST_F(GlRenderBackendTest, DecalsAreCarriedOutAFewPerFrame) {
     Frames(3);
     EXPECT_EQ(DecalPainter::State(ids.back()), DecalState::Done);
     EXPECT_EQ(gl->DecalsPainted(), 10u);
+}
+
+TEST_F(GlRenderBackendTest, TheNullBackendPaintsADecalIntoTheSamePixels) {
+    // Two walls alike, one painted by the GL backend and one by the null backend, from one spot.
+    auto base = Texture2D::Create(256, 256);
+    base->Fill(Color(0.5f, 0.6f, 0.7f, 1));
+    auto wallOf = [&] {
+        MaterialPtr m = Colored("Unlit", Color::White());
+        m->SetMainTexture(base);
+        return MakeShape(PrimitiveType::Quad, {0, 0, 3}, m, Vector3::One() * 2);
+    };
+    MeshRenderer* byGl = wallOf();
+    MeshRenderer* byNull = wallOf();
+    auto mark = Texture2D::Create(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            mark->SetPixel(x, y, Color(x / 7.0f, y / 7.0f, 0.2f, (x + y) % 3 ? 1.0f : 0.5f));
+    mark->Apply();
+    DecalRequest r;
+    r.texture = mark;
+    r.position = {0.2f, -0.1f, 2};
+    r.rotation = Quaternion::Euler(0, 0, 20);
+    r.options.checkObstacles = false;
+    r.options.size = {0.8f, 0.6f};
+    r.options.farClip = 2;
+    r.target = byGl->gameObject();
+    ASSERT_TRUE(gl->ExecuteDecal(r));
+    NullRenderBackend null;
+    r.target = byNull->gameObject();
+    ASSERT_TRUE(null.ExecuteDecal(r));
+    ASSERT_TRUE(byGl->decalLayer && byNull->decalLayer);
+    EXPECT_EQ(byGl->decalLayer->Data(), byNull->decalLayer->Data());
+    EXPECT_NE(byNull->decalLayer->Data(), base->Data()) << "the mark is in the layer";
 }
 
 TEST_F(GlRenderBackendTest, ASkinnedRendererDrawsItsOwnMeshOrElseItsObjectsMeshFilter) {

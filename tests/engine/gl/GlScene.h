@@ -16,9 +16,10 @@
 
 #include "engine/app/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Display.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/Render.h"
 #include "engine/render/gl/GlRenderBackend.h"
-#include "engine/render/gl/PngFile.h"
 
 namespace engine::test {
 
@@ -170,11 +171,11 @@ protected:
         o.width = WIDTH;
         o.height = HEIGHT;
         std::string error;
-        if (!backend->Open(o, error)) {
+        if (!Display::Open(*backend, o, error)) {
             backend.reset();
             GTEST_SKIP() << "no OpenGL ES 3 context for the rendering tests (needs Mesa's EGL): " << error;
         }
-        gl = backend->Renderer();
+        gl = GlRenderBackend::Active();
         // Lighting that keeps colours exact where a surface faces the camera: no ambient, a white
         // light travelling along the view.
         Shader::SetGlobalColor("_AmbientColor", Color(0, 0, 0, 1));

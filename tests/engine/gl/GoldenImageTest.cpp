@@ -3,7 +3,7 @@
 #include "GlScene.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/gl/Screenshot.h"
+#include "engine/render/Screenshot.h"
 #include "engine/ui/UI.h"
 
 using namespace engine;

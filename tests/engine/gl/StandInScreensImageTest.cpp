@@ -38,11 +38,11 @@ protected:
         o.height = c.height;
         o.orientation = c.orientation;
         std::string error;
-        if (!backend->Open(o, error)) {
+        if (!Display::Open(*backend, o, error)) {
             backend.reset();
             GTEST_SKIP() << "no OpenGL ES 3 context for the rendering tests (needs Mesa's EGL): " << error;
         }
-        gl = backend->Renderer();
+        gl = GlRenderBackend::Active();
         Services::Dispatcher().Attach(*world);
         Services::SetInteractive(true);
 

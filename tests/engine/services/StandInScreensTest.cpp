@@ -14,7 +14,7 @@
 #include "engine/app/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDriver.h"
-#include "engine/render/gl/TextLayout.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/services/AdsStandIn.h"
 #include "engine/services/StandInScreens.h"
 #include "engine/services/StoreReviewStandIn.h"

@@ -102,6 +102,41 @@ TEST_F(HitTestTest, AMaskClipsHitsToItsRectangle) {
     EXPECT_EQ(HitAt({200, 450}), "back") << "the part outside the viewport is clipped";
 }
 
+// What a scroll view's viewport clips away is neither drawn nor tapped, mask or not: hits and
+// drawing read one walk, whose clips are the ones drawn.
+TEST_F(HitTestTest, ATapNeverLandsOnWhatAScrollViewClipsAway) {
+    Canvas* c = MakeCanvas("Canvas");
+    int behind = 0, clicks = 0;
+    MakeButton("back", c, FULL, &behind);
+    GameObject* view = MakeRect("view", c, {100, 100, 300, 300});
+    RectTransform* content = MakeRect("content", view->GetComponent<RectTransform>(), {0, 0, 300, 300})
+                                 ->GetComponent<RectTransform>();
+    ScrollRect* scroll = view->AddComponent<ScrollRect>();
+    scroll->content = content;
+    Button* item = MakeButton("item", content, {0, 250, 300, 200}, &clicks); // pokes out at the top
+
+    const UiWalk& walk = UiWalk::Of(world);
+    const UiItem* drawn = nullptr;
+    for (const UiItem& i : walk.Items())
+        if (i.graphic == item->GetComponent<Graphic>()) drawn = &i;
+    ASSERT_NE(drawn, nullptr);
+    Rect clip;
+    ASSERT_TRUE(walk.ClipRect(*drawn, clip)) << "the item is drawn inside the viewport only";
+    EXPECT_EQ(clip, (Rect{100, 100, 300, 300}));
+
+    EXPECT_TRUE(events->PointerClick({200, 380}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(events->PointerClick({200, 450})) << "the back button takes it";
+    EXPECT_EQ(clicks, 1) << "the part outside the viewport is not drawn and takes no tap";
+    EXPECT_EQ(behind, 1);
+
+    // A viewport of its own clips the same way.
+    GameObject* port = MakeRect("port", view->GetComponent<RectTransform>(), {0, 0, 300, 260});
+    scroll->viewport = port->GetComponent<RectTransform>();
+    EXPECT_EQ(HitAt({200, 355}), "item");
+    EXPECT_EQ(HitAt({200, 365}), "back") << "above the smaller viewport";
+}
+
 TEST_F(HitTestTest, ANestedCanvasCanTakeItsOwnSortOrder) {
     Canvas* low = MakeCanvas("Low", 0);
     Canvas* high = MakeCanvas("High", 3);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/ModelMaker.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/DecalPainter.h"

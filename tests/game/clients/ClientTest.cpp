@@ -10,7 +10,7 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/ModelMaker.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
@@ -134,7 +134,7 @@ TEST_F(ClientTest, LookFollowsTheDrawsInOrderGenderModelKitAge) {
         Random::InitState(seed);
         Client* c = Started();
         const auto& makers = d.male ? c->malePrefabMakers : c->femalePrefabMakers;
-        engine::ModelMaker* chosen = makers[static_cast<size_t>(d.model)].Get();
+        CharacterKit::ModelMaker* chosen = makers[static_cast<size_t>(d.model)].Get();
         ASSERT_NE(chosen, nullptr);
         EXPECT_EQ(c->activeCharacter.Get(), chosen->gameObject()) << "seed " << seed;
         EXPECT_TRUE(chosen->gameObject()->ActiveSelf());
@@ -168,7 +168,7 @@ TEST_P(ClientAgeTest, TwentyFourOrLessIsElderlyAndAboveIsAdult) {
     const LookDraws d = ReplayLook(seed);
     Random::InitState(seed);
     Client* client = Started();
-    engine::ModelMaker* maker =
+    CharacterKit::ModelMaker* maker =
         (d.male ? client->malePrefabMakers : client->femalePrefabMakers)[static_cast<size_t>(d.model)].Get();
     EXPECT_EQ(maker->IsElderly(), c.elderly);
     if (c.elderly) {

@@ -68,6 +68,7 @@ struct PlayerFixture : ::testing::Test {
     void TearDown() override {
         Time::SetTimeScale(1);
         Application::SetMobilePlatform(false);
+        Application::SetWebPlatform(false);
     }
 
     // PlayerMovement on the body, with the touch scheme wired to the joystick; it starts next frame.

@@ -31,6 +31,25 @@ TEST_F(PlayerMovementTest, RunsTheTouchSchemeBoundToTheBodyAndCamera) {
     EXPECT_EQ(Input::CursorLockState(), CursorLockMode::None); // the touch scheme leaves the cursor be
 }
 
+TEST_F(PlayerMovementTest, OnlyABrowserOnAComputerRunsTheWebComputerScheme) {
+    struct Case {
+        bool web, mobile, webComputerScheme;
+    };
+    for (const Case c : {Case{false, false, false}, Case{false, true, false}, Case{true, true, false},
+                         Case{true, false, true}}) {
+        Application::SetWebPlatform(c.web);
+        Application::SetMobilePlatform(c.mobile);
+        PlayerMovement* movement = MakeMovement();
+        Frame();
+        const IPlayerControl* want = c.webComputerScheme ? static_cast<IPlayerControl*>(&movement->webPCControl)
+                                                         : &movement->mobileControl;
+        EXPECT_EQ(movement->control, want) << "web " << c.web << ", mobile " << c.mobile;
+        EXPECT_EQ(Input::CursorLockState(), c.webComputerScheme ? CursorLockMode::Locked : CursorLockMode::None);
+        world.DestroyImmediate(movement);
+        Input::SetCursorLockState(CursorLockMode::None);
+    }
+}
+
 // With sensitivity 1 and an eighth of a second per frame, a finger moving 100 pixels in a frame
 // turns the view by 100 × 2 × 0.125 = 25 degrees.
 TEST_F(PlayerMovementTest, SwipesTurnTheViewAndThePitchStaysWithinItsRange) {

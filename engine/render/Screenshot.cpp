@@ -1,11 +1,11 @@
-#include "engine/render/gl/Screenshot.h"
+#include "engine/render/Screenshot.h"
 
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticRegistry.h"
-#include "engine/render/gl/GlRenderBackend.h"
-#include "engine/render/gl/PngFile.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/PngFile.h"
 
 namespace engine {
 
@@ -16,10 +16,10 @@ std::vector<std::filesystem::path>& Pending() {
 }
 StaticReset gPendingReset([] { Pending().clear(); });
 
-bool Write(GlRenderBackend& gl, const std::filesystem::path& file, std::string& error) {
+bool Write(RenderBackend& backend, const std::filesystem::path& file, std::string& error) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    gl.ReadScreen(rgba, w, h);
+    backend.ReadScreen(rgba, w, h);
     // The screen has no use for transparency; a PNG viewer would show the desktop through it.
     for (size_t i = 3; i < rgba.size(); i += 4)
         rgba[i] = 255;
@@ -28,17 +28,17 @@ bool Write(GlRenderBackend& gl, const std::filesystem::path& file, std::string& 
 } // namespace
 
 bool Screenshot::Save(const std::filesystem::path& file, std::string& error) {
-    auto* gl = dynamic_cast<GlRenderBackend*>(&RenderBackend::Active());
-    if (!gl) {
+    RenderBackend& backend = RenderBackend::Active();
+    if (!backend.CanReadScreen()) {
         error = std::string("the '") + RenderBackend::Active().Name() +
                 "' render backend cannot read the screen (" + file.string() + " not written)";
         return false;
     }
-    return Write(*gl, file, error);
+    return Write(backend, file, error);
 }
 
 bool Screenshot::Request(const std::filesystem::path& file) {
-    if (!dynamic_cast<GlRenderBackend*>(&RenderBackend::Active())) {
+    if (!RenderBackend::Active().CanReadScreen()) {
         Log::Warning(std::string("Screenshot: the '") + RenderBackend::Active().Name() +
                      "' render backend cannot read the screen; " + file.string() + " is not written");
         return false;
@@ -51,7 +51,7 @@ size_t Screenshot::PendingCount() {
     return Pending().size();
 }
 
-void Screenshot::WritePending(GlRenderBackend& backend) {
+void Screenshot::WritePending(RenderBackend& backend) {
     auto& pending = Pending();
     if (pending.empty()) return;
     for (const auto& file : pending) {

@@ -14,19 +14,31 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/CharacterMeshes.h"
+#include "game/characters/CharacterMeshes.h"
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
 
 namespace engine {
-
 class Animator;
 class AnimationPlayer;
 class GameObject;
-class ModelMaker;
 class SkinnedMeshRenderer;
 class Texture2D;
 class Transform;
+} // namespace engine
+
+namespace CharacterKit {
+
+using engine::AnimationPlayer;
+using engine::Animator;
+using engine::GameObject;
+using engine::MaterialPtr;
+using engine::Quaternion;
+using engine::SkinnedMeshRenderer;
+using engine::Texture2D;
+using engine::Transform;
+
+class ModelMaker;
 
 // The kit's shared materials. The eye material's name contains "eye" (code finds it by that).
 struct CharacterMaterials {
@@ -106,4 +118,4 @@ struct CharacterParts {
 CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
                               const CharacterMaterials& materials, const CharacterPalette& palette);
 
-} // namespace engine
+} // namespace CharacterKit

@@ -10,8 +10,8 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/CharacterAnimations.h"
-#include "engine/anim/CharacterBuilder.h"
+#include "game/characters/CharacterAnimations.h"
+#include "game/characters/CharacterBuilder.h"
 #include "engine/anim/SkinDeformer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -19,7 +19,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 using namespace engine;
-namespace CA = engine::CharacterAnimations;
+using namespace CharacterKit;
+namespace CA = CharacterKit::CharacterAnimations;
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/CharacterBuilder.h"
-#include "engine/anim/CharacterMeshes.h"
+#include "game/characters/CharacterBuilder.h"
+#include "game/characters/CharacterMeshes.h"
 #include "engine/render/Mesh.h"
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 

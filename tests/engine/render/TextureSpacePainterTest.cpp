@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
-#include "engine/render/gl/TextureSpacePainter.h"
+#include "engine/render/TextureSpacePainter.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "engine/app/sdl/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,9 +10,9 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/CharacterAnimations.h"
-#include "engine/anim/CharacterBuilder.h"
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/CharacterAnimations.h"
+#include "game/characters/CharacterBuilder.h"
+#include "game/characters/ModelMaker.h"
 #include "engine/anim/SkinDeformer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -22,6 +22,7 @@
 #include "engine/render/Texture2D.h"
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 

@@ -1,13 +1,14 @@
 #pragma once
-// Screenshots of the screen as PNG files. Only a GL render backend can read the screen; with any
-// other active backend both calls refuse with a warning (headless runs have no pixels to save).
+// Screenshots of the screen as PNG files, from whatever render backend can read the screen
+// (RenderBackend::CanReadScreen: the GL one); with any other active backend both calls refuse with
+// a warning (headless runs have no pixels to save).
 //   Screenshot::Request(dir / "start.png");   // written once the next frame is drawn
 #include <filesystem>
 #include <string>
 
 namespace engine {
 
-class GlRenderBackend;
+class RenderBackend;
 
 class Screenshot {
 public:
@@ -19,8 +20,9 @@ public:
     static bool Request(const std::filesystem::path& file);
     static size_t PendingCount();
 
-    // Backend side: the GL backend writes the queued screenshots at the end of each frame.
-    static void WritePending(GlRenderBackend& backend);
+    // Backend side: a backend that can read the screen writes the queued screenshots at the end of
+    // each frame it draws.
+    static void WritePending(RenderBackend& backend);
 };
 
 } // namespace engine

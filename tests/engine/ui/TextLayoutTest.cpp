@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/render/gl/TextLayout.h"
+#include "engine/ui/TextLayout.h"
 
 using namespace engine;
 

@@ -13,11 +13,18 @@
 #include "engine/math/Math.h"
 
 namespace engine {
-
 class GameObject;
 class Renderer;
+} // namespace engine
 
-class ModelMaker : public Component {
+namespace CharacterKit {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Renderer;
+
+class ModelMaker : public engine::Component {
 public:
     static constexpr int RANDOM_DRAWS = 3;
 
@@ -79,4 +86,4 @@ private:
     int colorSetIndex = -1;
 };
 
-} // namespace engine
+} // namespace CharacterKit

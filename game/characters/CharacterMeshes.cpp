@@ -1,4 +1,4 @@
-#include "engine/anim/CharacterMeshes.h"
+#include "game/characters/CharacterMeshes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,9 @@
 
 #include "engine/render/Mesh.h"
 
-namespace engine {
+using namespace engine;
+
+namespace CharacterKit {
 
 namespace {
 
@@ -1086,4 +1088,4 @@ CharacterMeshes GenerateCharacter(const BodyShape& shape) {
     return out;
 }
 
-} // namespace engine
+} // namespace CharacterKit

@@ -2,8 +2,11 @@
 // Names of the character kit's six animation states: an idle and a walk for adult men, for adult
 // women, and one pair shared by elderly models of both genders. Every kit model's animator knows them.
 #include <array>
+#include <vector>
 
-namespace engine::CharacterAnimations {
+#include "engine/anim/AnimationClip.h"
+
+namespace CharacterKit::CharacterAnimations {
 
 inline constexpr const char* MALE_IDLE = "MaleIdle";
 inline constexpr const char* MALE_WALK = "MaleWalk";
@@ -15,4 +18,7 @@ inline constexpr const char* OLD_WALK = "OldWalk";
 inline constexpr std::array<const char*, 6> ALL = {MALE_IDLE,   MALE_WALK, FEMALE_IDLE,
                                                    FEMALE_WALK, OLD_IDLE,  OLD_WALK};
 
-} // namespace engine::CharacterAnimations
+// The kit's six clips, one for each name above.
+std::vector<engine::AnimationClip> DefaultCharacterClips();
+
+} // namespace CharacterKit::CharacterAnimations

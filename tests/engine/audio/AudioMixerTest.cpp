@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/app/sdl/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 
 using namespace engine;
 

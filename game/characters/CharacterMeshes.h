@@ -19,7 +19,14 @@
 #include "engine/anim/MeshBuilder.h"
 #include "engine/math/Math.h"
 
-namespace engine {
+namespace CharacterKit {
+
+using engine::Color;
+using engine::HUMAN_JOINT_COUNT;
+using engine::HumanJoint;
+using engine::JointIndex;
+using engine::SkinnedGeometry;
+using engine::Vector3;
 
 inline constexpr int FACE_SHAPES = 4;
 
@@ -88,4 +95,4 @@ struct CharacterMeshes {
 
 CharacterMeshes GenerateCharacter(const BodyShape& shape);
 
-} // namespace engine
+} // namespace CharacterKit

@@ -1,4 +1,4 @@
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/ModelMaker.h"
 
 #include <algorithm>
 
@@ -7,7 +7,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 
-namespace engine {
+using namespace engine;
+
+namespace CharacterKit {
 
 namespace {
 
@@ -100,4 +102,4 @@ void ModelMaker::ApplyColors(const ColorSet& set, const std::vector<float>* blen
     }
 }
 
-} // namespace engine
+} // namespace CharacterKit

@@ -1,9 +1,9 @@
-#include "engine/anim/CharacterBuilder.h"
+#include "game/characters/CharacterBuilder.h"
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/CharacterAnimations.h"
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/CharacterAnimations.h"
+#include "game/characters/ModelMaker.h"
 #include "engine/anim/SkinDeformer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -12,7 +12,9 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture2D.h"
 
-namespace engine {
+using namespace engine;
+
+namespace CharacterKit {
 
 CharacterMaterials CharacterMaterials::Create(std::shared_ptr<Texture2D> eyeTexture,
                                               std::shared_ptr<Texture2D> lungsTexture) {
@@ -264,7 +266,7 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
     auto* animator = model.AddComponent<Animator>();
     for (const char* s : CharacterAnimations::ALL)
         animator->states.emplace_back(s);
-    animator->clips = DefaultCharacterClips();
+    animator->clips = CharacterAnimations::DefaultCharacterClips();
     for (size_t i = 0; i < parts.joints.size(); ++i)
         animator->rig.joints[i] = parts.joints[i];
     animator->rig.CaptureRest();
@@ -289,4 +291,4 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
     return parts;
 }
 
-} // namespace engine
+} // namespace CharacterKit

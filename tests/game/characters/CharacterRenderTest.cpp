@@ -8,20 +8,22 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/CharacterAnimations.h"
-#include "engine/anim/CharacterBuilder.h"
-#include "engine/anim/ModelMaker.h"
 #include "engine/anim/SkinDeformer.h"
 #include "engine/app/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalPainter.h"
+#include "engine/render/Display.h"
 #include "engine/render/Light.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "game/characters/CharacterAnimations.h"
+#include "game/characters/CharacterBuilder.h"
+#include "game/characters/ModelMaker.h"
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 
@@ -41,7 +43,7 @@ protected:
         o.width = WIDTH;
         o.height = HEIGHT;
         std::string error;
-        if (!backend->Open(o, error)) {
+        if (!Display::Open(*backend, o, error)) {
             backend.reset();
             GTEST_SKIP() << "no OpenGL ES 3 context for rendering (needs Mesa's EGL): " << error;
         }
@@ -74,7 +76,7 @@ protected:
     Color PixelAt(Vector3 worldPoint) {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
-        backend->Renderer()->ReadScreen(rgba, w, h);
+        GlRenderBackend::Active()->ReadScreen(rgba, w, h);
         Vector3 s = camera->WorldToScreenPoint(worldPoint);
         int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
         if (x < 0 || y < 0 || x >= w || y >= h) return Color::Clear();

@@ -1,4 +1,4 @@
-#include "engine/render/gl/PngFile.h"
+#include "engine/render/PngFile.h"
 
 #include <cstring>
 #include <system_error>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/render/gl/Font.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 
 namespace engine {

@@ -13,8 +13,8 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/CharacterAnimations.h"
-#include "engine/anim/ModelMaker.h"
+#include "game/characters/CharacterAnimations.h"
+#include "game/characters/ModelMaker.h"
 #include "engine/anim/SkinDeformer.h"
 #include "engine/content/Json.h"
 #include "engine/core/Engine.h"
@@ -31,6 +31,7 @@
 #include "support/ClientFixture.h"
 
 using namespace engine;
+using namespace CharacterKit;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl/Font.h"
+#include "engine/ui/Font.h"
 
 #include <algorithm>
 #include <cmath>

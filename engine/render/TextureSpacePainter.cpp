@@ -1,4 +1,4 @@
-#include "engine/render/gl/TextureSpacePainter.h"
+#include "engine/render/TextureSpacePainter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/render/gl/TextLayout.h"
+#include "engine/ui/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,172 @@
+#include "engine/ui/UiWalk.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace engine {
+
+namespace {
+
+Rect Intersect(Rect a, Rect b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.XMax(), b.XMax()), y1 = std::min(a.YMax(), b.YMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+struct Cached {
+    const World* world;
+    std::unique_ptr<UiWalk> walk;
+};
+
+// One walk per live world (a test may keep several).
+std::vector<Cached>& Walks() {
+    static auto* walks = new std::vector<Cached>;
+    return *walks;
+}
+
+} // namespace
+
+const UiWalk& UiWalk::Of(World& world) {
+    auto& walks = Walks();
+    UiWalk* walk = nullptr;
+    for (Cached& c : walks)
+        if (c.world == &world) walk = c.walk.get();
+    if (!walk) {
+        walks.erase(std::remove_if(walks.begin(), walks.end(),
+                                   [](const Cached& c) { return !World::IsAlive(c.world); }),
+                    walks.end());
+        walks.push_back({&world, std::make_unique<UiWalk>()});
+        walk = walks.back().walk.get();
+    }
+    if (!walk->Current(world)) walk->Build(world);
+    return *walk;
+}
+
+bool UiWalk::Current(const World& world) const {
+    if (builtFor != &world || builtVersion != World::HierarchyVersion() || builtFrame != world.FrameCount())
+        return false;
+    for (const SeenCanvas& c : canvases)
+        if (c.canvas->sortingOrder != c.sortingOrder || c.canvas->overrideSorting != c.overrideSorting)
+            return false;
+    for (const SeenScroll& s : scrolls)
+        if (s.scroll->viewport.Get() != s.viewport) return false;
+    return true;
+}
+
+void UiWalk::Build(World& world) {
+    builtFor = &world;
+    builtVersion = World::HierarchyVersion();
+    builtFrame = world.FrameCount();
+    items.clear();
+    clips.clear();
+    canvases.clear();
+    scrolls.clear();
+    struct Walker {
+        UiWalk& w;
+        int canvasIndex;
+        int draw;
+        void Visit(GameObject& go, int sortingOrder, bool isRoot, int clip) {
+            if (!go.ActiveInHierarchy() || go.IsDestroying()) return;
+            const auto& components = go.Components();
+            for (const auto& c : components)
+                if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && !isRoot) {
+                    if (!canvas->Enabled()) return; // a switched-off canvas shows nothing below it
+                    w.canvases.push_back({canvas, canvas->sortingOrder, canvas->overrideSorting});
+                    if (canvas->overrideSorting) sortingOrder = canvas->sortingOrder;
+                }
+            RectTransform* own = nullptr;
+            for (const auto& c : components)
+                if (auto* mask = dynamic_cast<RectMask2D*>(c.get()); mask && mask->Enabled()) {
+                    if (!own) own = go.GetComponent<RectTransform>();
+                    if (own) clip = Push(own, clip);
+                }
+            int below = clip;
+            for (const auto& c : components)
+                if (auto* scroll = dynamic_cast<ScrollRect*>(c.get()); scroll && scroll->Enabled()) {
+                    // The content shows through the viewport only, mask or not.
+                    RectTransform* viewport = scroll->viewport.Get();
+                    w.scrolls.push_back({scroll, viewport});
+                    if (!viewport) viewport = own ? own : go.GetComponent<RectTransform>();
+                    if (viewport) below = Push(viewport, below);
+                }
+            for (const auto& c : components)
+                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled())
+                    w.items.push_back({g, sortingOrder, canvasIndex, draw++, clip});
+            for (Transform* child : go.transform()->Children())
+                Visit(*child->gameObject(), sortingOrder, false, below);
+        }
+        int Push(RectTransform* rect, int outer) {
+            w.clips.push_back({rect, outer});
+            return static_cast<int>(w.clips.size()) - 1;
+        }
+    };
+    Walker walker{*this, 0, 0};
+    for (const auto& go : world.Objects()) {
+        if (go->IsDestroying() || !go->ActiveInHierarchy()) continue;
+        Canvas* canvas = go->GetComponent<Canvas>();
+        if (!canvas || !canvas->Enabled() || !canvas->IsRootCanvas()) continue;
+        walker.draw = 0;
+        canvases.push_back({canvas, canvas->sortingOrder, canvas->overrideSorting});
+        walker.Visit(*go, canvas->sortingOrder, true, -1);
+        ++walker.canvasIndex;
+    }
+    // Draw indices are unique within a canvas, so the order is total and std::sort (which, unlike
+    // stable_sort, never allocates) is exact.
+    std::sort(items.begin(), items.end(), [](const UiItem& a, const UiItem& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.canvasIndex != b.canvasIndex) return a.canvasIndex < b.canvasIndex;
+        return a.drawIndex < b.drawIndex;
+    });
+}
+
+Rect UiWalk::ChainRect(int clip) const {
+    const Clip& c = clips[static_cast<size_t>(clip)];
+    Rect r = c.rect->GetScreenRect();
+    // Outermost first, as ClipRects does, for the same rounding.
+    return c.outer < 0 ? r : Intersect(ChainRect(c.outer), r);
+}
+
+bool UiWalk::ClipRect(const UiItem& item, Rect& rect) const {
+    if (item.clip < 0) return false;
+    rect = ChainRect(item.clip);
+    return true;
+}
+
+void UiWalk::ClipRects(std::vector<Rect>& rects) const {
+    rects.resize(clips.size());
+    // A clip lies in clips made before it, so theirs are ready.
+    for (size_t i = 0; i < clips.size(); ++i) {
+        Rect r = clips[i].rect->GetScreenRect();
+        rects[i] = clips[i].outer < 0 ? r : Intersect(rects[static_cast<size_t>(clips[i].outer)], r);
+    }
+}
+
+bool UiWalk::InsideClips(const UiItem& item, Vector2 screenPoint) const {
+    for (int i = item.clip; i >= 0; i = clips[static_cast<size_t>(i)].outer)
+        if (!clips[static_cast<size_t>(i)].rect->GetScreenRect().Contains(screenPoint)) return false;
+    return true;
+}
+
+bool UiWalk::Hits(const UiItem& item, Vector2 screenPoint) const {
+    const Graphic* g = item.graphic;
+    if (!g->raycastTarget || !g->ContainsScreenPoint(screenPoint) || !InsideClips(item, screenPoint))
+        return false;
+    const GameObject& go = *g->gameObject();
+    return CanvasGroup::EffectiveBlocksRaycasts(go) && CanvasGroup::EffectiveAlpha(go) > 0;
+}
+
+const UiItem* UiWalk::Hit(Vector2 screenPoint) const {
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (Hits(*it, screenPoint)) return &*it;
+    return nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// The one walk of the interface: every visible graphic of a world's canvases in the order they are
+// drawn, each with the rectangles it is clipped to. Drawing reads the items from the first (drawn
+// first, at the bottom) and pointer hits from the last (on top), so a tap only lands on what is drawn
+// at that point, and never on something a mask or a scroll view's viewport clips away.
+//
+// Order: root canvases by sortingOrder (a nested canvas with overrideSorting at its own order), equal
+// orders in hierarchy order; on one canvas depth-first, so children cover their parent and later
+// siblings earlier ones. An item is an enabled graphic on an active object under an enabled canvas.
+// Clipping: a RectMask2D clips its own object and everything below it; a ScrollRect's viewport (its
+// own rectangle when it has none) clips what lies below it.
+//
+// Built on first use in a frame, and again within the frame whenever what it was built from changes:
+// the object tree's shape (World::HierarchyVersion: objects made, destroyed, switched on or off or
+// re-parented; components added, enabled, disabled or destroyed), a canvas's sortingOrder or
+// overrideSorting, a scroll view's viewport. Rectangles, colours, alpha and raycastTarget are read
+// when they are used, so they are always current.
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class RectTransform;
+class ScrollRect;
+class World;
+
+struct UiItem {
+    Graphic* graphic = nullptr;
+    int sortingOrder = 0;
+    int canvasIndex = 0; // the root canvas's place among the world's root canvases
+    int drawIndex = 0;   // depth-first place on its canvas
+    int clip = -1;       // the innermost clip it lies in (UiWalk::ClipRect), -1 for none
+};
+
+class UiWalk {
+public:
+    // This frame's walk of `world`, built now if it is not current.
+    static const UiWalk& Of(World& world);
+
+    // Bottom first.
+    const std::vector<UiItem>& Items() const { return items; }
+    // The screen rectangle (pixels) an item is clipped to now: every clip it lies in, intersected.
+    // False, leaving `rect` alone, when it is not clipped.
+    bool ClipRect(const UiItem& item, Rect& rect) const;
+    // The screen rectangle of every clip now, each intersected with the clips it lies in: item i is
+    // clipped to rects[Items()[i].clip] (when that is not -1). For drawing a whole frame.
+    void ClipRects(std::vector<Rect>& rects) const;
+    // Whether `screenPoint` lies inside every clip of `item` (true when it has none).
+    bool InsideClips(const UiItem& item, Vector2 screenPoint) const;
+    // Whether a pointer at `screenPoint` hits `item`: its graphic is a raycast target containing the
+    // point, inside its clips, under canvas groups that block raycasts and are not fully transparent.
+    bool Hits(const UiItem& item, Vector2 screenPoint) const;
+    // The topmost item a pointer at `screenPoint` hits, or null.
+    const UiItem* Hit(Vector2 screenPoint) const;
+
+private:
+    struct Clip {
+        RectTransform* rect;
+        int outer; // the clip it lies in, -1 for none
+    };
+    // The fields the order and the clips were taken from, as they were.
+    struct SeenCanvas {
+        const Canvas* canvas;
+        int sortingOrder;
+        bool overrideSorting;
+    };
+    struct SeenScroll {
+        const ScrollRect* scroll;
+        const RectTransform* viewport;
+    };
+    void Build(World& world);
+    bool Current(const World& world) const;
+    Rect ChainRect(int clip) const;
+
+    std::vector<UiItem> items;
+    std::vector<Clip> clips;
+    std::vector<SeenCanvas> canvases;
+    std::vector<SeenScroll> scrolls;
+    const World* builtFor = nullptr;
+    uint64_t builtVersion = 0;
+    long long builtFrame = -1;
+};
+
+} // namespace engine
