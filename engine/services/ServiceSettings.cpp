@@ -82,7 +82,6 @@ struct Field {
     }
 };
 
-constexpr double INF = std::numeric_limits<double>::infinity();
 // Seconds. A real service answers or times out well within a minute, and an ad or a dialog that stays
 // up for longer than two is no longer a stand-in for one; beyond these the game would wait for ever.
 constexpr double MAX_LATENCY = 60;
