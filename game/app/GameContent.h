@@ -55,10 +55,15 @@ struct GameContent {
 // the key itself when no term has it (so a missing text shows, and is seen).
 std::string Loc(const GameContent& content, const std::string& key);
 
+// The shaders in shaders/ the game draws with: its materials', the outlines' and the interface's.
+inline const std::vector<std::string> GAME_SHADERS = {"Cloth", "Lit", "Lungs", "Outline",
+                                                     "Skin",  "UI",  "Ultraviolet", "Unlit"};
+
 // The content folder: $TOLLVANE_CONTENT, else the one the build came from.
 std::filesystem::path DefaultContentFolder();
 
-// Loads textures.json, health.json, upgrades.json and localization.json from `folder`.
+// Loads textures.json, health.json, upgrades.json, localization.json, sounds.json and scene.json from
+// `folder`, and makes sure shaders/ holds the sources of GAME_SHADERS (a renderer builds them).
 GameContent LoadGameContent(const std::filesystem::path& folder);
 
 SceneConfig LoadSceneConfig(const std::filesystem::path& file);

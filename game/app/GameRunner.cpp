@@ -16,6 +16,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SaveWatch.h"
 #include "engine/render/Display.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/services/NotificationsStandIn.h"
 #include "engine/services/Services.h"
 #include "engine/services/StandInScreens.h"
@@ -220,16 +221,24 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     s->saveOnQuit = Application::AddQuitListener([] { PlayerPrefs::Save(); });
 
     std::string backendName = options.headless ? "null" : (options.offscreen ? "offscreen" : "sdl");
+    BackendOptions backendOptions = options.app.backend;
+    backendOptions.shaderFolder = (contentDir / "shaders").string(); // every content file from one folder
     s->backend = BackendRegistry::Create(backendName, error);
     if (!s->backend) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
         exitCode = 2;
         return nullptr;
     }
-    if (!Display::Open(*s->backend, options.app.backend, error)) {
+    if (!Display::Open(*s->backend, backendOptions, error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
         s->backend.reset();
         exitCode = 1;
+        return nullptr;
+    }
+    // A renderer builds the game's shaders now: a broken one stops the start like any bad content.
+    if (!RenderBackend::Active().CheckShaders(GAME_SHADERS, error)) {
+        std::fprintf(stderr, "tollvane: bad content: %s\n", error.c_str());
+        exitCode = 2;
         return nullptr;
     }
     Services::SetInteractive(s->backend->HasWindow() && !options.autoplay);

@@ -82,6 +82,14 @@ void BotShop::Visit(double now) {
         return;
     }
     case ShopStep::ReadingPage:
+        // A buy button the bot cannot reach (scrolled out of the page's view) is passed over in time,
+        // as in every other step, so a long page never holds the day up.
+        if (timedOut) {
+            ++shopTab;
+            shop = ShopStep::ChoosingTab;
+            shopUntil = now + settings.stepTimeout;
+            return;
+        }
         for (const auto& ref : window->currentUpgradeSlots) {
             UpgradeSlot* slot = ref.Get();
             if (!slot || slot->gameObject()->IsDestroying()) continue;

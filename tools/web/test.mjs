@@ -344,6 +344,15 @@ async function tests(server) {
   }
   await check("under node, --headless --days 5 --seed 7 prints what the native build prints", async () =>
     nativeMatchesNode());
+  await check("the dispatcher's and the routines' tests pass with the web build's C++ library", async () => {
+    // The page has no threads: the test that posts from other threads stays native.
+    try {
+      execFileSync(process.execPath, ["web_engine_tests.js", "--gtest_filter=-*FromOtherThreads*", "--gtest_brief=1"],
+        { cwd: webDir, encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+    } catch (e) {
+      throw new Error(`web_engine_tests failed:\n${e.stdout}${e.stderr}`);
+    }
+  });
   await check("the pages logged no error", async () => {
     // Except the remote configuration stand-in's: it plays its server with a file of the data
     // folder, which a browser's storage never has, so every fresh page logs that fetch failing.

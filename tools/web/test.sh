@@ -9,7 +9,7 @@ if [ ! -f "$stamp" ] || ! cmp -s package-lock.json "$stamp"; then
   npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >&2
   cp package-lock.json "$stamp"
 fi
-for f in ../../build/web/index.html ../../build/web/tollvane.js ../../build/dev/tollvane; do
+for f in ../../build/web/index.html ../../build/web/tollvane.js ../../build/web/web_engine_tests.js ../../build/dev/tollvane; do
   [ -e "$f" ] || { echo "web tests: ${f#../../} is missing; run make web and make build" >&2; exit 2; }
 done
 exec node test.mjs "$@"

@@ -10,7 +10,9 @@ Module.tollvaneStorage = tollvaneStorage;
 
 if (!tollvaneInPage && typeof process === "object" && typeof require === "function") {
   // Node's own fetch cannot read a file path; hand it the module's bytes instead.
-  Module.wasmBinary = require("fs").readFileSync(require("path").join(__dirname, "tollvane.wasm"));
+  var nodePathModule = require("path");
+  Module.wasmBinary = require("fs").readFileSync(
+    nodePathModule.join(__dirname, nodePathModule.basename(__filename, ".js") + ".wasm"));
 }
 
 if (tollvaneInPage) {

@@ -158,6 +158,39 @@ TEST_F(RoutineTest, AThrowingRoutineIsLoggedAndEnds) {
     EXPECT_EQ(world.RunningCoroutineCount(), 0u);
 }
 
+// Where a build resumes routines directly (WebAssembly without tail calls) these are its own paths:
+// a child that ends inside its parent's co_await, and a child's failure ending the parent.
+TEST_F(RoutineTest, AChildThatEndsAtOnceHandsBackAtOnceAndAFailingChildEndsItsParent) {
+    auto quick = [](Host* h) -> Coroutine {
+        h->Mark("quick");
+        co_return;
+    };
+    auto failing = [](Host* h, bool atOnce) -> Coroutine {
+        h->Mark("failing");
+        if (!atOnce) co_await NextFrame();
+        throw std::runtime_error("child broke");
+    };
+    auto parent = [quick, failing](Host* h, bool atOnce) -> Coroutine {
+        co_await quick(h);
+        h->Mark("after-quick");
+        co_await failing(h, atOnce);
+        h->Mark("after-failing");
+    };
+    for (bool atOnce : {true, false}) {
+        LogCapture log;
+        host->trace.clear();
+        const long long start = Time::FrameCount();
+        host->StartCoroutine(parent(host, atOnce));
+        const std::string at = "@" + std::to_string(start);
+        EXPECT_EQ(host->trace, (std::vector<std::string>{"quick" + at, "after-quick" + at, "failing" + at}))
+            << "at once " << atOnce;
+        Frames(2);
+        EXPECT_EQ(host->trace.size(), 3u) << "the parent never goes on after a failed child";
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "child broke"));
+        EXPECT_EQ(world.RunningCoroutineCount(), 0u);
+    }
+}
+
 TEST(RandomTest, RangesAndSeeding) {
     Random::InitState(42);
     std::vector<int> first;
