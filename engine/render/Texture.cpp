@@ -1,6 +1,5 @@
 #include "engine/render/Texture.h"
 
-#include <array>
 #include <atomic>
 #include <cmath>
 
@@ -27,13 +26,7 @@ Color32 Color32::FromColor(Color c) {
 }
 
 Color Color32::ToColor() const {
-    // The same quotients as dividing each time, worked out once.
-    static const auto* const table = [] {
-        auto* t = new std::array<float, 256>;
-        for (int i = 0; i < 256; ++i) (*t)[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
-        return t;
-    }();
-    return {(*table)[r], (*table)[g], (*table)[b], (*table)[a]};
+    return {ByteToUnit(r), ByteToUnit(g), ByteToUnit(b), ByteToUnit(a)};
 }
 
 Texture::Texture(int w, int h) : width(w < 1 ? 1 : w), height(h < 1 ? 1 : h), id(gNextTextureId++) {}

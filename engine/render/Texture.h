@@ -2,12 +2,27 @@
 // Base of every picture the renderer can sample: a size, sampling settings and a process-unique id
 // by which backends key their GPU copies. Textures are held by shared_ptr; when the last owner lets
 // go, the active render backend is told to release the copy.
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "engine/math/Math.h"
 
 namespace engine {
+
+namespace detail {
+constexpr std::array<float, 256> MakeByteUnits() {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+    return t;
+}
+inline constexpr std::array<float, 256> BYTE_UNITS = MakeByteUnits();
+} // namespace detail
+
+// b / 255.0f: the same quotient as dividing, read from a table (pixel loops do this per channel).
+inline float ByteToUnit(uint8_t b) {
+    return detail::BYTE_UNITS[b];
+}
 
 // One pixel, 8 bits per channel.
 struct Color32 {

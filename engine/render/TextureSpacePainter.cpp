@@ -35,7 +35,7 @@ Color SampleClamped(const Texture2D& t, float u, float v) {
     auto at = [&](int x, int y, int c) {
         x = Mathf::Clamp(x, 0, w - 1);
         y = Mathf::Clamp(y, 0, h - 1);
-        return static_cast<float>(d[(static_cast<size_t>(y) * w + x) * 4 + c]) / 255.0f;
+        return ByteToUnit(d[(static_cast<size_t>(y) * w + x) * 4 + c]);
     };
     float out[4];
     for (int c = 0; c < 4; ++c) {
@@ -51,8 +51,10 @@ uint8_t ToByte(float v) {
 }
 
 // Rasterises triangle (a, b, c), given in pixel coordinates of a w × h grid with pixel centres at
-// i + 0.5, calling visit(x, y, w0, w1, w2) for each pixel it covers (within EDGE_TOLERANCE).
-template <class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int w, int h, F&& visit) {
+// i + 0.5, calling visit(x, y, w0, w1, w2) for each pixel it covers (within EDGE_TOLERANCE) that
+// `wanted(x, y, w0, w1, w2)` accepts. `wanted` is asked first: it is the cheaper test where most
+// pixels of a triangle's bounding box fail, and the order of the two tests changes nothing else.
+template <class W, class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int w, int h, W&& wanted, F&& visit) {
     float area2 = Cross(b - a, c - a);
     if (std::fabs(area2) < 1e-9f) return;
     float absArea = std::fabs(area2);
@@ -68,6 +70,7 @@ template <class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int w, int h,
             float w0 = Cross(b - p, c - p) / area2;
             float w1 = Cross(c - p, a - p) / area2;
             float w2 = 1.0f - w0 - w1;
+            if (!wanted(x, y, w0, w1, w2)) continue;
             // Signed distances to the three edges, in pixels.
             if (w0 * absArea / lenA < -EDGE_TOLERANCE || w1 * absArea / lenB < -EDGE_TOLERANCE ||
                 w2 * absArea / lenC < -EDGE_TOLERANCE)
@@ -115,12 +118,7 @@ Texture2D& TextureSpacePainter::LayerOf(Renderer& renderer) {
     } else {
         layer = Texture2D::Create(DEFAULT_LAYER_SIZE, DEFAULT_LAYER_SIZE);
         if (base) {
-            for (int y = 0; y < DEFAULT_LAYER_SIZE; ++y)
-                for (int x = 0; x < DEFAULT_LAYER_SIZE; ++x)
-                    layer->SetPixel(
-                        x, y,
-                        base->GetPixelBilinear((static_cast<float>(x) + 0.5f) / DEFAULT_LAYER_SIZE,
-                                               (static_cast<float>(y) + 0.5f) / DEFAULT_LAYER_SIZE));
+            base->ResampleInto(*layer);
         } else {
             layer->Fill(Color{1, 1, 1, 0});
         }
@@ -202,11 +200,12 @@ bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& 
         if (!box.Overlaps(lo, hi)) continue;
         Vector2 ua{uvs[i0].x * w, uvs[i0].y * h}, ub{uvs[i1].x * w, uvs[i1].y * h},
             uc{uvs[i2].x * w, uvs[i2].y * h};
-        Rasterise(ua, ub, uc, w, h, [&](int x, int y, float w0, float w1, float w2) {
+        auto inBox = [&](int x, int y, float w0, float w1, float w2) {
+            return stamp[static_cast<size_t>(y) * w + x] != mark && box.Contains(la * w0 + lb * w1 + lc * w2);
+        };
+        Rasterise(ua, ub, uc, w, h, inBox, [&](int x, int y, float w0, float w1, float w2) {
             size_t i = static_cast<size_t>(y) * w + x;
-            if (stamp[i] == mark) return;
             Vector3 p = la * w0 + lb * w1 + lc * w2;
-            if (!box.Contains(p)) return;
             if (obstacles && Occluded(p, box)) return;
             stamp[i] = mark;
             Color s =
@@ -215,11 +214,11 @@ bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& 
             uint8_t* d = &px[i * 4];
             // Colour moves towards the decal by its alpha; coverage accumulates ("over").
             for (int c = 0; c < 3; ++c) {
-                float dst = static_cast<float>(d[c]) / 255.0f;
+                float dst = ByteToUnit(d[c]);
                 float src = c == 0 ? s.r : (c == 1 ? s.g : s.b);
                 d[c] = ToByte(dst + (src - dst) * s.a);
             }
-            float da = static_cast<float>(d[3]) / 255.0f;
+            float da = ByteToUnit(d[3]);
             d[3] = ToByte(s.a + da * (1.0f - s.a));
             ++painted;
         });
@@ -251,7 +250,8 @@ void TextureSpacePainter::BuildDepthMap(const DecalRequest& request, const Box& 
             auto cell = [&](Vector3 p) {
                 return Vector2{(p.x + box.halfWidth) * sx, (p.y + box.halfHeight) * sy};
             };
-            Rasterise(cell(a), cell(b), cell(c), N, N, [&](int x, int y, float w0, float w1, float w2) {
+            auto any = [](int, int, float, float, float) { return true; };
+            Rasterise(cell(a), cell(b), cell(c), N, N, any, [&](int x, int y, float w0, float w1, float w2) {
                 float z = a.z * w0 + b.z * w1 + c.z * w2;
                 if (z < box.nearClip) return; // behind the spot's near plane: not in the way
                 float& d = depth[static_cast<size_t>(y) * N + x];
