@@ -24,27 +24,42 @@ float Cross(Vector2 a, Vector2 b) {
     return a.x * b.y - a.y * b.x;
 }
 
-// Bilinear, clamped to the edge: a decal must not wrap its left border onto its right one.
-Color SampleClamped(const Texture2D& t, float u, float v) {
-    const int w = t.Width(), h = t.Height();
-    float fx = Mathf::Clamp01(u) * static_cast<float>(w) - 0.5f;
-    float fy = Mathf::Clamp01(v) * static_cast<float>(h) - 0.5f;
-    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-    float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-    const std::vector<uint8_t>& d = t.Data();
-    auto at = [&](int x, int y, int c) {
-        x = Mathf::Clamp(x, 0, w - 1);
-        y = Mathf::Clamp(y, 0, h - 1);
-        return ByteToUnit(d[(static_cast<size_t>(y) * w + x) * 4 + c]);
-    };
-    float out[4];
-    for (int c = 0; c < 4; ++c) {
-        float a = at(x0, y0, c) + (at(x0 + 1, y0, c) - at(x0, y0, c)) * tx;
-        float b = at(x0, y0 + 1, c) + (at(x0 + 1, y0 + 1, c) - at(x0, y0 + 1, c)) * tx;
-        out[c] = a + (b - a) * ty;
-    }
-    return {out[0], out[1], out[2], out[3]};
+// floor() for the values here (finite, well inside the int range), without the library call.
+int Floor(float v) {
+    int i = static_cast<int>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
 }
+
+// Bilinear, clamped to the edge: a decal must not wrap its left border onto its right one. The
+// alpha comes first and alone: where the decal is clear the colour is never needed.
+struct DecalSample {
+    const Texture2D& t;
+    size_t i00 = 0, i10 = 0, i01 = 0, i11 = 0; // byte offsets of the four texels
+    float tx = 0, ty = 0;
+
+    DecalSample(const Texture2D& texture, float u, float v) : t(texture) {
+        const int w = t.Width(), h = t.Height();
+        float fx = Mathf::Clamp01(u) * static_cast<float>(w) - 0.5f;
+        float fy = Mathf::Clamp01(v) * static_cast<float>(h) - 0.5f;
+        int x0 = Floor(fx), y0 = Floor(fy);
+        tx = fx - static_cast<float>(x0);
+        ty = fy - static_cast<float>(y0);
+        auto at = [&](int x, int y) {
+            return (static_cast<size_t>(Mathf::Clamp(y, 0, h - 1)) * w + Mathf::Clamp(x, 0, w - 1)) * 4;
+        };
+        i00 = at(x0, y0);
+        i10 = at(x0 + 1, y0);
+        i01 = at(x0, y0 + 1);
+        i11 = at(x0 + 1, y0 + 1);
+    }
+    float Channel(int c) const {
+        const std::vector<uint8_t>& d = t.Data();
+        auto at = [&](size_t i) { return ByteToUnit(d[i + static_cast<size_t>(c)]); };
+        float a = at(i00) + (at(i10) - at(i00)) * tx;
+        float b = at(i01) + (at(i11) - at(i01)) * tx;
+        return a + (b - a) * ty;
+    }
+};
 
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
@@ -208,9 +223,10 @@ bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& 
             Vector3 p = la * w0 + lb * w1 + lc * w2;
             if (obstacles && Occluded(p, box)) return;
             stamp[i] = mark;
-            Color s =
-                SampleClamped(decal, p.x / (2 * box.halfWidth) + 0.5f, p.y / (2 * box.halfHeight) + 0.5f);
-            if (s.a <= 0) return;
+            const DecalSample sample(decal, p.x / (2 * box.halfWidth) + 0.5f, p.y / (2 * box.halfHeight) + 0.5f);
+            const float alpha = sample.Channel(3);
+            if (alpha <= 0) return;
+            const Color s{sample.Channel(0), sample.Channel(1), sample.Channel(2), alpha};
             uint8_t* d = &px[i * 4];
             // Colour moves towards the decal by its alpha; coverage accumulates ("over").
             for (int c = 0; c < 3; ++c) {
