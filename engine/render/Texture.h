@@ -3,6 +3,7 @@
 // by which backends key their GPU copies. Textures are held by shared_ptr; when the last owner lets
 // go, the active render backend is told to release the copy.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,16 @@ inline float ByteToUnit(uint8_t b) {
     return detail::BYTE_UNITS[b];
 }
 
+// lround(v * 255) of v clamped to 0..1, without the library call: for 0 <= x <= 255, x - floor(x)
+// is exact in float, so comparing it with one half rounds halves away from zero as lround does
+// (the same byte for every float; NaN goes through lround as before).
+inline uint8_t UnitToByte(float v) {
+    float x = Mathf::Clamp01(v) * 255.0f;
+    if (!(x >= 0.0f)) return static_cast<uint8_t>(std::lround(x));
+    int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
+
 // One pixel, 8 bits per channel.
 struct Color32 {
     uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -32,6 +43,14 @@ struct Color32 {
     static Color32 FromColor(Color c);
     Color ToColor() const;
 };
+
+inline Color32 Color32::FromColor(Color c) {
+    return {UnitToByte(c.r), UnitToByte(c.g), UnitToByte(c.b), UnitToByte(c.a)};
+}
+
+inline Color Color32::ToColor() const {
+    return {ByteToUnit(r), ByteToUnit(g), ByteToUnit(b), ByteToUnit(a)};
+}
 
 enum class FilterMode { Point, Bilinear, Trilinear };
 enum class TextureWrapMode { Repeat, Clamp };

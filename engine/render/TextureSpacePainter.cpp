@@ -61,9 +61,6 @@ struct DecalSample {
     }
 };
 
-uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
-}
 
 // Rasterises triangle (a, b, c), given in pixel coordinates of a w × h grid with pixel centres at
 // i + 0.5, calling visit(x, y, w0, w1, w2) for each pixel it covers (within EDGE_TOLERANCE) that
@@ -232,10 +229,10 @@ bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& 
             for (int c = 0; c < 3; ++c) {
                 float dst = ByteToUnit(d[c]);
                 float src = c == 0 ? s.r : (c == 1 ? s.g : s.b);
-                d[c] = ToByte(dst + (src - dst) * s.a);
+                d[c] = UnitToByte(dst + (src - dst) * s.a);
             }
             float da = ByteToUnit(d[3]);
-            d[3] = ToByte(s.a + da * (1.0f - s.a));
+            d[3] = UnitToByte(s.a + da * (1.0f - s.a));
             ++painted;
         });
     }
