@@ -91,6 +91,30 @@ template <class W, class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int 
         }
 }
 
+// A small main texture resampled into a default-sized layer. Clients share their eye and mark
+// pictures, and resampling is most of a first paint, so the last few results are kept (by the
+// texture, its revision and its wrap mode) and copied.
+void ResampleCached(const Texture2D& base, Texture2D& layer) {
+    struct Kept {
+        uint64_t id, revision;
+        TextureWrapMode wrap;
+        int width, height;
+        std::vector<uint8_t> pixels;
+    };
+    static constexpr size_t KEPT = 4;
+    static auto* kept = new std::vector<Kept>; // newest last
+    for (auto it = kept->begin(); it != kept->end(); ++it)
+        if (it->id == base.Id() && it->revision == base.Revision() && it->wrap == base.wrapMode &&
+            it->width == layer.Width() && it->height == layer.Height()) {
+            layer.MutableData() = it->pixels;
+            std::rotate(it, it + 1, kept->end());
+            return;
+        }
+    base.ResampleInto(layer);
+    if (kept->size() >= KEPT) kept->erase(kept->begin());
+    kept->push_back({base.Id(), base.Revision(), base.wrapMode, layer.Width(), layer.Height(), layer.Data()});
+}
+
 } // namespace
 
 struct TextureSpacePainter::Box {
@@ -130,7 +154,7 @@ Texture2D& TextureSpacePainter::LayerOf(Renderer& renderer) {
     } else {
         layer = Texture2D::Create(DEFAULT_LAYER_SIZE, DEFAULT_LAYER_SIZE);
         if (base) {
-            base->ResampleInto(*layer);
+            ResampleCached(*base, *layer);
         } else {
             layer->Fill(Color{1, 1, 1, 0});
         }
