@@ -275,6 +275,7 @@ TEST_F(WorldTest, StructureChangesCountCreationsAndDestructionsOnly) {
     go->SetActive(false);
     go->transform()->SetLocalPosition({1, 2, 3});
     EXPECT_EQ(world.StructureChanges(), before + 2) << "activity and movement are not structure";
+    EXPECT_EQ(world.StartsSoFar(), 1u) << "the recorder started in the first frame";
     world.DestroyImmediate(rec);
     world.Destroy(go);
     world.Step(0.016f);
