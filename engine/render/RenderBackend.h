@@ -23,6 +23,10 @@ public:
     virtual ~RenderBackend() = default;
     virtual const char* Name() const = 0;
 
+    // Whether meshes are drawn at all: work that only changes what a mesh looks like (bending a
+    // skinned mesh) can be skipped when they are not (the null backend).
+    virtual bool DrawsMeshes() const { return true; }
+
     // Draws one camera now into its target texture (or the screen).
     virtual void Render(Camera& camera) = 0;
     // Builds the named shaders from their sources now; false with `error` naming the first source
