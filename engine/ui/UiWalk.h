@@ -36,6 +36,8 @@ struct UiItem {
     int clip = -1;       // the innermost clip it lies in (UiWalk::ClipRect), -1 for none
 };
 
+class UiHitMap;
+
 class UiWalk {
 public:
     // This frame's walk of `world`, built now if it is not current.
@@ -58,6 +60,7 @@ public:
     const UiItem* Hit(Vector2 screenPoint) const;
 
 private:
+    friend class UiHitMap;
     struct Clip {
         RectTransform* rect;
         int outer; // the clip it lies in, -1 for none
@@ -82,6 +85,29 @@ private:
     std::vector<SeenScroll> scrolls;
     const World* builtFor = nullptr;
     uint64_t builtVersion = 0;
+};
+
+// Where the interface takes a press, as it is at the moment the map is taken: each raycast target's
+// screen rectangle with the rectangles of the clips it lies in, for the targets whose canvas groups
+// let them take hits (a graphic that narrows its shape is asked itself inside its rectangle).
+// Covered(point) is then EventSystem::IsPointerOverUI(world, point) as of that
+// moment, in a few comparisons instead of working out every rectangle and group again. For one who
+// asks about many points while nothing can move (the bot looking for room on the screen within one
+// frame); it does not follow later changes: take it again.
+class UiHitMap {
+public:
+    void Take(World& world);
+    bool Covered(Vector2 screenPoint) const;
+
+private:
+    struct Target {
+        const Graphic* graphic;
+        Rect rect;
+        int clip; // into clipRects, -1 for none
+    };
+    std::vector<Target> targets;
+    std::vector<Rect> clipRects; // each clip's own rectangle, unclipped
+    std::vector<int> clipOuter;  // the clip each clip lies in, -1 for none
 };
 
 } // namespace engine

@@ -124,7 +124,16 @@ bool BotFinger::IsFreeSpot(Vector2 p) const {
     if (p.x < EDGE_MARGIN || p.y < EDGE_MARGIN || p.x > w - EDGE_MARGIN || p.y > h - EDGE_MARGIN)
         return false;
     // A finger on an interface element would press it (and the joystick would walk).
-    return !EventSystem::IsPointerOverUI(world, p);
+    return !OverInterface().Covered(p);
+}
+
+const UiHitMap& BotFinger::OverInterface() const {
+    if (overInterfaceFrame != world.FrameCount() || overInterfaceVersion != World::HierarchyVersion()) {
+        overInterface.Take(world);
+        overInterfaceFrame = world.FrameCount();
+        overInterfaceVersion = World::HierarchyVersion();
+    }
+    return overInterface;
 }
 
 bool BotFinger::FindFreeSpot(Vector2 away, Vector2& spot) const {

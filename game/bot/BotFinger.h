@@ -4,6 +4,7 @@
 // all through the input layer as a person's would arrive.
 #include "engine/core/Engine.h"
 #include "engine/input/KeyCode.h"
+#include "engine/ui/UiWalk.h"
 #include "game/bot/BotSettings.h"
 #include "game/scene/GameScene.h"
 
@@ -36,6 +37,7 @@ private:
     void Drag(engine::Vector2 delta);
     bool IsFreeSpot(engine::Vector2 point) const;
     bool FindFreeSpot(engine::Vector2 away, engine::Vector2& spot) const;
+    const engine::UiHitMap& OverInterface() const;
 
     engine::World& world;
     const SceneParts& parts;
@@ -43,4 +45,10 @@ private:
     FingerState finger = FingerState::Up;
     engine::Vector2 fingerAt;
     int fingerWait = 0;
+    // What is over the interface, taken at the first question of a frame and kept for the frame's
+    // other questions (a search asks about dozens of points; nothing moves while the bot thinks),
+    // or until the object tree changes shape.
+    mutable engine::UiHitMap overInterface;
+    mutable long long overInterfaceFrame = -1;
+    mutable uint64_t overInterfaceVersion = 0;
 };
