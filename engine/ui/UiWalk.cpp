@@ -180,13 +180,9 @@ void UiHitMap::Take(World& world) {
         clipOuter.push_back(c.outer);
     }
     // Topmost first, as a hit is looked for; the answer is the same in any order.
-    for (auto it = walk.items.rbegin(); it != walk.items.rend(); ++it) {
-        const Graphic* g = it->graphic;
-        if (!g->raycastTarget) continue;
-        const GameObject& go = *g->gameObject();
-        if (!CanvasGroup::EffectiveBlocksRaycasts(go) || !(CanvasGroup::EffectiveAlpha(go) > 0)) continue;
-        targets.push_back({g, g->GetRectTransform()->GetScreenRect(), it->clip});
-    }
+    for (auto it = walk.items.rbegin(); it != walk.items.rend(); ++it)
+        if (it->graphic->raycastTarget)
+            targets.push_back({it->graphic, it->graphic->GetRectTransform()->GetScreenRect(), it->clip});
 }
 
 bool UiHitMap::Covered(Vector2 p) const {
@@ -195,7 +191,12 @@ bool UiHitMap::Covered(Vector2 p) const {
         bool inside = true;
         for (int i = t.clip; i >= 0 && inside; i = clipOuter[static_cast<size_t>(i)])
             inside = clipRects[static_cast<size_t>(i)].Contains(p);
-        if (inside && t.graphic->ContainsScreenPoint(p)) return true;
+        if (!inside) continue;
+        if (t.groups < 0) {
+            const GameObject& go = *t.graphic->gameObject();
+            t.groups = CanvasGroup::EffectiveBlocksRaycasts(go) && CanvasGroup::EffectiveAlpha(go) > 0;
+        }
+        if (t.groups && t.graphic->ContainsScreenPoint(p)) return true;
     }
     return false;
 }

@@ -87,13 +87,13 @@ private:
     uint64_t builtVersion = 0;
 };
 
-// Where the interface takes a press, as it is at the moment the map is taken: each raycast target's
-// screen rectangle with the rectangles of the clips it lies in, for the targets whose canvas groups
-// let them take hits (a graphic that narrows its shape is asked itself inside its rectangle).
-// Covered(point) is then EventSystem::IsPointerOverUI(world, point) as of that
-// moment, in a few comparisons instead of working out every rectangle and group again. For one who
-// asks about many points while nothing can move (the bot looking for room on the screen within one
-// frame); it does not follow later changes: take it again.
+// Where the interface takes a press while nothing changes: the screen rectangle of each raycast
+// target with the rectangles of the clips it lies in, worked out once when the map is taken.
+// Covered(point) is EventSystem::IsPointerOverUI(world, point), in a few comparisons instead of
+// working out every rectangle again; canvas groups and a graphic that narrows its shape are asked
+// only about the targets a point falls in. For one who asks about many points while nothing can
+// move (the bot looking for room on the screen); it does not follow changes made after it is
+// taken: take it again.
 class UiHitMap {
 public:
     void Take(World& world);
@@ -103,7 +103,8 @@ private:
     struct Target {
         const Graphic* graphic;
         Rect rect;
-        int clip; // into clipRects, -1 for none
+        int clip;               // into clipRects, -1 for none
+        mutable int groups = -1; // whether its canvas groups let it take hits: 1, 0, -1 not asked yet
     };
     std::vector<Target> targets;
     std::vector<Rect> clipRects; // each clip's own rectangle, unclipped

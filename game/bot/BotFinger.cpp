@@ -119,24 +119,19 @@ bool BotFinger::FingerOnScreen(int fingerId) const {
     return false;
 }
 
-bool BotFinger::IsFreeSpot(Vector2 p) const {
+bool BotFinger::AwayFromEdges(Vector2 p) const {
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-    if (p.x < EDGE_MARGIN || p.y < EDGE_MARGIN || p.x > w - EDGE_MARGIN || p.y > h - EDGE_MARGIN)
-        return false;
+    return !(p.x < EDGE_MARGIN || p.y < EDGE_MARGIN || p.x > w - EDGE_MARGIN || p.y > h - EDGE_MARGIN);
+}
+
+bool BotFinger::IsFreeSpot(Vector2 p) const {
     // A finger on an interface element would press it (and the joystick would walk).
-    return !OverInterface().Covered(p);
+    return AwayFromEdges(p) && !EventSystem::IsPointerOverUI(world, p);
 }
 
-const UiHitMap& BotFinger::OverInterface() const {
-    if (overInterfaceFrame != world.FrameCount() || overInterfaceVersion != World::HierarchyVersion()) {
-        overInterface.Take(world);
-        overInterfaceFrame = world.FrameCount();
-        overInterfaceVersion = World::HierarchyVersion();
-    }
-    return overInterface;
-}
-
-bool BotFinger::FindFreeSpot(Vector2 away, Vector2& spot) const {
+bool BotFinger::FindFreeSpot(Vector2 away, Vector2& spot) {
+    overInterface.Take(world);
+    const auto free = [&](Vector2 p) { return AwayFromEdges(p) && !overInterface.Covered(p); };
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
     const Vector2 middle{w * 0.5f, h * 0.5f};
     const float length = std::sqrt(away.x * away.x + away.y * away.y);
@@ -146,7 +141,7 @@ bool BotFinger::FindFreeSpot(Vector2 away, Vector2& spot) const {
     // button would be lifted at its first move, and put down at the same place again.
     const auto roomy = [&](Vector2 p) {
         for (float t : {0.0f, 0.1f, 0.5f, 1.0f})
-            if (!IsFreeSpot({p.x + dir.x * reach * t, p.y + dir.y * reach * t})) return false;
+            if (!free({p.x + dir.x * reach * t, p.y + dir.y * reach * t})) return false;
         return true;
     };
     // Put the finger down on the far side of the middle from where it will go, to have room.
@@ -169,7 +164,7 @@ bool BotFinger::FindFreeSpot(Vector2 away, Vector2& spot) const {
     // Crowded: any free spot, for a short drag.
     for (const auto& o : OFFSETS) {
         const Vector2 p{middle.x + o[0] * w, middle.y + o[1] * h};
-        if (IsFreeSpot(p) && IsFreeSpot({p.x + dir.x, p.y + dir.y})) {
+        if (free(p) && free({p.x + dir.x, p.y + dir.y})) {
             spot = p;
             return true;
         }

@@ -36,8 +36,8 @@ private:
     enum class FingerState { Up, Placing, Down, Lifting };
     void Drag(engine::Vector2 delta);
     bool IsFreeSpot(engine::Vector2 point) const;
-    bool FindFreeSpot(engine::Vector2 away, engine::Vector2& spot) const;
-    const engine::UiHitMap& OverInterface() const;
+    bool AwayFromEdges(engine::Vector2 point) const;
+    bool FindFreeSpot(engine::Vector2 away, engine::Vector2& spot);
 
     engine::World& world;
     const SceneParts& parts;
@@ -45,10 +45,7 @@ private:
     FingerState finger = FingerState::Up;
     engine::Vector2 fingerAt;
     int fingerWait = 0;
-    // What is over the interface, taken at the first question of a frame and kept for the frame's
-    // other questions (a search asks about dozens of points; nothing moves while the bot thinks),
-    // or until the object tree changes shape.
-    mutable engine::UiHitMap overInterface;
-    mutable long long overInterfaceFrame = -1;
-    mutable uint64_t overInterfaceVersion = 0;
+    // What is over the interface, taken at the start of a search for room (which asks about dozens
+    // of points while nothing moves) and kept for the search.
+    engine::UiHitMap overInterface;
 };
