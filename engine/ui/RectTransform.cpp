@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/ui/Canvas.h"
 
@@ -31,6 +32,30 @@ struct RectTransformPlacement {
             rt.kept = f;
         }
         return f;
+    }
+
+    // The root canvas (RootCanvas()) and its scale factor (1 without one). In a reading scope the
+    // walk up stops at the nearest RectTransform above, whose answer is kept: the outermost canvas
+    // is the outermost above it when there is one, else the outermost below it.
+    static float ScreenScale(const RectTransform& rt) { return Root(rt).second; }
+    static std::pair<const Canvas*, float> Root(const RectTransform& rt) {
+        if (gReading == 0) {
+            const Canvas* root = rt.RootCanvas();
+            return {root, root ? root->ScaleFactor() : 1.0f};
+        }
+        if (rt.rootKeptFor == gReading) return {rt.keptRoot, rt.keptScale};
+        const RectTransform* parent = rt.ParentRect();
+        const Transform* stop = parent ? parent->transform() : nullptr;
+        const Canvas* found = nullptr;
+        for (const Transform* t = rt.transform(); t != stop; t = t->Parent())
+            if (const Canvas* c = t->gameObject()->GetComponent<Canvas>()) found = c;
+        std::pair<const Canvas*, float> above = parent ? Root(*parent) : std::pair<const Canvas*, float>{nullptr, 1.0f};
+        std::pair<const Canvas*, float> root =
+            above.first ? above : std::pair<const Canvas*, float>{found, found ? found->ScaleFactor() : 1.0f};
+        rt.rootKeptFor = gReading;
+        rt.keptRoot = root.first;
+        rt.keptScale = root.second;
+        return root;
     }
 };
 
@@ -100,8 +125,7 @@ Rect RectTransform::GetWorldRect() const {
 
 Rect RectTransform::GetScreenRect() const {
     Rect r = GetWorldRect();
-    const Canvas* root = RootCanvas();
-    float s = root ? root->ScaleFactor() : 1.0f;
+    float s = RectTransformPlacement::ScreenScale(*this);
     return Rect(r.x * s, r.y * s, r.width * s, r.height * s);
 }
 
