@@ -44,13 +44,19 @@ struct DecalSample {
         int x0 = Floor(fx), y0 = Floor(fy);
         tx = fx - static_cast<float>(x0);
         ty = fy - static_cast<float>(y0);
-        auto at = [&](int x, int y) {
-            return (static_cast<size_t>(Mathf::Clamp(y, 0, h - 1)) * w + Mathf::Clamp(x, 0, w - 1)) * 4;
-        };
-        i00 = at(x0, y0);
-        i10 = at(x0 + 1, y0);
-        i01 = at(x0, y0 + 1);
-        i11 = at(x0 + 1, y0 + 1);
+        const size_t left = static_cast<size_t>(Mathf::Clamp(x0, 0, w - 1));
+        const size_t right = static_cast<size_t>(Mathf::Clamp(x0 + 1, 0, w - 1));
+        const size_t low = static_cast<size_t>(Mathf::Clamp(y0, 0, h - 1)) * w;
+        const size_t high = static_cast<size_t>(Mathf::Clamp(y0 + 1, 0, h - 1)) * w;
+        i00 = (low + left) * 4;
+        i10 = (low + right) * 4;
+        i01 = (high + left) * 4;
+        i11 = (high + right) * 4;
+    }
+    // All four texels clear: the alpha is 0 whatever the weights (most of a decal's square is).
+    bool Clear() const {
+        const std::vector<uint8_t>& d = t.Data();
+        return (d[i00 + 3] | d[i10 + 3] | d[i01 + 3] | d[i11 + 3]) == 0;
     }
     float Channel(int c) const {
         const std::vector<uint8_t>& d = t.Data();
@@ -245,6 +251,7 @@ bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& 
             if (obstacles && Occluded(p, box)) return;
             stamp[i] = mark;
             const DecalSample sample(decal, p.x / (2 * box.halfWidth) + 0.5f, p.y / (2 * box.halfHeight) + 0.5f);
+            if (sample.Clear()) return;
             const float alpha = sample.Channel(3);
             if (alpha <= 0) return;
             const Color s{sample.Channel(0), sample.Channel(1), sample.Channel(2), alpha};
