@@ -1,7 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "engine/ui/Canvas.h"
 
@@ -20,54 +19,8 @@ Frame ScreenFrame() {
     return {{0, 0}, {1, 1}, Rect(0, 0, s.x, s.y)};
 }
 
-Frame Compute(const RectTransform& rt);
-} // namespace
-
-struct RectTransformPlacement {
-    static Frame Of(const RectTransform& rt) {
-        if (gReading != 0 && rt.keptFor == gReading) return rt.kept;
-        Frame f = Compute(rt);
-        if (gReading != 0) {
-            rt.keptFor = gReading;
-            rt.kept = f;
-        }
-        return f;
-    }
-
-    // The root canvas (RootCanvas()) and its scale factor (1 without one). In a reading scope the
-    // walk up stops at the nearest RectTransform above, whose answer is kept: the outermost canvas
-    // is the outermost above it when there is one, else the outermost below it.
-    static float ScreenScale(const RectTransform& rt) { return Root(rt).second; }
-    static std::pair<const Canvas*, float> Root(const RectTransform& rt) {
-        if (gReading == 0) {
-            const Canvas* root = rt.RootCanvas();
-            return {root, root ? root->ScaleFactor() : 1.0f};
-        }
-        if (rt.rootKeptFor == gReading) return {rt.keptRoot, rt.keptScale};
-        const RectTransform* parent = rt.ParentRect();
-        const Transform* stop = parent ? parent->transform() : nullptr;
-        const Canvas* found = nullptr;
-        for (const Transform* t = rt.transform(); t != stop; t = t->Parent())
-            if (const Canvas* c = t->gameObject()->GetComponent<Canvas>()) found = c;
-        std::pair<const Canvas*, float> above = parent ? Root(*parent) : std::pair<const Canvas*, float>{nullptr, 1.0f};
-        std::pair<const Canvas*, float> root =
-            above.first ? above : std::pair<const Canvas*, float>{found, found ? found->ScaleFactor() : 1.0f};
-        rt.rootKeptFor = gReading;
-        rt.keptRoot = root.first;
-        rt.keptScale = root.second;
-        return root;
-    }
-};
-
-namespace {
-Frame Compute(const RectTransform& rt) {
-    const Canvas* canvas = rt.GetComponent<Canvas>();
-    if (canvas && canvas->IsRootCanvas()) {
-        Vector2 size = Canvas::ScreenSize() / canvas->ScaleFactor();
-        return {{0, 0}, {1, 1}, Rect(0, 0, size.x, size.y)};
-    }
-    const RectTransform* parent = rt.ParentRect();
-    Frame p = parent ? RectTransformPlacement::Of(*parent) : ScreenFrame();
+// The element's place from its parent's (the screen's when it has no parent RectTransform).
+Frame Place(const RectTransform& rt, const Frame& p) {
     Vector2 pMin{p.local.x, p.local.y}, pSize{p.local.width, p.local.height};
     Vector2 aMin = pMin + Vector2::Scale(rt.anchorMin, pSize);
     Vector2 aMax = pMin + Vector2::Scale(rt.anchorMax, pSize);
@@ -81,6 +34,66 @@ Frame Compute(const RectTransform& rt) {
     return f;
 }
 
+Frame RootCanvasFrame(const Canvas& canvas) {
+    Vector2 size = Canvas::ScreenSize() / canvas.ScaleFactor();
+    return {{0, 0}, {1, 1}, Rect(0, 0, size.x, size.y)};
+}
+
+Frame Compute(const RectTransform& rt) {
+    const Canvas* canvas = rt.GetComponent<Canvas>();
+    if (canvas && canvas->IsRootCanvas()) return RootCanvasFrame(*canvas);
+    const RectTransform* parent = rt.ParentRect();
+    return Place(rt, parent ? Compute(*parent) : ScreenFrame());
+}
+} // namespace
+
+// In a reading scope an element's place, root canvas and scale factor are worked out together, once,
+// from its nearest RectTransform above (kept in turn): the outermost canvas is the outermost above
+// that one when there is one, else the outermost between the two. Outside a scope each is worked out
+// on its own, as asked.
+struct RectTransformPlacement {
+    static void Keep(const RectTransform& rt) {
+        if (rt.keptFor == gReading) return;
+        const Canvas* own = rt.GetComponent<Canvas>();
+        if (own && own->IsRootCanvas()) {
+            rt.kept = RootCanvasFrame(*own);
+            rt.keptRoot = own;
+            rt.keptScale = own->ScaleFactor();
+        } else {
+            const RectTransform* parent = rt.ParentRect();
+            if (parent) Keep(*parent);
+            rt.kept = Place(rt, parent ? parent->kept : ScreenFrame());
+            const Transform* stop = parent ? parent->transform() : nullptr;
+            const Canvas* found = own;
+            for (const Transform* t = rt.transform()->Parent(); t != stop; t = t->Parent())
+                if (const Canvas* c = t->gameObject()->GetComponent<Canvas>()) found = c;
+            if (parent && parent->keptRoot) {
+                rt.keptRoot = parent->keptRoot;
+                rt.keptScale = parent->keptScale;
+            } else {
+                rt.keptRoot = found;
+                rt.keptScale = found ? found->ScaleFactor() : 1.0f;
+            }
+        }
+        rt.keptFor = gReading;
+    }
+    static Frame Of(const RectTransform& rt) {
+        if (gReading == 0) return Compute(rt);
+        Keep(rt);
+        return rt.kept;
+    }
+    // The root canvas's scale factor, 1 without one.
+    static float ScreenScale(const RectTransform& rt) {
+        if (gReading == 0) {
+            const Canvas* root = rt.RootCanvas();
+            return root ? root->ScaleFactor() : 1.0f;
+        }
+        Keep(rt);
+        return rt.keptScale;
+    }
+};
+
+namespace {
 Rect ToCanvas(const Frame& f) {
     float x0 = f.origin.x + f.local.x * f.scale.x, x1 = f.origin.x + f.local.XMax() * f.scale.x;
     float y0 = f.origin.y + f.local.y * f.scale.y, y1 = f.origin.y + f.local.YMax() * f.scale.y;

@@ -77,9 +77,9 @@ public:
 
 private:
     friend struct RectTransformPlacement;
-    mutable uint64_t keptFor = 0; // the reading scope `kept` belongs to; 0 for none
+    // What a reading scope keeps: the place, the root canvas and its scale factor.
+    mutable uint64_t keptFor = 0; // the reading scope they belong to; 0 for none
     mutable Placement kept;
-    mutable uint64_t rootKeptFor = 0; // the same for the root canvas and its scale factor
     mutable const Canvas* keptRoot = nullptr;
     mutable float keptScale = 1;
 };
