@@ -120,12 +120,13 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& in) {
 void Texture2D::Fill(Color c) {
     const Color32 v = Color32::FromColor(c);
     const uint8_t texel[4] = {v.r, v.g, v.b, v.a};
-    // Through a plain pointer and a count read once: written through the vector, each byte store
-    // might change the vector itself, and the loop went a byte at a time.
     uint8_t* d = pixels.data();
-    const size_t n = pixels.size() / 4;
-    for (size_t i = 0; i < n; ++i)
-        std::memcpy(d + i * 4, texel, 4);
+    const size_t size = pixels.size();
+    if (size < 4) return;
+    // One texel, then what is written so far copied after itself until the texture is full.
+    std::memcpy(d, texel, 4);
+    for (size_t done = 4; done < size; done *= 2)
+        std::memcpy(d + done, d, std::min(done, size - done));
 }
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {
