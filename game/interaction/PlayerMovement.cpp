@@ -19,7 +19,7 @@ void PlayerMovement::Update() {
     if (!control) return;
     if (engine::Time::TimeScale() == 0) return;
     if (UI::HelpWindow* help = helpWindow.Get(); help && help->IsVisible()) return;
-    // Behind any other window or screen the player stands still too.
-    if (UI::WindowStack::AnyOpen()) return;
+    // Behind any other window to read or answer the player stands still too.
+    if (UI::WindowStack::HoldsPlayer()) return;
     control->UpdateControl();
 }

@@ -297,7 +297,8 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
                                        return Services::Ads().Overlay() || Services::Ads().ConsentDialog() ||
                                               Services::StoreReview().Dialog();
                                    },
-                                   .layer = UI::WindowStack::SERVICE});
+                                   .layer = UI::WindowStack::SERVICE,
+                                   .holdsPlayer = false});
         Transform* ui = canvasObject->transform();
         Transform* hud = SafeArea(w, "HudSafeArea", ui)->transform();
         parts.money = BuildMoney(w, hud);
@@ -315,7 +316,8 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
         UI::WindowStack::Register(loading->GetComponent<Image>(),
                                   {.name = "Loading", .isOpen = [loading = Ref<GameObject>(loading)] {
                                        return loading && loading->ActiveInHierarchy();
-                                   }});
+                                   },
+                                   .holdsPlayer = false});
 
         // The catalogue, with what it applies purchases to.
         GameObject* upgradesObject = Node(w, "UpgradesManager");

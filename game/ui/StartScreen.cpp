@@ -47,7 +47,7 @@ void StartScreen::Start() {
     subscribed = true;
     // The day's title stands in front of the game until it ends; the new-symptoms window waits for
     // the player, who closes it with its button, H or the back gesture.
-    UI::WindowStack::Register(this, {.name = "DayTitle", .isOpen = [] { return IsActive(); }});
+    UI::WindowStack::Register(this, {.name = "DayTitle", .isOpen = [] { return IsActive(); }, .holdsPlayer = false});
     UI::WindowStack::Register(
         this, {.name = "NewSymptoms",
                .isOpen = [this] { return newSymptomsWindow && newSymptomsWindow->ActiveInHierarchy(); },

@@ -59,6 +59,12 @@ bool WindowStack::AnyOpen() {
     return Top() != nullptr;
 }
 
+bool WindowStack::HoldsPlayer() {
+    for (const Entry& e : Entries())
+        if (Live(e) && e.window.holdsPlayer && e.window.isOpen && e.window.isOpen()) return true;
+    return false;
+}
+
 std::vector<const WindowStack::Window*> WindowStack::All() {
     std::vector<const Window*> all;
     for (const Entry& e : Entries())

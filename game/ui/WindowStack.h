@@ -44,6 +44,9 @@ public:
         bool backCloses = true;
         // Its keys are served while the game is paused (time stopped); the others wait.
         bool whilePaused = false;
+        // The player stands still while it is up (a window to read or answer); a screen that only
+        // passes (the day's title, the loading screen) leaves the view free to turn.
+        bool holdsPlayer = true;
         // The window's frame on screen, for the layout checks; may stay empty (a full screen).
         engine::Ref<engine::RectTransform> panel;
     };
@@ -54,6 +57,8 @@ public:
 
     // Whether any registered window is up.
     static bool AnyOpen();
+    // Whether a window that holds the player still is up.
+    static bool HoldsPlayer();
     // The open window on the highest layer (the later registered of equals); null when none is up.
     static const Window* Top();
     // The registered windows, open or not (for tools and tests).

@@ -148,6 +148,19 @@ TEST_F(WindowStackTest, AWindowWithoutCloseMustBeAnsweredAndAGoneOwnerTakesItsWi
     EXPECT_TRUE(help->open);
 }
 
+TEST_F(WindowStackTest, APassingScreenHidesTheGamesControlsButLeavesThePlayerFree) {
+    Flag* title = Make("title");
+    bool up = true;
+    WindowStack::Register(title, {.name = "title", .isOpen = [&] { return up; }, .holdsPlayer = false});
+    EXPECT_TRUE(WindowStack::AnyOpen());
+    EXPECT_FALSE(WindowStack::HoldsPlayer());
+    Flag* help = Make("help");
+    help->Register({KeyCode::H});
+    up = false;
+    Tap(KeyCode::H);
+    EXPECT_TRUE(WindowStack::HoldsPlayer());
+}
+
 TEST_F(WindowStackTest, ThePointerIsFreeWhileAWindowIsUpOnAComputer) {
     Flag* help = Make("help");
     help->Register({KeyCode::H});
