@@ -1,5 +1,7 @@
 #include "game/interaction/PlayerMovement.h"
 
+#include <cmath>
+
 #include "engine/app/Application.h"
 #include "engine/physics/CharacterController.h"
 #include "game/ui/HelpWindow.h"
@@ -19,4 +21,10 @@ void PlayerMovement::Update() {
     if (engine::Time::TimeScale() == 0) return;
     if (UI::HelpWindow* help = helpWindow.Get(); help && help->IsVisible()) return;
     control->UpdateControl();
+}
+
+void PlayerMovement::SetLookSensitivity(float sensitivity) {
+    if (!(sensitivity > 0) || !std::isfinite(sensitivity)) return;
+    mobileControl.lookSensitivity = desktopControl.lookSensitivity = webPCControl.lookSensitivity =
+        webMobileControl.lookSensitivity = sensitivity;
 }
