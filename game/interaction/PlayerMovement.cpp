@@ -1,5 +1,7 @@
 #include "game/interaction/PlayerMovement.h"
 
+#include <cmath>
+
 #include "engine/app/Application.h"
 #include "engine/physics/CharacterController.h"
 #include "game/ui/HelpWindow.h"
@@ -22,4 +24,10 @@ void PlayerMovement::Update() {
     // Behind any other window to read or answer the player stands still too.
     if (UI::WindowStack::HoldsPlayer()) return;
     control->UpdateControl();
+}
+
+void PlayerMovement::SetLookSensitivity(float sensitivity) {
+    if (!(sensitivity > 0) || !std::isfinite(sensitivity)) return;
+    mobileControl.lookSensitivity = desktopControl.lookSensitivity = webPCControl.lookSensitivity =
+        webMobileControl.lookSensitivity = sensitivity;
 }

@@ -28,6 +28,11 @@ public:
     // The running scheme (one of the four above), chosen on the first frame.
     IPlayerControl* control = nullptr;
 
+    // The player's look sensitivity (the settings' value; 1 turns as the designer set), for every
+    // scheme. Values at or below 0, or not numbers, are refused and keep the current one.
+    void SetLookSensitivity(float sensitivity);
+    float LookSensitivity() const { return mobileControl.lookSensitivity; }
+
 protected:
     void Start() override;
     void Update() override;
