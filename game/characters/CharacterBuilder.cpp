@@ -19,11 +19,19 @@ namespace CharacterKit {
 CharacterMaterials CharacterMaterials::Create(std::shared_ptr<Texture2D> eyeTexture,
                                               std::shared_ptr<Texture2D> lungsTexture) {
     CharacterMaterials m;
+    // Skin, lips and the ultraviolet layers take their marks as paint over a clear map (an unset
+    // map would read as opaque white): each renderer's paint starts as a copy of this one.
+    auto unpainted = Texture2D::Create(4, 4);
+    unpainted->name = "Unpainted";
+    unpainted->Fill(Color::Clear());
+    unpainted->Apply();
     m.skin = Material::Create("Skin", "Skin");
     m.skin->SetMainColor({0.87f, 0.69f, 0.56f, 1});
+    m.skin->SetMainTexture(unpainted);
     m.eyes = Material::Create("Eyes_Mat", "Lit");
     m.eyes->SetMainTexture(std::move(eyeTexture));
-    m.lips = Material::Create("Lips", "Lit");
+    m.lips = Material::Create("Lips", "Skin");
+    m.lips->SetMainTexture(unpainted);
     m.lips->SetMainColor({0.70f, 0.40f, 0.38f, 1});
     m.hair = Material::Create("Hair", "Lit");
     m.hair->SetMainColor({0.2f, 0.14f, 0.09f, 1});
@@ -34,11 +42,7 @@ CharacterMaterials CharacterMaterials::Create(std::shared_ptr<Texture2D> eyeText
     // The glow is the base colour times the mark's own: near white, so a green mark glows green (a
     // violet base turned every mark almost black), with a touch of the lamp's violet.
     m.ultraviolet->SetMainColor({1.0f, 0.9f, 1.0f, 0.0f});
-    // Nothing glows until a mark is painted: the layer's paint starts as a copy of this clear texture
-    // (an unset texture would read as opaque white and light the whole layer).
-    auto unpainted = Texture2D::Create(4, 4);
-    unpainted->name = "UltravioletUnpainted";
-    unpainted->Apply();
+    // Nothing glows until a mark is painted.
     m.ultraviolet->SetMainTexture(unpainted);
     m.lungs = Material::Create("Lungs", "Lungs");
     m.lungs->SetMainTexture(std::move(lungsTexture));

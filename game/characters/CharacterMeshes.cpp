@@ -178,10 +178,14 @@ constexpr FaceShape FACES[FACE_SHAPES] = {
     {1.03f, 0.94f, 0.12f, 0.004f, 0.017f, 0.95f, 0.010f},
 };
 
+constexpr float HEAD_SCALE = 1.1f;
 constexpr float NOSE_TIP_Y = -0.22f; // on the unit sphere of the head
 constexpr float MOUTH_Y = -0.47f;
-constexpr float EYE_X = 0.36f, EYE_Y = 0.10f;
-constexpr float BROW_X = 0.37f, BROW_Y = 0.29f;
+// The eyes are drawn large, as a phone game draws them, so that a sign in them reads from the
+// booth: EYE_RADIUS (metres, for a 1.75 m body) with EYE_SHOW of it in front of the socket.
+constexpr float EYE_X = 0.40f, EYE_Y = 0.08f;
+constexpr float EYE_RADIUS = 0.0225f, EYE_SHOW = 0.0105f;
+constexpr float BROW_X = 0.40f, BROW_Y = 0.31f;
 
 struct Head {
     Vector3 center; // Head joint space
@@ -200,10 +204,10 @@ struct Head {
         const float u = d.x, v = d.y;
         float dz = 0;
         for (float side : {-1.0f, 1.0f}) {
-            dz -= 0.011f * Gauss(u - side * EYE_X, 0.15f) * Gauss(v - EYE_Y, 0.09f); // eye sockets
+            dz -= 0.009f * Gauss(u - side * EYE_X, 0.21f) * Gauss(v - EYE_Y, 0.13f); // eye sockets
             dz += face.cheeks * Gauss(u - side * 0.45f, 0.14f) * Gauss(v + 0.08f, 0.12f);
         }
-        dz += 0.005f * Gauss(v - 0.25f, 0.07f) * Gauss(u, 0.42f); // brow ridge
+        dz += 0.005f * Gauss(v - 0.27f, 0.07f) * Gauss(u, 0.42f); // brow ridge
         // The nose: a ridge from between the eyes that grows towards the tip, then a short base.
         const float ridge = v > NOSE_TIP_Y ? Smooth(0.16f, NOSE_TIP_Y, v) : Gauss(v - NOSE_TIP_Y, 0.06f);
         const float noseWidth = face.noseWidth * (0.05f + 0.07f * Smooth(0.1f, NOSE_TIP_Y, v));
@@ -342,6 +346,26 @@ void AddEyeball(MeshBuilder& b, Vector3 center, float radius) {
             b.AddTriangle(p, q, t);
             b.AddTriangle(p, t, s);
         }
+}
+
+// A thin tube along a circle of latitude `theta` (from the +z pole) of the sphere of `radius` round
+// `center`, from angle a0 to a1 around the pole (0 is +x, a quarter turn is up): a lash line.
+void AddArc(MeshBuilder& b, Vector3 center, float radius, float theta, float a0, float a1, float thickness) {
+    constexpr int ROWS = 10, COLS = 6;
+    SurfaceGrid g(ROWS, COLS, true);
+    for (int r = 0; r < ROWS; ++r) {
+        const float a = Mathf::LerpUnclamped(a0, a1, static_cast<float>(r) / static_cast<float>(ROWS - 1));
+        const Vector3 out{std::sin(theta) * std::cos(a), std::sin(theta) * std::sin(a), std::cos(theta)};
+        const Vector3 along{-std::sin(a), std::cos(a), 0};
+        const Vector3 side = Vector3::Cross(along, out).Normalized();
+        const float taper = 0.35f + 0.65f * std::sin(Mathf::PI * static_cast<float>(r) / static_cast<float>(ROWS - 1));
+        for (int c = 0; c < COLS; ++c) {
+            const float t = 2 * Mathf::PI * static_cast<float>(c) / static_cast<float>(COLS);
+            g.At(r, c) = center + out * radius + (out * std::cos(t) + side * std::sin(t)) * (thickness * taper);
+        }
+    }
+    g.ComputeNormals(center);
+    b.AddPatch(g, {0, ROWS - 1, 0, COLS, {0, 0, 1, 1}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -514,8 +538,9 @@ Body MakeBody(const BodyShape& shape) {
     b.legKeys = Keys(f ? FEMALE_LEG : MALE_LEG, std::size(MALE_LEG), legScale, g);
     b.armKeys = Keys(MALE_ARM, std::size(MALE_ARM), b.upperArm / 0.295f, g, f ? 0.88f : 1.0f);
 
-    // The head: a little less than proportional to the body.
-    const float hs = std::pow(ls, 0.3f);
+    // The head: a little less than proportional to the body, and larger than life (the stylised
+    // proportions of a phone game, so that a face reads from the booth).
+    const float hs = HEAD_SCALE * std::pow(ls, 0.3f);
     b.head.face = FACES[std::clamp(shape.face, 0, FACE_SHAPES - 1)];
     b.head.rx = (f ? 0.074f : 0.078f) * hs;
     b.head.ry = (f ? 0.110f : 0.116f) * hs;
@@ -1037,16 +1062,23 @@ CharacterMeshes GenerateCharacter(const BodyShape& shape) {
     MeshBuilder face, scalp, eyes, lips, brows;
     face.AddPatch(head, {0, head.Rows() - 1, 0, HEAD_FACE_COLS, FULL});
     scalp.AddPatch(head, {0, head.Rows() - 1, HEAD_FACE_COLS, head.Cols(), FULL});
-    const float eyeRadius = 0.0135f * std::pow(b.ls, 0.3f);
+    const float eyeRadius = EYE_RADIUS * std::pow(b.ls, 0.3f);
     for (float side : {-1.0f, 1.0f}) {
         const Vector3 socket = h.FrontPoint(side * EYE_X, EYE_Y);
-        AddEyeball(eyes, socket - Vector3{0, 0, eyeRadius - 0.0055f}, eyeRadius);
+        const Vector3 eye = socket - Vector3{0, 0, eyeRadius - EYE_SHOW};
+        AddEyeball(eyes, eye, eyeRadius);
+        // The upper lash line, in the brows' colour, along the top of the eye where it meets the lid.
+        AddArc(brows, eye, eyeRadius + 0.0012f, 57 * DEG, side < 0 ? 20 * DEG : 30 * DEG,
+               side < 0 ? 150 * DEG : 160 * DEG, 0.0017f);
         const Vector3 brow = h.FrontPoint(side * BROW_X, BROW_Y);
-        AddEllipsoid(brows, brow + Vector3{0, 0, -0.002f}, {0.022f * h.face.width, 0.0035f, 0.006f},
-                     Quaternion::Euler(0, side * 18, -side * 6), 6, 10);
+        AddEllipsoid(brows, brow + Vector3{0, 0, -0.002f}, {0.027f * h.face.width, 0.0048f, 0.0065f},
+                     Quaternion::Euler(0, side * 18, -side * 7), 6, 10);
     }
+    // Two lips either side of the mouth's line.
     const Vector3 mouth = h.FrontPoint(0, MOUTH_Y);
-    AddEllipsoid(lips, mouth + Vector3{0, 0, -0.004f}, {0.023f * h.face.width, 0.0085f, 0.008f},
+    AddEllipsoid(lips, mouth + Vector3{0, 0.0042f, -0.0042f}, {0.026f * h.face.width, 0.0052f, 0.0078f},
+                 Quaternion::Identity(), 8, 12);
+    AddEllipsoid(lips, mouth + Vector3{0, -0.0048f, -0.0042f}, {0.024f * h.face.width, 0.0068f, 0.0084f},
                  Quaternion::Identity(), 8, 12);
     out.face = face.Build("Face", false);
     out.scalp = scalp.Build("Scalp", false);
