@@ -184,7 +184,7 @@ constexpr float MOUTH_Y = -0.47f;
 // The eyes are drawn large, as a phone game draws them, so that a sign in them reads from the
 // booth: EYE_RADIUS (metres, for a 1.75 m body) with EYE_SHOW of it in front of the socket.
 constexpr float EYE_X = 0.40f, EYE_Y = 0.08f;
-constexpr float EYE_RADIUS = 0.0225f, EYE_SHOW = 0.0105f;
+constexpr float EYE_RADIUS = 0.0245f, EYE_SHOW = 0.0118f;
 constexpr float BROW_X = 0.40f, BROW_Y = 0.31f;
 
 struct Head {
@@ -348,24 +348,38 @@ void AddEyeball(MeshBuilder& b, Vector3 center, float radius) {
         }
 }
 
-// A thin tube along a circle of latitude `theta` (from the +z pole) of the sphere of `radius` round
-// `center`, from angle a0 to a1 around the pole (0 is +x, a quarter turn is up): a lash line.
-void AddArc(MeshBuilder& b, Vector3 center, float radius, float theta, float a0, float a1, float thickness) {
-    constexpr int ROWS = 10, COLS = 6;
-    SurfaceGrid g(ROWS, COLS, true);
-    for (int r = 0; r < ROWS; ++r) {
-        const float a = Mathf::LerpUnclamped(a0, a1, static_cast<float>(r) / static_cast<float>(ROWS - 1));
-        const Vector3 out{std::sin(theta) * std::cos(a), std::sin(theta) * std::sin(a), std::cos(theta)};
-        const Vector3 along{-std::sin(a), std::cos(a), 0};
+// A thin tube through `points`, thinning towards its ends: lash lines and wrinkles. Normals face
+// away from `inside`.
+void AddCurve(MeshBuilder& b, const std::vector<Vector3>& points, Vector3 inside, float thickness) {
+    constexpr int COLS = 6;
+    const int rows = static_cast<int>(points.size());
+    SurfaceGrid g(rows, COLS, true);
+    for (int r = 0; r < rows; ++r) {
+        const size_t i = static_cast<size_t>(r);
+        const Vector3 along = (points[std::min(i + 1, points.size() - 1)] - points[i > 0 ? i - 1 : 0]).Normalized();
+        const Vector3 out = (points[i] - inside).Normalized();
         const Vector3 side = Vector3::Cross(along, out).Normalized();
-        const float taper = 0.35f + 0.65f * std::sin(Mathf::PI * static_cast<float>(r) / static_cast<float>(ROWS - 1));
+        const Vector3 up = Vector3::Cross(side, along).Normalized();
+        const float taper =
+            0.3f + 0.7f * std::sin(Mathf::PI * static_cast<float>(r) / static_cast<float>(rows - 1));
         for (int c = 0; c < COLS; ++c) {
             const float t = 2 * Mathf::PI * static_cast<float>(c) / static_cast<float>(COLS);
-            g.At(r, c) = center + out * radius + (out * std::cos(t) + side * std::sin(t)) * (thickness * taper);
+            g.At(r, c) = points[i] + (up * std::cos(t) + side * std::sin(t)) * (thickness * taper);
         }
     }
-    g.ComputeNormals(center);
-    b.AddPatch(g, {0, ROWS - 1, 0, COLS, {0, 0, 1, 1}});
+    g.ComputeNormals(inside);
+    b.AddPatch(g, {0, rows - 1, 0, COLS, {0, 0, 1, 1}});
+}
+
+// Points along a circle of latitude `theta` (from the +z pole) of the sphere of `radius` round
+// `center`, from angle a0 to a1 around the pole (0 is +x, a quarter turn is up).
+std::vector<Vector3> Arc(Vector3 center, float radius, float theta, float a0, float a1, int n = 10) {
+    std::vector<Vector3> out;
+    for (int i = 0; i < n; ++i) {
+        const float a = Mathf::LerpUnclamped(a0, a1, static_cast<float>(i) / static_cast<float>(n - 1));
+        out.push_back(center + Vector3{std::sin(theta) * std::cos(a), std::sin(theta) * std::sin(a), std::cos(theta)} * radius);
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1062,14 +1076,15 @@ CharacterMeshes GenerateCharacter(const BodyShape& shape) {
     MeshBuilder face, scalp, eyes, lips, brows;
     face.AddPatch(head, {0, head.Rows() - 1, 0, HEAD_FACE_COLS, FULL});
     scalp.AddPatch(head, {0, head.Rows() - 1, HEAD_FACE_COLS, head.Cols(), FULL});
-    const float eyeRadius = EYE_RADIUS * std::pow(b.ls, 0.3f);
+    const float eyeRadius = EYE_RADIUS; // every body alike: a small head has no smaller sign
     for (float side : {-1.0f, 1.0f}) {
         const Vector3 socket = h.FrontPoint(side * EYE_X, EYE_Y);
         const Vector3 eye = socket - Vector3{0, 0, eyeRadius - EYE_SHOW};
         AddEyeball(eyes, eye, eyeRadius);
         // The upper lash line, in the brows' colour, along the top of the eye where it meets the lid.
-        AddArc(brows, eye, eyeRadius + 0.0012f, 57 * DEG, side < 0 ? 20 * DEG : 30 * DEG,
-               side < 0 ? 150 * DEG : 160 * DEG, 0.0017f);
+        AddCurve(brows, Arc(eye, eyeRadius + 0.0012f, 57 * DEG, side < 0 ? 20 * DEG : 30 * DEG,
+                            side < 0 ? 150 * DEG : 160 * DEG),
+                 eye, 0.0017f);
         const Vector3 brow = h.FrontPoint(side * BROW_X, BROW_Y);
         AddEllipsoid(brows, brow + Vector3{0, 0, -0.002f}, {0.027f * h.face.width, 0.0048f, 0.0065f},
                      Quaternion::Euler(0, side * 18, -side * 7), 6, 10);
@@ -1080,6 +1095,35 @@ CharacterMeshes GenerateCharacter(const BodyShape& shape) {
                  Quaternion::Identity(), 8, 12);
     AddEllipsoid(lips, mouth + Vector3{0, -0.0048f, -0.0042f}, {0.024f * h.face.width, 0.0068f, 0.0084f},
                  Quaternion::Identity(), 8, 12);
+    // The elderly look's creases, just over the skin: three lines across the forehead, folds from
+    // the nose to the corners of the mouth, bags under the eyes, crow's feet.
+    MeshBuilder wrinkles;
+    auto onFace = [&](float u, float v, float lift = 0.0012f) {
+        const Vector3 p = h.FrontPoint(u, v);
+        return p + (p - h.center).Normalized() * lift;
+    };
+    auto line = [&](std::initializer_list<std::pair<float, float>> uv, float thickness) {
+        std::vector<Vector3> points;
+        const auto* k = uv.begin();
+        for (size_t i = 0; i + 1 < uv.size(); ++i)
+            for (int j = 0; j < 4; ++j) {
+                const float t = static_cast<float>(j) / 4;
+                points.push_back(onFace(Mathf::LerpUnclamped(k[i].first, k[i + 1].first, t),
+                                        Mathf::LerpUnclamped(k[i].second, k[i + 1].second, t)));
+            }
+        points.push_back(onFace(k[uv.size() - 1].first, k[uv.size() - 1].second));
+        AddCurve(wrinkles, points, h.center, thickness);
+    };
+    for (float y : {0.46f, 0.53f, 0.60f})
+        line({{-0.34f, y - 0.02f}, {0, y + 0.01f}, {0.34f, y - 0.02f}}, 0.0011f);
+    for (float side : {-1.0f, 1.0f}) {
+        line({{side * 0.17f, -0.15f}, {side * 0.27f, -0.33f}, {side * 0.28f, -0.50f}}, 0.0013f);
+        line({{side * (EYE_X - 0.15f), EYE_Y - 0.17f}, {side * EYE_X, EYE_Y - 0.21f}, {side * (EYE_X + 0.15f), EYE_Y - 0.17f}},
+             0.0011f);
+        for (float dv : {-0.05f, 0.03f})
+            line({{side * (EYE_X + 0.24f), EYE_Y + dv}, {side * (EYE_X + 0.34f), EYE_Y + dv * 1.6f}}, 0.0008f);
+    }
+    out.wrinkles = wrinkles.Build("Wrinkles", false);
     out.face = face.Build("Face", false);
     out.scalp = scalp.Build("Scalp", false);
     out.eyes = eyes.Build("Eyes", false);

@@ -39,6 +39,7 @@ void ModelMaker::Prepare() {
     Collect(hairRoot, hairStyles);
     Collect(outfitRoot, outfits);
     if (elderlyHair) elderlyHair->SetActive(false);
+    if (elderlyFace) elderlyFace->SetActive(false);
     hairIndex = outfitIndex = colorSetIndex = -1;
     elderly = false;
     prepared = true;
@@ -72,6 +73,7 @@ void ModelMaker::SetElderly() {
             if (h) h->SetActive(false);
         elderlyHair->SetActive(true);
     }
+    if (elderlyFace) elderlyFace->SetActive(true);
     ApplyColors(elderlyColors, &elderlyBlend);
     elderly = true;
 }

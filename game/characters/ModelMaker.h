@@ -47,6 +47,8 @@ public:
     std::vector<Ref<GameObject>> outfits;
     // Shown by SetElderly in place of the chosen hair style (the chosen one stays when unset).
     Ref<GameObject> elderlyHair;
+    // Shown by SetElderly beside everything else (the creases of an older face); hidden by Prepare.
+    Ref<GameObject> elderlyFace;
     std::vector<TintTarget> tintTargets;
     std::vector<ColorSet> colorSets;
     // Applied over the chosen set by SetElderly (grey hair, paler skin).
