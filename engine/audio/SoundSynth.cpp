@@ -62,7 +62,7 @@ public:
             const float y = slot;
             c.low = y * (1 - DAMP) + c.low * DAMP;
             slot = in * INPUT + c.low * FEEDBACK;
-            c.at = (c.at + 1) % c.line.size();
+            if (++c.at == c.line.size()) c.at = 0;
             out += y;
         }
         for (Pass& p : passes) {
@@ -70,7 +70,7 @@ public:
             const float y = slot;
             slot = out + y * 0.5f;
             out = y - out * 0.5f;
-            p.at = (p.at + 1) % p.line.size();
+            if (++p.at == p.line.size()) p.at = 0;
         }
         return out;
     }
@@ -132,22 +132,28 @@ struct Note {
 
 void AddNote(std::vector<float>& out, int rate, const Wavetable& wave, const Note& n, float detuneCents) {
     const size_t size = out.size();
-    const float ring = n.pluck ? std::min(n.length + n.release, n.pluckDecay * 5) : n.length + n.release;
+    // Held for its length, then released (a pluck decays all the while).
+    const float ring = n.length + n.release;
     const int frames = static_cast<int>(ring * static_cast<float>(rate));
+    const int attack = std::max(1, static_cast<int>(n.attack * static_cast<float>(rate)));
+    const int held = static_cast<int>(n.length * static_cast<float>(rate));
+    const int release = std::max(1, static_cast<int>(n.release * static_cast<float>(rate)));
     const double step = n.frequency / static_cast<double>(rate);
     const double spread = detuneCents > 0 ? std::pow(2.0, detuneCents / 1200.0) : 1.0;
+    // The pluck's decay as a factor per sample, not an exponential each time.
+    const float fall = n.pluck ? std::exp(-1.0f / (n.pluckDecay * static_cast<float>(rate))) : 1.0f;
+    float decay = 1;
     double p1 = 0, p2 = 0.37;
-    const size_t first = static_cast<size_t>(n.start);
+    size_t at = static_cast<size_t>(n.start) % size;
     for (int i = 0; i < frames; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(rate);
-        float env = n.attack > 0 ? std::min(1.0f, t / n.attack) : 1.0f;
-        if (n.pluck)
-            env *= std::exp(-t / n.pluckDecay);
-        else if (t > n.length)
-            env *= std::max(0.0f, 1 - (t - n.length) / std::max(1e-3f, n.release));
+        float env = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
+        env *= decay;
+        decay *= fall;
+        if (i > held) env *= std::max(0.0f, 1 - static_cast<float>(i - held) / static_cast<float>(release));
         float v = wave(p1);
         if (detuneCents > 0) v = 0.5f * (v + wave(p2));
-        out[(first + static_cast<size_t>(i)) % size] += v * env * n.level;
+        out[at] += v * env * n.level;
+        if (++at == size) at = 0;
         p1 += step * spread;
         p2 += step / spread;
     }

@@ -179,8 +179,8 @@ constexpr FaceShape FACES[FACE_SHAPES] = {
 };
 
 constexpr float HEAD_SCALE = 1.1f;
-constexpr float NOSE_TIP_Y = -0.22f; // on the unit sphere of the head
-constexpr float MOUTH_Y = -0.47f;
+constexpr float NOSE_TIP_Y = -0.17f; // on the unit sphere of the head
+constexpr float MOUTH_Y = -0.41f;
 // The eyes are drawn large, as a phone game draws them, so that a sign in them reads from the
 // booth: EYE_RADIUS (metres, for a 1.75 m body) with EYE_SHOW of it in front of the socket.
 constexpr float EYE_X = 0.40f;
@@ -856,8 +856,12 @@ void AddShell(MeshBuilder& m, const Head& h, const HairShell& s, int cols = 36) 
     m.AddPatch(g, {0, g.Rows() - 1, 0, s.fullRing ? cols : cols - 1, {0, 0, 1, 1}});
 }
 
+// The larger head's eyes sit higher on it than life: hairlines at the front go up with them.
+constexpr float HAIRLINE_LIFT = 0.18f;
+
 HairShell Shell(float front, float sides, float back, std::function<float(float, float)> thickness) {
     HairShell s;
+    front -= HAIRLINE_LIFT;
     s.thetaMax = [=](float phi) { return AroundHead(phi, front, sides, back); };
     s.thickness = std::move(thickness);
     return s;
@@ -927,7 +931,7 @@ std::vector<CharacterLook> MakeHair(const Body& b, CharacterLook& elderly) {
         out.push_back({"Curly", {HairPart("Curly", curly)}});
         const float capEdge = 1.22f;
         AddShell(cap, h, Shell(capEdge, 1.42f, 1.55f, EvenHair(0.015f, 0.97f)));
-        AddVisor(cap, h, capEdge * 0.98f, 0.015f);
+        AddVisor(cap, h, (capEdge - HAIRLINE_LIFT) * 0.98f, 0.015f);
         HairShell band;
         band.fullRing = false;
         band.phi0 = 60;
