@@ -32,10 +32,12 @@ public:
                 v /= peak;
         table[SIZE] = table[0];
     }
-    float operator()(double phase) const {
-        const double x = (phase - std::floor(phase)) * SIZE;
+    float operator()(double phase) const { return At(static_cast<float>(phase - std::floor(phase))); }
+    // `phase` already in [0, 1): what a voice keeping its own phase there reads, without a floor.
+    float At(float phase) const {
+        const float x = phase * SIZE;
         const int i = std::min(SIZE - 1, static_cast<int>(x));
-        const float f = static_cast<float>(x - i);
+        const float f = x - static_cast<float>(i);
         return table[static_cast<size_t>(i)] + (table[static_cast<size_t>(i) + 1] - table[static_cast<size_t>(i)]) * f;
     }
 
@@ -138,24 +140,24 @@ void AddNote(std::vector<float>& out, int rate, const Wavetable& wave, const Not
     const int attack = std::max(1, static_cast<int>(n.attack * static_cast<float>(rate)));
     const int held = static_cast<int>(n.length * static_cast<float>(rate));
     const int release = std::max(1, static_cast<int>(n.release * static_cast<float>(rate)));
-    const double step = n.frequency / static_cast<double>(rate);
     const double spread = detuneCents > 0 ? std::pow(2.0, detuneCents / 1200.0) : 1.0;
+    const float step1 = static_cast<float>(n.frequency * spread / rate), step2 = static_cast<float>(n.frequency / spread / rate);
     // The pluck's decay as a factor per sample, not an exponential each time.
     const float fall = n.pluck ? std::exp(-1.0f / (n.pluckDecay * static_cast<float>(rate))) : 1.0f;
     float decay = 1;
-    double p1 = 0, p2 = 0.37;
+    float p1 = 0, p2 = 0.37f; // phases in [0, 1)
     size_t at = static_cast<size_t>(n.start) % size;
     for (int i = 0; i < frames; ++i) {
         float env = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
         env *= decay;
         decay *= fall;
         if (i > held) env *= std::max(0.0f, 1 - static_cast<float>(i - held) / static_cast<float>(release));
-        float v = wave(p1);
-        if (detuneCents > 0) v = 0.5f * (v + wave(p2));
+        float v = wave.At(p1);
+        if (detuneCents > 0) v = 0.5f * (v + wave.At(p2));
         out[at] += v * env * n.level;
         if (++at == size) at = 0;
-        p1 += step * spread;
-        p2 += step / spread;
+        if ((p1 += step1) >= 1) p1 -= 1;
+        if ((p2 += step2) >= 1) p2 -= 1;
     }
 }
 
