@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -278,6 +279,37 @@ Summary Summarize(const std::vector<PlayerRun>& runs, int days, const UpgradeCat
         }
         f.medianOwnedDay = tools.empty() ? 1 : SpreadOf(ownedAll).p50;
         s.signs.push_back(f);
+    }
+
+    const std::pair<const char*, std::function<bool(const Player&)>> kinds[] = {
+        {"every player", [](const Player&) { return true; }},
+        {"watch rewarded ads", [](const Player& p) { return p.bot.watchesAds; }},
+        {"watch no ads", [](const Player& p) { return !p.bot.watchesAds; }},
+        {"save up for tools", [](const Player& p) { return p.bot.savesForTools; }},
+        {"spend on enhancements", [](const Player& p) { return !p.bot.savesForTools; }},
+    };
+    for (const auto& [name, belongs] : kinds) {
+        GroupFigures g;
+        g.name = name;
+        std::vector<double> finalMoney;
+        double dayCount = 0;
+        for (const PlayerRun& r : runs) {
+            if (!belongs(r.player) || r.days.empty()) continue;
+            ++g.players;
+            finalMoney.push_back(static_cast<double>(r.days.back().money));
+            g.upgradesOwned += static_cast<double>(r.purchases.size());
+            for (const PlayerDay& d : r.days) {
+                g.infectedPerDay += d.infectedPassed;
+                g.rewardedAdsPerDay += d.rewardedAds;
+                ++dayCount;
+            }
+        }
+        if (g.players == 0) continue;
+        g.finalMoney = SpreadOf(finalMoney);
+        g.upgradesOwned /= g.players;
+        g.infectedPerDay /= dayCount;
+        g.rewardedAdsPerDay /= dayCount;
+        s.groups.push_back(g);
     }
 
     // ---- where the content works against the player ----

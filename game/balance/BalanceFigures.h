@@ -92,6 +92,16 @@ struct SignFigures {
     double medianOwnedDay = 0;      // the day the median player owns all of them; NEVER when not in the run
 };
 
+// The players of one kind (watching ads or not, saving or spending), side by side.
+struct GroupFigures {
+    std::string name;
+    int players = 0;
+    Spread finalMoney;           // on the last day
+    double infectedPerDay = 0;   // infected let in, mean per player and day
+    double upgradesOwned = 0;    // bought or unlocked by the last day, mean per player
+    double rewardedAdsPerDay = 0;
+};
+
 struct Warning {
     std::string kind; // "sign-before-tool", "unaffordable-upgrade", "reward-below-tool"
     int day = 0;
@@ -104,6 +114,7 @@ struct Summary {
     std::vector<DayFigures> perDay;
     std::vector<UpgradeFigures> upgrades;
     std::vector<SignFigures> signs;
+    std::vector<GroupFigures> groups;
     std::vector<Warning> warnings;
 };
 

@@ -299,6 +299,15 @@ std::string ReportJson(const Summary& s, const std::vector<PlayerRun>& runs, con
                          {"tools", f.tools},
                          {"medianOwnedDay", f.medianOwnedDay == NEVER ? Json(nullptr) : Json(f.medianOwnedDay)}});
     j["dangerousSigns"] = signs;
+    Json groups = Json::array();
+    for (const GroupFigures& g : s.groups)
+        groups.push_back({{"players", g.name},
+                          {"count", g.players},
+                          {"finalMoney", SpreadJson(g.finalMoney)},
+                          {"infectedPassedPerDay", g.infectedPerDay},
+                          {"upgradesBought", g.upgradesOwned},
+                          {"rewardedAdsPerDay", g.rewardedAdsPerDay}});
+    j["byKindOfPlayer"] = groups;
     Json players = Json::array();
     for (const PlayerRun& r : runs) {
         Json p = ProfileJson(r.player);
@@ -387,6 +396,15 @@ std::string ReportHtml(const Summary& s, const std::vector<PlayerRun>& runs, con
           << Escape(tools.empty() ? "the face shows it" : tools) << "</td><td>"
           << (f.medianOwnedDay == NEVER ? std::string("never") : "day " + Num(f.medianOwnedDay)) << "</td></tr>";
     }
+    h << "</table></section>\n";
+    h << "<section style=\"margin-top:16px\"><h2>By kind of player</h2><table><tr><th>players</th><th>how many</th>"
+         "<th>money on the last day (p10 / median / p90)</th><th>infected let in a day</th><th>upgrades bought</th>"
+         "<th>rewarded ads a day</th></tr>";
+    for (const GroupFigures& g : s.groups)
+        h << "<tr><td>" << Escape(g.name) << "</td><td>" << g.players << "</td><td>$" << Num(g.finalMoney.p10)
+          << " / $" << Num(g.finalMoney.p50) << " / $" << Num(g.finalMoney.p90) << "</td><td>"
+          << Num(g.infectedPerDay, 2) << "</td><td>" << Num(g.upgradesOwned, 1) << "</td><td>"
+          << Num(g.rewardedAdsPerDay, 2) << "</td></tr>";
     h << "</table></section>\n</body></html>\n";
     return h.str();
 }
