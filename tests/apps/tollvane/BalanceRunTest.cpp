@@ -41,8 +41,7 @@ Result RunTollvane(const std::string& args) {
 }
 
 fs::path ContentFolder() {
-    const char* content = std::getenv("TOLLVANE_CONTENT");
-    return content ? content : "content";
+    return fs::path(TOLLVANE_SOURCE_DIR) / "content";
 }
 
 std::string Read(const fs::path& file) {

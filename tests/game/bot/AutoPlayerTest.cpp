@@ -209,6 +209,20 @@ protected:
 
     // Plays from the stored progress until `done` or `maxFrames`; `eachFrame` sees every frame.
     // Returns the day lines printed.
+    // The prices and days the shop's cases are worked out with, whatever the shipped catalogue says.
+    void ShopCatalog() {
+        const struct {
+            const char* name;
+            int day, cost;
+        } entries[] = {{"ThermometerUnlock", 2, 100}, {"XRayRange1", 3, 60}, {"Seats1", 3, 80}, {"PulseReading", 4, 150}};
+        for (const auto& u : content.upgrades)
+            for (const auto& e : entries)
+                if (u->name == e.name) {
+                    u->availableOnDay = e.day;
+                    u->cost = e.cost;
+                }
+    }
+
     // The bot's profile for the next Play ("key=value,...", as --bot takes it).
     void Profile(const std::string& text) {
         std::string error;
@@ -497,6 +511,7 @@ class AutoPlayerShop : public AutoPlayerScene, public ::testing::WithParamInterf
 // window at the end.
 TEST_P(AutoPlayerShop, SavesForTheNextToolBeforeEnhancements) {
     const ShopCase c = GetParam();
+    ShopCatalog();
     Profile(c.profile);
     ServiceSettings settings;
     settings.ads.fillRate = c.adFill;
@@ -522,6 +537,7 @@ TEST_P(AutoPlayerShop, SavesForTheNextToolBeforeEnhancements) {
 // sale), not from how the page looks: with every price painted in the unaffordable colour and every
 // tab under its dark cover, the same things are bought.
 TEST_F(AutoPlayerScene, TheShopDecidesFromMoneyPricesAndOwnedFeaturesNotFromHowThePageLooks) {
+    ShopCatalog();
     PlayerPrefs::SetInt("Day", 3);
     PlayerPrefs::SetInt(UpgradesSystem::MoneyManager::MONEY_KEY, 500);
     const auto disguise = [](const SceneParts& p) {
