@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <locale>
 #include <sstream>
 
 namespace {
@@ -10,11 +11,12 @@ constexpr const char* SOURCE_KEYS[BotSettings::SOURCE_COUNT] = {"miss.face", "mi
                                                                 "miss.lungs"};
 
 bool ReadChance(const std::string& value, float& out) {
-    // std::from_chars for floating point reads the "C" way whatever the locale.
+    // Read the "C" way whatever the locale; the whole text must be the number.
+    std::istringstream in(value);
+    in.imbue(std::locale::classic());
     double v = 0;
-    const char* end = value.data() + value.size();
-    auto [ptr, ec] = std::from_chars(value.data(), end, v);
-    if (ec != std::errc() || ptr != end || !std::isfinite(v) || v < 0 || v > 1) return false;
+    in >> v;
+    if (in.fail() || !in.eof() || !std::isfinite(v) || v < 0 || v > 1) return false;
     out = static_cast<float>(v);
     return true;
 }
