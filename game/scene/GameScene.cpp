@@ -32,6 +32,7 @@
 #include "game/scene/CheckpointScene.h"
 #include "game/scene/ClientTemplate.h"
 #include "game/scene/InteractionScene.h"
+#include "game/scene/PauseScene.h"
 #include "game/scene/PlayerScene.h"
 #include "game/scene/SceneKit.h"
 #include "game/ui/HelpWindow.h"
@@ -180,6 +181,7 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
     for (auto* s : slots) start->symptomSlots.emplace_back(s);
     ButtonParts close = MakeButton(world, "CloseButton", window->transform(), Loc(content, "close") + " (H)", GOOD,
                                    {0.5f, 0}, {0.5f, 0}, {0, 80}, {420, 100}, 40);
+    Localized(close.label, "close", "", " (H)");
     start->closeNewSymptomsButton = close.button;
     window->gameObject()->SetActive(false);
     start->newSymptomsWindow = window->gameObject();
@@ -327,6 +329,8 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
         // Interaction and player scene parts are added here (see InteractionScene.h / PlayerScene.h).
         BuildPlayerAndWindow(w, content, parts);
         BuildInteraction(w, content, parts);
+        BuildFirstDayGuide(w, content, parts);
+        BuildPauseMenu(w, content, parts);
     });
     return parts;
 }

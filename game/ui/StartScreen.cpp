@@ -44,6 +44,13 @@ void StartScreen::Start() {
     GlobalEventManager::Get().GetEvent<OnResultsFinishedEvent>().Subscribe<&StartScreen::OnResultsFinished>(
         this);
     subscribed = true;
+    LocalizationManager::LanguageChanged().AddListener(this, [this] {
+        if (Text* text = dayText.Get(); text && IsActive()) text->text = DayTitle();
+    });
+}
+
+std::string StartScreen::DayTitle() {
+    return LocalizationManager::GetLocalization("day") + " " + std::to_string(GameManager::GameProgress().Day());
 }
 
 void StartScreen::OnDestroy() {
@@ -67,8 +74,7 @@ void StartScreen::Show() {
     title.Kill();
     RectTransform* rect = nullptr;
     if (Text* text = dayText.Get()) {
-        text->text = LocalizationManager::GetLocalization("day") + " " +
-                     std::to_string(GameManager::GameProgress().Day());
+        text->text = DayTitle();
         rect = RectTransform::Of(*text->gameObject());
         rect->anchoredPosition.y -= static_cast<float>(text->fontSize);
     }

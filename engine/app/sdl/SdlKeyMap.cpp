@@ -94,6 +94,8 @@ KeyCode SdlKeyMap::FromSdl(int32_t k) {
         return KeyCode::KeypadDivide;
     case SDLK_KP_PERIOD:
         return KeyCode::KeypadPeriod;
+    case SDLK_AC_BACK:
+        return KeyCode::Back;
     default:
         return KeyCode::None;
     }
