@@ -308,7 +308,8 @@ SceneParts BuildGame(World& world, const GameContent& content, const PlayOptions
     SceneParts parts = BuildGameScene(world, content);
     // The bot knows the booth: it plays without the first-day guide, which stays unseen for a person
     // who plays this data folder later.
-    if (FirstDayGuide* guide = parts.guide.Get()) guide->enabled = !options.autoplay;
+    // (The screenshots show it, following the bot's steps.)
+    if (FirstDayGuide* guide = parts.guide.Get()) guide->enabled = !options.autoplay || !options.screenshotDir.empty();
     if (PauseMenu* pause = parts.pauseMenu.Get()) {
         // The bot plays on where a person would look away.
         pause->pauseOnFocusLoss = !options.autoplay;

@@ -102,7 +102,7 @@ SettingsWindow* BuildSettingsWindow(World& world, const GameContent& content, Tr
     // The question over the window: what goes, and that it cannot be undone.
     Image* cover = Panel(world, "Confirmation", w, {0, 0, 0, 0.6f}, {0, 0}, {1, 1});
     settings->confirmation = cover->gameObject();
-    Image* dialog = Panel(world, "Dialog", cover->transform(), PANEL, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 480});
+    Image* dialog = Panel(world, "Dialog", cover->transform(), CARD, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 480});
     Localized(Label(world, "Question", dialog->transform(), Loc(content, "resetQuestion"), HEADING_SIZE,
                     TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -60}, {-40, 80}, ACCENT),
               "resetQuestion");
@@ -164,18 +164,20 @@ void BuildFirstDayGuide(World& world, const GameContent& content, SceneParts& pa
     auto* guide = holder->AddComponent<FirstDayGuide>();
     guide->xray = parts.xray;
     // Under the top row (seats, money), clear of the aim point at the screen's centre.
-    Image* box = Panel(world, "Content", safe, PANEL, {0.5f, 1}, {0.5f, 1}, {0, -HUD_DEPTH - 95}, {WINDOW_WIDTH, 170});
+    // The title row (title, the answer to the step just done, the skip button) over three lines of
+    // the step, the width of the box.
+    Image* box = Panel(world, "Content", safe, PANEL, {0.5f, 1}, {0.5f, 1}, {0, -HUD_DEPTH - 130}, {WINDOW_WIDTH, 240});
     guide->content = box->gameObject();
-    Localized(Label(world, "Title", box->transform(), Loc(content, "guideTitle"), SMALL_SIZE, TextAnchor::UpperLeft,
-                    {0, 1}, {1, 1}, {-120, -28}, {-280, 40}, ACCENT),
+    Localized(Label(world, "Title", box->transform(), Loc(content, "guideTitle"), SMALL_SIZE, TextAnchor::MiddleLeft,
+                    {0, 1}, {0, 1}, {170, -50}, {300, 60}, ACCENT),
               "guideTitle");
-    guide->stepText = Label(world, "Step", box->transform(), "", BODY_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 1},
-                            {-120, -16}, {-280, -60});
-    guide->answerText = Label(world, "Answer", box->transform(), "", SMALL_SIZE, TextAnchor::UpperRight, {1, 1},
-                              {1, 1}, {-125, -28}, {220, 40}, GOOD);
-    guide->skipButton = TextButton(world, content, "SkipButton", box->transform(), "guideSkip", MUTED, {1, 0},
-                                   {-125, 55}, {220, 84}, SMALL_SIZE)
+    guide->answerText = Label(world, "Answer", box->transform(), "", SMALL_SIZE, TextAnchor::MiddleRight, {1, 1},
+                              {1, 1}, {-390, -50}, {300, 60}, GOOD);
+    guide->skipButton = TextButton(world, content, "SkipButton", box->transform(), "guideSkip", MUTED, {1, 1},
+                                   {-125, -50}, {220, 84}, SMALL_SIZE)
                             .button;
+    guide->stepText = Label(world, "Step", box->transform(), "", BODY_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 0},
+                            {0, 75}, {-40, 130});
     box->gameObject()->SetActive(false);
     parts.guide = guide;
 }
