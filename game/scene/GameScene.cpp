@@ -119,8 +119,12 @@ void SymptomEntry(World& world, const GameContent& content, Transform* list, con
                         {0, 0.5f}, {55, 0}, {84, 84});
     icon->sprite = SpriteOf(picture);
     if (!picture && !s.HasSkinColor()) icon->color = s.symptom == Symptom::fever ? BAD : ACCENT;
-    Label(world, "Name", bg->transform(), s.name, BODY_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 1}, {70, 0},
-          {-160, 0});
+    Text* name = Label(world, "Name", bg->transform(), s.name, BODY_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 1},
+                       {70, 0}, {-160, 0});
+    // The kind's name in the player's language where the localization has it.
+    const std::string nameKey = std::string("symptom_") + SymptomName(s.symptom);
+    for (const auto& term : content.terms)
+        if (term.key == nameKey) Localized(name, nameKey);
     Localized(Label(world, "Kind", bg->transform(),
                     s.isSafe ? Loc(content, "harmless") : Loc(content, "dangerous"), 26,
                     TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-20, 0}, {-40, 0},

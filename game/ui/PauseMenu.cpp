@@ -125,8 +125,11 @@ std::string PauseMenu::Summary() const {
         std::string names;
         if (symptoms && day > 1)
             for (Symptom s : upgrades->GetAllNewSymptomsOnDay(day))
-                for (const SymptomConfig& c : symptoms->symptoms)
-                    if (c.symptom == s) names += (names.empty() ? "" : ", ") + c.name;
+                for (const SymptomConfig& c : symptoms->symptoms) {
+                    if (c.symptom != s) continue;
+                    std::string name = LocalizationManager::GetLocalization(std::string("symptom_") + SymptomName(s));
+                    names += (names.empty() ? "" : ", ") + (name.empty() ? c.name : name);
+                }
         if (!names.empty()) text += "\n" + Filled("summaryNew", names);
     }
     return text;
