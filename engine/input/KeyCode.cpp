@@ -19,7 +19,6 @@ constexpr std::string_view NAMES[] = {
     "Keypad0", "Keypad1", "Keypad2", "Keypad3", "Keypad4", "Keypad5", "Keypad6", "Keypad7", "Keypad8",
     "Keypad9",
     "KeypadEnter", "KeypadPlus", "KeypadMinus", "KeypadMultiply", "KeypadDivide", "KeypadPeriod",
-    "Back",
 };
 // clang-format on
 static_assert(sizeof(NAMES) / sizeof(NAMES[0]) == static_cast<size_t>(KEY_CODE_COUNT),

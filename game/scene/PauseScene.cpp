@@ -100,7 +100,7 @@ SettingsWindow* BuildSettingsWindow(World& world, const GameContent& content, Tr
         TextButton(world, content, "BackButton", w, "back", GOOD, {0.5f, 0}, {0, 75}, {360, 100}).button;
 
     // The question over the window: what goes, and that it cannot be undone.
-    Image* cover = Panel(world, "Confirmation", w, {0, 0, 0, 0.6f}, {0, 0}, {1, 1});
+    Image* cover = Panel(world, "Confirmation", w, DIM, {0, 0}, {1, 1});
     settings->confirmation = cover->gameObject();
     Image* dialog = Panel(world, "Dialog", cover->transform(), CARD, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 480});
     Localized(Label(world, "Question", dialog->transform(), Loc(content, "resetQuestion"), HEADING_SIZE,
@@ -126,7 +126,7 @@ void BuildPauseMenu(World& world, const GameContent& content, SceneParts& parts)
     GameObject* holder = Stretch(world, "PauseMenu", parts.canvas->transform())->gameObject();
     auto* pause = holder->AddComponent<PauseMenu>();
     // The dimmed game: it also takes every press meant for what lies below.
-    Image* cover = Panel(world, "Content", holder->transform(), {0, 0, 0, 0.6f}, {0, 0}, {1, 1});
+    Image* cover = Panel(world, "Content", holder->transform(), DIM, {0, 0}, {1, 1});
     pause->content = cover->gameObject();
     Transform* safe = SafeArea(world, "PauseSafeArea", cover->transform())->transform();
 

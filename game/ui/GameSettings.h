@@ -3,7 +3,9 @@
 // advertising consent. Each lives in the preference store under a key of its own, is read from it
 // whenever asked (a value out of range reads as the nearest allowed one, a value of the wrong type as
 // the default) and is written and saved at each change. Whatever a setting drives listens to
-// Changed() and follows at once.
+// Changed() and follows at once; read a value when it changes, not every frame (each read looks the
+// store up by a key that does not fit in a short string). The look sensitivity is for the view's
+// turning: multiply the turn by LookFactor(), kept from the last Changed().
 #include <optional>
 #include <string>
 #include <vector>

@@ -62,10 +62,17 @@ void PauseMenu::Show(bool shown) {
     if (!content) return;
     if (shown == Shown()) return;
     content->SetActive(shown);
+    // The pointer is the player's for the menu's buttons, and the game's again after.
     if (!shown) {
         if (SettingsWindow* settings = settingsWindow.Get()) settings->Close();
+        Input::SetCursorLockState(gameLock);
+        Input::SetCursorVisible(gameCursorVisible);
         return;
     }
+    gameLock = Input::CursorLockState();
+    gameCursorVisible = Input::CursorVisible();
+    Input::SetCursorLockState(CursorLockMode::None);
+    Input::SetCursorVisible(true);
     if (menu) menu->SetActive(true);
     const bool onStartScreen = StartScreen::IsActive();
     if (summary) summary->SetActive(onStartScreen);
@@ -102,7 +109,8 @@ void PauseMenu::Back() {
 }
 
 void PauseMenu::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Back)) Back();
+    // The phone's back gesture arrives as Escape.
+    if (Input::GetKeyDown(KeyCode::Escape)) Back();
 }
 
 void PauseMenu::LateUpdate() {

@@ -55,9 +55,10 @@ struct PauseMenuTest : ::testing::Test {
     bool MenuShown() const { return PauseMenu::IsOpen() && pause->menu->ActiveInHierarchy(); }
 };
 
-TEST_F(PauseMenuTest, EscapeAndBackOpenTheMenuAndStepBackOneWindowAPress) {
-    for (KeyCode key : {KeyCode::Escape, KeyCode::Back}) {
-        SCOPED_TRACE(std::string(KeyCodeName(key)));
+TEST_F(PauseMenuTest, EscapeOpensTheMenuAndStepsBackOneWindowAPress) {
+    for (int round = 0; round < 2; ++round) { // and again after resuming
+        SCOPED_TRACE(round);
+        const KeyCode key = KeyCode::Escape;
         Press(key);
         EXPECT_TRUE(MenuShown());
         EXPECT_EQ(Time::TimeScale(), 0) << "the game stands still under the menu";
