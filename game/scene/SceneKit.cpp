@@ -1,5 +1,6 @@
 #include "game/scene/SceneKit.h"
 
+#include "engine/app/Application.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
@@ -29,6 +30,10 @@ Text* Localized(Text* label, const std::string& key, const std::string& prefix, 
     localizator->prefix = prefix;
     localizator->suffix = suffix;
     return label;
+}
+
+std::string WithKey(const std::string& text, const std::string& key) {
+    return Application::IsMobilePlatform() ? text : text + " (" + key + ")";
 }
 
 std::shared_ptr<Sprite> SpriteOf(const std::shared_ptr<Texture2D>& texture) {

@@ -13,6 +13,7 @@
 #include "game/core/GlobalEventManager.h"
 #include "game/interaction/Xray.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 
@@ -44,7 +45,14 @@ void FirstDayGuide::OnDestroy() {
 }
 
 void FirstDayGuide::Show(bool shown) {
-    if (content) content->SetActive(shown);
+    visible = shown;
+    Place();
+}
+
+void FirstDayGuide::Place() {
+    // A prompt of the booth: it stands back while a window or screen is up.
+    const bool shown = visible && !UI::WindowStack::AnyOpen();
+    if (content && content->ActiveSelf() != shown) content->SetActive(shown);
 }
 
 std::string FirstDayGuide::StepText(Step s) const {
@@ -120,6 +128,7 @@ void FirstDayGuide::Finish() {
 }
 
 void FirstDayGuide::Update() {
+    Place();
     const double now = Time::UnscaledTime();
     if (answerUntil > 0 && now >= answerUntil) {
         answerUntil = 0;

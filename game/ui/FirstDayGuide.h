@@ -53,6 +53,7 @@ private:
     void Enter(Step next, bool answered);
     void Finish();
     void Show(bool shown);
+    void Place();
     std::string StepText(Step s) const;
 
     Step step = Step::Off;
@@ -60,4 +61,5 @@ private:
     double answerUntil = 0;
     double hideAt = 0;
     bool subscribed = false;
+    bool visible = false;
 };

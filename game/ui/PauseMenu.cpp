@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/checkpoint/EvacuationSlots.h"
 #include "game/clients/HealthConfig.h"
@@ -13,6 +14,7 @@
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/SettingsWindow.h"
 #include "game/ui/StartScreen.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 
@@ -44,6 +46,17 @@ void PauseMenu::Start() {
             if (menu) menu->SetActive(true);
         };
     }
+    // Escape (the phone's back gesture arrives as Escape) opens it over any game window and, once it
+    // is up, steps back; the windows' keys serve it while the game is paused. The pointer is freed
+    // for its buttons while it is up.
+    UI::WindowStack::Register(this, {.name = "PauseMenu",
+                                     .isOpen = [this] { return Shown(); },
+                                     .open = [this] { Open(); },
+                                     .close = [this] { Back(); },
+                                     .keys = {KeyCode::Escape},
+                                     .layer = UI::WindowStack::MENU,
+                                     .whilePaused = true,
+                                     .panel = menu ? RectTransform::Of(*menu.Get()) : nullptr});
     LocalizationManager::LanguageChanged().AddListener(this, [this] {
         if (summaryText && Shown()) summaryText->text = Summary();
     });
@@ -62,19 +75,15 @@ void PauseMenu::Show(bool shown) {
     if (!content) return;
     if (shown == Shown()) return;
     content->SetActive(shown);
-    // The pointer is the player's for the menu's buttons, and the game's again after.
     if (!shown) {
         if (SettingsWindow* settings = settingsWindow.Get()) settings->Close();
-        Input::SetCursorLockState(gameLock);
-        Input::SetCursorVisible(gameCursorVisible);
         return;
     }
-    gameLock = Input::CursorLockState();
-    gameCursorVisible = Input::CursorVisible();
-    Input::SetCursorLockState(CursorLockMode::None);
-    Input::SetCursorVisible(true);
     if (menu) menu->SetActive(true);
-    const bool onStartScreen = StartScreen::IsActive();
+    // The day has not begun while its title or its new kinds' window shows.
+    const StartScreen* start = StartScreen::Instance();
+    const bool onStartScreen =
+        StartScreen::IsActive() || (start && start->newSymptomsWindow && start->newSymptomsWindow->ActiveInHierarchy());
     if (summary) summary->SetActive(onStartScreen);
     if (summaryText && onStartScreen) summaryText->text = Summary();
 }
@@ -106,11 +115,6 @@ void PauseMenu::Back() {
         return;
     }
     Resume();
-}
-
-void PauseMenu::Update() {
-    // The phone's back gesture arrives as Escape.
-    if (Input::GetKeyDown(KeyCode::Escape)) Back();
 }
 
 void PauseMenu::LateUpdate() {

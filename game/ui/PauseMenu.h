@@ -2,14 +2,14 @@
 // The pause menu over the dimmed game: resume, the settings and, while the day's title shows, the
 // day's summary. It is the face of a paused game: whenever the time scale is 0 (P, which the action
 // bar handles) it shows, and whenever play resumes it goes. Escape (the phone's back gesture comes as
-// Escape) opens it, or step back (the settings' confirmation, then the settings, then the menu itself); so does the
-// game losing the focus or going to the background, where pauseOnFocusLoss (off when no one is at
-// the controls: the bot plays on).
+// Escape) opens it when no game window takes the press, and steps back while it is up (the settings'
+// question, then the settings, then the menu itself); the game losing the focus or going to the
+// background opens it too, where pauseOnFocusLoss (off when no one is at the controls: the bot plays
+// on). It is a window of UI::WindowStack's menu layer.
 #include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/input/Input.h"
 
 namespace engine {
 class Button;
@@ -49,7 +49,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void Update() override;
     void LateUpdate() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
@@ -57,8 +56,6 @@ protected:
 private:
     void Show(bool shown);
     bool Shown() const;
-    engine::CursorLockMode gameLock = engine::CursorLockMode::None;
-    bool gameCursorVisible = true;
     static inline PauseMenu* instance = nullptr;
     static engine::StaticReset reset;
 };

@@ -2,8 +2,10 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 
@@ -34,6 +36,13 @@ void SettingsWindow::Start() {
     LocalizationManager::LanguageChanged().AddListener(this, [this] { Refresh(); });
     Shown(confirmation, false);
     Refresh();
+    // Over the pause menu: Escape steps back (the question, then the window).
+    UI::WindowStack::Register(this, {.name = "Settings",
+                                     .isOpen = [this] { return IsOpen(); },
+                                     .close = [this] { Back(); },
+                                     .layer = UI::WindowStack::MENU,
+                                     .whilePaused = true,
+                                     .panel = content ? RectTransform::Of(*content.Get()) : nullptr});
 }
 
 void SettingsWindow::Open() {

@@ -15,7 +15,10 @@
 #include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 #include "game/interaction/InteractObjectsButtons.h"
+#include "game/interaction/PlayerMovement.h"
 #include "game/ui/GameSettings.h"
+#include "game/ui/SoundManager.h"
+#include "game/ui/HelpWindow.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/Localizator.h"
 #include "game/ui/PauseMenu.h"
@@ -80,6 +83,18 @@ TEST_F(PauseMenuTest, EscapeOpensTheMenuAndStepsBackOneWindowAPress) {
         EXPECT_FALSE(PauseMenu::IsOpen()) << "then the menu, and play resumes";
         EXPECT_EQ(Time::TimeScale(), 1);
     }
+}
+
+TEST_F(PauseMenuTest, EscapeClosesAnOpenGameWindowFirstAndPausesOnlyAtTheNextPress) {
+    UI::HelpWindow* help = parts.helpWindow.Get();
+    ASSERT_TRUE(help);
+    help->OpenWindow();
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(help->IsVisible());
+    EXPECT_FALSE(PauseMenu::IsOpen()) << "one press, one action";
+    EXPECT_EQ(Time::TimeScale(), 1);
+    Press(KeyCode::Escape);
+    EXPECT_TRUE(PauseMenu::IsOpen());
 }
 
 TEST_F(PauseMenuTest, PShowsTheMenuOfAPausedGameAndResumesIt) {
@@ -172,6 +187,24 @@ TEST_F(PauseMenuTest, TheLanguageButtonTurnsEveryTextOfTheSceneAtOnce) {
     EXPECT_EQ(bar->useButtontext->text, "F - " + russianOf("use"));
     EXPECT_NE(settings->consentText->text, consentEn);
     EXPECT_EQ(settings->consentText->text, russianOf("consentRefused"));
+}
+
+TEST_F(PauseMenuTest, TheStepperButtonsReachWhatTheyDrive) {
+    pause->Open();
+    pause->OpenSettings();
+    world.Step(0.02f);
+    PlayerMovement* player = parts.player.Get();
+    ASSERT_TRUE(player && SoundManager::Instance());
+    for (const SettingsWindow::Stepper& s : settings->steppers) {
+        if (s.setting == GameSettings::Setting::LookSensitivity) s.up->Press();
+        if (s.setting == GameSettings::Setting::EffectsVolume) s.down->Press();
+    }
+    EXPECT_FLOAT_EQ(player->LookSensitivity(), 1.25f);
+    EXPECT_FLOAT_EQ(SoundManager::Instance()->effectsVolume, 0.9f);
+    for (const SettingsWindow::Stepper& s : settings->steppers)
+        if (s.setting == GameSettings::Setting::LookSensitivity) {
+            EXPECT_EQ(s.value->text, "125%");
+        }
 }
 
 } // namespace
