@@ -163,21 +163,21 @@ void BuildFirstDayGuide(World& world, const GameContent& content, SceneParts& pa
     GameObject* holder = Node(world, "FirstDayGuide", safe);
     auto* guide = holder->AddComponent<FirstDayGuide>();
     guide->xray = parts.xray;
-    // Under the top row (seats, money), clear of the aim point at the screen's centre.
-    // The title row (title, the answer to the step just done, the skip button) over three lines of
-    // the step, the width of the box.
-    Image* box = Panel(world, "Content", safe, PANEL, {0.5f, 1}, {0.5f, 1}, {0, -HUD_DEPTH - 130}, {WINDOW_WIDTH, 240});
+    // Top left, under the seat panel: clear of the client (who stands at the middle or to the right
+    // on every shape), the aim point, the verdict buttons, the held tool and the action bar. A title
+    // row (title, the answer to the step just done, the skip button) over four lines of the step.
+    Image* box = Panel(world, "Content", safe, PANEL, {0, 1}, {0, 1}, {20, -190}, {600, 280}, {0, 1});
     guide->content = box->gameObject();
     Localized(Label(world, "Title", box->transform(), Loc(content, "guideTitle"), SMALL_SIZE, TextAnchor::MiddleLeft,
-                    {0, 1}, {0, 1}, {170, -50}, {300, 60}, ACCENT),
+                    {0, 1}, {0, 1}, {120, -50}, {200, 60}, ACCENT),
               "guideTitle");
-    guide->answerText = Label(world, "Answer", box->transform(), "", SMALL_SIZE, TextAnchor::MiddleRight, {1, 1},
-                              {1, 1}, {-390, -50}, {300, 60}, GOOD);
+    guide->answerText = Label(world, "Answer", box->transform(), "", SMALL_SIZE, TextAnchor::MiddleLeft, {0, 1},
+                              {0, 1}, {295, -50}, {150, 60}, GOOD);
     guide->skipButton = TextButton(world, content, "SkipButton", box->transform(), "guideSkip", MUTED, {1, 1},
-                                   {-125, -50}, {220, 84}, SMALL_SIZE)
+                                   {-110, -50}, {200, 84}, SMALL_SIZE)
                             .button;
-    guide->stepText = Label(world, "Step", box->transform(), "", BODY_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 0},
-                            {0, 75}, {-40, 130});
+    guide->stepText = Label(world, "Step", box->transform(), "", SMALL_SIZE, TextAnchor::UpperLeft, {0, 0}, {1, 0},
+                            {0, 95}, {-40, 170});
     box->gameObject()->SetActive(false);
     parts.guide = guide;
 }
