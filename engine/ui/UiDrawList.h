@@ -4,7 +4,8 @@
 // interface's walk (UiWalk) in its order. Images (sprite or plain colour; simple, or filled
 // horizontally, vertically or radially), raw images (textures, render textures) and texts (glyph
 // atlases per size, colour markup runs, alignment, wrapping). Colours carry the canvas groups'
-// alpha. Backend-free: a backend uploads Vertices() and draws each batch with its texture (null:
+// alpha. Images may have rounded corners (smooth edges a pixel wide), a soft shadow under them and a
+// focus ring around them: plain triangles with faded vertex colours, no textures. Backend-free: a backend uploads Vertices() and draws each batch with its texture (null:
 // plain white) inside its clip.
 //
 // Texts: each text's layout is kept between frames and laid out again only when something that
@@ -79,13 +80,28 @@ private:
     void AddText(const Text& text);
     void Use(const Texture* texture, bool clipped, Rect clip);
     void Quad(Rect r, Rect uv, Color c);
+    // A rounded rectangle's outline `grow` pixels outside `r` (inside when negative), its corners
+    // `segments` steps each, into `ring` (4 × (segments + 1) points, counter-clockwise).
+    void Outline(Rect r, float radius, float grow, int segments, std::vector<Vector2>& ring) const;
+    // Triangles from `inner` to `outer` (outlines of one segment count), each fading between its colours.
+    void Band(const std::vector<Vector2>& inner, Color innerColor, const std::vector<Vector2>& outer,
+              Color outerColor, Rect r, Rect uv);
+    // A fan over the convex outline `ring` from `r`'s centre.
+    void Fan(const std::vector<Vector2>& ring, Color c, Rect r, Rect uv);
+    // `r` with rounded corners, shadow and focus ring as `image` asks; `unit` pixels a canvas unit.
+    void AddShapedImage(const Image& image, Rect r, Rect uv, const Texture* tex, Color c, float unit);
     void Vertex(float x, float y, float u, float v, Color c);
+    // Vertex() with uv from the position's place in `r` (mapped onto `uv`), shaded as set.
+    void ShapeVertex(Vector2 p, Color c, Rect r, Rect uv);
 
     std::string fontFolder;
     std::unique_ptr<FontLibrary> fonts;
     TextLayout layout;
     std::unordered_map<uint64_t, CachedText> texts;
     std::vector<Rect> clipRects;
+    std::vector<Vector2> ringA, ringB;
+    // While a shaded face is drawn: its bottom, height and how much darker its bottom edge is.
+    float shadeBottom = 0, shadeHeight = 1, shadeAmount = 0;
     std::vector<UiVertex> vertices;
     std::vector<UiBatch> batches;
     // The batch being filled takes this texture and clip.
