@@ -33,6 +33,9 @@ public:
     float cornerRadius = 0;
     // Light from above: the bottom edge this much darker than the top (0..1), evenly between.
     float shade = 0;
+    // A fine line just inside the edge (about a pixel in), as light catching a bevel; none while
+    // its alpha is 0.
+    Color rim{1, 1, 1, 0};
     UiShadow shadow;
     // The focus ring drawn around the image's edge while its Selectable has the keyboard focus
     // (Graphic::focus), `ringWidth` canvas units wide, a gap of half that away.

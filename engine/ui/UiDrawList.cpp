@@ -129,7 +129,8 @@ void UiDrawList::AddImage(const Image& image) {
         uv = image.sprite->UvRect();
         tex = image.sprite->Texture().get();
     }
-    const bool shaped = image.cornerRadius > 0 || image.shade > 0 || (image.shadow.color.a > 0 && image.elevation > 0) ||
+    const bool shaped = image.cornerRadius > 0 || image.shade > 0 || image.rim.a > 0 ||
+                        (image.shadow.color.a > 0 && image.elevation > 0) ||
                         (image.focus > 0 && image.ringColor.a > 0);
     float unit = 1;
     if (shaped) {
@@ -217,26 +218,33 @@ void UiDrawList::AddImage(const Image& image) {
     }
 }
 
-void UiDrawList::Outline(Rect r, float radius, float grow, int segments, std::vector<Vector2>& ring) const {
+void UiDrawList::Outline(Rect r, float radius, float grow, int segments, Ring& ring) {
     // Grown (or shrunk) by `grow` on every side, the corners' radius grows with it; a side shrunk
     // past nothing collapses onto the middle line.
     float x0 = r.x - grow, x1 = r.XMax() + grow, y0 = r.y - grow, y1 = r.YMax() + grow;
     if (x0 > x1) x0 = x1 = r.x + r.width * 0.5f;
     if (y0 > y1) y0 = y1 = r.y + r.height * 0.5f;
     const float rad = std::min(std::max(radius + grow, 0.0f), std::min(x1 - x0, y1 - y0) * 0.5f);
-    const Vector2 centres[4] = {{x1 - rad, y0 + rad}, {x1 - rad, y1 - rad}, {x0 + rad, y1 - rad}, {x0 + rad, y0 + rad}};
-    ring.clear();
+    ring.centres[0] = {x1 - rad, y0 + rad};
+    ring.centres[1] = {x1 - rad, y1 - rad};
+    ring.centres[2] = {x0 + rad, y1 - rad};
+    ring.centres[3] = {x0 + rad, y0 + rad};
+    ring.radius = rad;
+    ring.points.clear();
     for (int corner = 0; corner < 4; ++corner)
         for (int i = 0; i <= segments; ++i) {
             const float a = (-90.0f + 90.0f * (static_cast<float>(corner) + static_cast<float>(i) / segments)) *
                             Mathf::DEG2RAD;
-            ring.push_back({centres[corner].x + std::cos(a) * rad, centres[corner].y + std::sin(a) * rad});
+            const Vector2 centre = ring.centres[corner];
+            ring.points.push_back({centre.x + std::cos(a) * rad, centre.y + std::sin(a) * rad});
         }
 }
 
-void UiDrawList::Band(const std::vector<Vector2>& inner, Color innerColor, const std::vector<Vector2>& outer,
-                      Color outerColor, Rect r, Rect uv) {
+void UiDrawList::Band(const Ring& innerRing, Color innerColor, const Ring& outerRing, Color outerColor, Rect r,
+                      Rect uv) {
     if (innerColor.a <= 0 && outerColor.a <= 0) return;
+    const std::vector<Vector2>& inner = innerRing.points;
+    const std::vector<Vector2>& outer = outerRing.points;
     const size_t n = inner.size();
     for (size_t i = 0; i < n; ++i) {
         const size_t j = (i + 1) % n;
@@ -249,23 +257,37 @@ void UiDrawList::Band(const std::vector<Vector2>& inner, Color innerColor, const
     }
 }
 
-void UiDrawList::Fan(const std::vector<Vector2>& ring, Color c, Rect r, Rect uv) {
+void UiDrawList::Fill(const Ring& ring, Color c, Rect r, Rect uv) {
     if (c.a <= 0) return;
-    const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-    const size_t n = ring.size();
-    for (size_t i = 0; i < n; ++i) {
-        ShapeVertex(centre, c, r, uv);
-        ShapeVertex(ring[i], c, r, uv);
-        ShapeVertex(ring[(i + 1) % n], c, r, uv);
+    auto triangle = [&](Vector2 a, Vector2 b, Vector2 d) {
+        ShapeVertex(a, c, r, uv);
+        ShapeVertex(b, c, r, uv);
+        ShapeVertex(d, c, r, uv);
+    };
+    const size_t perCorner = ring.points.size() / 4;
+    for (size_t corner = 0; corner < 4; ++corner) {
+        const Vector2 centre = ring.centres[corner];
+        const size_t first = corner * perCorner, last = first + perCorner - 1;
+        if (ring.radius > 0)
+            for (size_t i = first; i < last; ++i)
+                triangle(centre, ring.points[i], ring.points[i + 1]);
+        // The side from this corner to the next.
+        const size_t nextCorner = (corner + 1) % 4;
+        const Vector2 nextCentre = ring.centres[nextCorner];
+        const Vector2 next = ring.points[nextCorner * perCorner];
+        triangle(centre, ring.points[last], next);
+        triangle(centre, next, nextCentre);
     }
+    triangle(ring.centres[0], ring.centres[1], ring.centres[2]);
+    triangle(ring.centres[0], ring.centres[2], ring.centres[3]);
 }
 
 void UiDrawList::AddShapedImage(const Image& image, Rect r, Rect uv, const Texture* tex, Color c, float unit) {
     if (r.width <= 0 || r.height <= 0) return;
     const float groupAlpha = CanvasGroup::EffectiveAlpha(*image.gameObject());
     const float radius = std::min(std::max(image.cornerRadius, 0.0f) * unit, std::min(r.width, r.height) * 0.5f);
-    // Corners in steps of about three pixels: round at any size, few triangles.
-    auto segmentsFor = [](float px) { return Mathf::Clamp(static_cast<int>(px / 3.0f) + 1, 1, 12); };
+    // Corners in steps of about four pixels (at most eight): round at any size, few triangles.
+    auto segmentsFor = [](float px) { return Mathf::Clamp(static_cast<int>(px / 4.0f) + 1, 1, 8); };
     const Rect white{0, 0, 1, 1};
     auto fade = [](Color k, float a) { return Color{k.r, k.g, k.b, k.a * a}; };
 
@@ -282,7 +304,7 @@ void UiDrawList::AddShapedImage(const Image& image, Rect r, Rect uv, const Textu
         static constexpr float STEPS[4] = {-0.5f, -1.0f / 6, 1.0f / 6, 0.5f};
         static constexpr float ALPHA[4] = {1.0f, 0.74f, 0.26f, 0.0f};
         Outline(s, radius, STEPS[0] * soft, segments, ringA);
-        Fan(ringA, shadow, s, white);
+        Fill(ringA, shadow, s, white);
         for (int i = 1; i < 4; ++i) {
             Outline(s, radius, STEPS[i] * soft, segments, ringB);
             Band(ringA, fade(shadow, ALPHA[i - 1]), ringB, fade(shadow, ALPHA[i]), s, white);
@@ -300,7 +322,7 @@ void UiDrawList::AddShapedImage(const Image& image, Rect r, Rect uv, const Textu
         const int segments = radius > 0 ? segmentsFor(radius) : 1;
         if (radius > 0 || shadeAmount > 0) {
             Outline(r, radius, radius > 0 ? -0.5f : 0, segments, ringA);
-            Fan(ringA, c, r, uv);
+            Fill(ringA, c, r, uv);
             if (radius > 0) {
                 Outline(r, radius, 0.5f, segments, ringB);
                 Band(ringA, c, ringB, fade(c, 0), r, uv);
@@ -309,6 +331,16 @@ void UiDrawList::AddShapedImage(const Image& image, Rect r, Rect uv, const Textu
             Quad(r, uv, c);
         }
         shadeAmount = 0;
+        const Color rim = fade(image.rim, image.tint.a * groupAlpha);
+        if (rim.a > 0) {
+            Use(nullptr, clipped, clip);
+            const int rimSegments = radius > 0 ? segmentsFor(radius) : 1;
+            Outline(r, radius, -2.0f, rimSegments, ringA);
+            Outline(r, radius, -1.0f, rimSegments, ringB);
+            Band(ringA, fade(rim, 0), ringB, rim, r, white);
+            Outline(r, radius, 0.0f, rimSegments, ringA);
+            Band(ringB, rim, ringA, fade(rim, 0), r, white);
+        }
     }
 
     // The focus ring, a gap away from the edge.

@@ -80,14 +80,20 @@ private:
     void AddText(const Text& text);
     void Use(const Texture* texture, bool clipped, Rect clip);
     void Quad(Rect r, Rect uv, Color c);
-    // A rounded rectangle's outline `grow` pixels outside `r` (inside when negative), its corners
-    // `segments` steps each, into `ring` (4 × (segments + 1) points, counter-clockwise).
-    void Outline(Rect r, float radius, float grow, int segments, std::vector<Vector2>& ring) const;
+    // A rounded rectangle's outline: 4 × (segments + 1) points counter-clockwise from the
+    // bottom-right corner's start, and the centres of its corners' arcs.
+    struct Ring {
+        std::vector<Vector2> points;
+        Vector2 centres[4];
+        float radius = 0;
+    };
+    // The outline `grow` pixels outside `r` (inside when negative), its corners `segments` steps each.
+    static void Outline(Rect r, float radius, float grow, int segments, Ring& ring);
     // Triangles from `inner` to `outer` (outlines of one segment count), each fading between its colours.
-    void Band(const std::vector<Vector2>& inner, Color innerColor, const std::vector<Vector2>& outer,
-              Color outerColor, Rect r, Rect uv);
-    // A fan over the convex outline `ring` from `r`'s centre.
-    void Fan(const std::vector<Vector2>& ring, Color c, Rect r, Rect uv);
+    void Band(const Ring& inner, Color innerColor, const Ring& outer, Color outerColor, Rect r, Rect uv);
+    // The inside of `ring`: a fan round each corner's centre, the sides and the middle between
+    // them (small triangles, none reaching across the shape).
+    void Fill(const Ring& ring, Color c, Rect r, Rect uv);
     // `r` with rounded corners, shadow and focus ring as `image` asks; `unit` pixels a canvas unit.
     void AddShapedImage(const Image& image, Rect r, Rect uv, const Texture* tex, Color c, float unit);
     void Vertex(float x, float y, float u, float v, Color c);
@@ -99,7 +105,7 @@ private:
     TextLayout layout;
     std::unordered_map<uint64_t, CachedText> texts;
     std::vector<Rect> clipRects;
-    std::vector<Vector2> ringA, ringB;
+    Ring ringA, ringB;
     // While a shaded face is drawn: its bottom, height and how much darker its bottom edge is.
     float shadeBottom = 0, shadeHeight = 1, shadeAmount = 0;
     std::vector<UiVertex> vertices;

@@ -20,6 +20,7 @@ GameObject* Node(World& world, const std::string& name, Transform* parent, Vecto
 Image* Shaped(Image* image, const InterfaceStyle::Shape& shape) {
     image->cornerRadius = shape.cornerRadius;
     image->shade = shape.shade;
+    image->rim = shape.rim;
     image->shadow.color = shape.shadow;
     image->shadow.offset = shape.shadowOffset;
     image->shadow.softness = shape.shadowSoftness;

@@ -77,15 +77,16 @@ struct Shape {
     Vector2 shadowOffset{0, -6};
     float shadowSoftness = 16;
     float shade = 0; // the bottom edge this much darker than the top
+    Color rim{1, 1, 1, 0}; // a fine light line just inside the edge
 };
 inline constexpr float ROUND = 10000; // corners of half the shorter side: a disc or a pill
 
 inline constexpr Shape FLAT{};
-inline constexpr Shape WINDOW_SHAPE{28, {0, 0, 0, 0.55f}, {0, -12}, 48, 0.08f}; // windows, big panels
-inline constexpr Shape HUD_SHAPE{20, {0, 0, 0, 0.4f}, {0, -5}, 22, 0.1f};       // heads-up display panels
-inline constexpr Shape CARD_SHAPE{18, {0, 0, 0, 0.35f}, {0, -4}, 16, 0.1f};     // cards and tabs in a window
-inline constexpr Shape TILE_SHAPE{24, {0, 0, 0, 0.45f}, {0, -8}, 28, 0.18f};    // the results tiles
-inline constexpr Shape BUTTON_SHAPE{18, {0, 0, 0, 0.45f}, {0, -6}, 16, 0.22f};
+inline constexpr Shape WINDOW_SHAPE{28, {0, 0, 0, 0.55f}, {0, -12}, 48, 0.08f, {1, 1, 1, 0.08f}}; // windows
+inline constexpr Shape HUD_SHAPE{20, {0, 0, 0, 0.4f}, {0, -5}, 22, 0.1f, {1, 1, 1, 0.07f}}; // heads-up display
+inline constexpr Shape CARD_SHAPE{18, {0, 0, 0, 0.35f}, {0, -4}, 16, 0.1f, {1, 1, 1, 0.06f}}; // cards, tabs
+inline constexpr Shape TILE_SHAPE{24, {0, 0, 0, 0.45f}, {0, -8}, 28, 0.18f, {1, 1, 1, 0.14f}}; // results tiles
+inline constexpr Shape BUTTON_SHAPE{18, {0, 0, 0, 0.45f}, {0, -6}, 16, 0.22f, {1, 1, 1, 0.18f}};
 inline constexpr Shape ROW_SHAPE{12};         // a line of a list
 inline constexpr Shape COVER_SHAPE{18};       // over a card or a tab: its corners
 inline constexpr Shape FRAME_SHAPE{12};       // a seat's photo frame

@@ -83,12 +83,12 @@ TEST_F(UiShapeTest, CornersScaleWithTheCanvasAndNeverExceedHalfTheShorterSide) {
     panel->cornerRadius = 30;
     canvas->scaleFactor = 2; // the panel is (200, 200, 400, 200) on the screen
     EXPECT_EQ(Draw({204, 204}).alpha, 0) << "60 px corners on the screen";
-    EXPECT_EQ(Draw({230, 230}).alpha, 1);
+    EXPECT_NEAR(Draw({230, 230}).alpha, 1, 1e-4f);
     canvas->scaleFactor = 1;
     panel->cornerRadius = 1000; // a pill: round ends 50 wide
     EXPECT_EQ(Draw({105, 105}).alpha, 0);
-    EXPECT_EQ(Draw({101, 150}).alpha, 1) << "the middle of a round end";
-    EXPECT_EQ(Draw({200, 199}).alpha, 1) << "the straight top";
+    EXPECT_NEAR(Draw({101, 150}).alpha, 1, 1e-4f) << "the middle of a round end";
+    EXPECT_NEAR(Draw({200, 199}).alpha, 1, 1e-4f) << "the straight top";
 }
 
 TEST_F(UiShapeTest, AShadowFallsOutsideTheImageFadingOutAndTakesNoTaps) {
@@ -128,6 +128,16 @@ TEST_F(UiShapeTest, ShadeDarkensTowardsTheBottomEdge) {
     EXPECT_NEAR(Draw({200, 100.1f}).brightness, 0.8f, 0.01f);
 }
 
+TEST_F(UiShapeTest, ARimLightsAFineLineJustInsideTheEdgeAllTheWayRound) {
+    panel->color = {0.5f, 0.5f, 0.5f, 1};
+    panel->cornerRadius = 20;
+    panel->rim = {1, 1, 1, 0.5f};
+    EXPECT_NEAR(Draw({200, 199}).brightness, 0.75f, 0.01f) << "a pixel inside the top: half the rim over the face";
+    EXPECT_NEAR(Draw({101, 150}).brightness, 0.75f, 0.01f) << "and inside the left";
+    EXPECT_NEAR(Draw({200, 197}).brightness, 0.5f, 0.01f) << "three pixels in: the face alone";
+    EXPECT_NEAR(Draw({200, 150}).brightness, 0.5f, 0.01f);
+}
+
 TEST_F(UiShapeTest, TheFocusRingSurroundsTheImageAGapAwayWhileFocused) {
     panel->cornerRadius = 10;
     panel->ringWidth = 4; // from 2 to 6 outside the edge
@@ -135,8 +145,8 @@ TEST_F(UiShapeTest, TheFocusRingSurroundsTheImageAGapAwayWhileFocused) {
     EXPECT_EQ(Draw({96, 150}).alpha, 0) << "no focus, no ring";
     panel->focus = 1;
     EXPECT_EQ(Draw({99, 150}).alpha, 0) << "the gap";
-    EXPECT_EQ(Draw({96, 150}).alpha, 1);
-    EXPECT_EQ(Draw({200, 204}).alpha, 1) << "all the way round";
+    EXPECT_NEAR(Draw({96, 150}).alpha, 1, 1e-4f);
+    EXPECT_NEAR(Draw({200, 204}).alpha, 1, 1e-4f) << "all the way round";
     EXPECT_EQ(Draw({92, 150}).alpha, 0);
     panel->focus = 0.5f;
     EXPECT_NEAR(Draw({96, 150}).alpha, 0.5f, 0.01f) << "fading in";
@@ -147,7 +157,7 @@ TEST_F(UiShapeTest, AHorizontalFillKeepsRoundEndsOnThePartShown) {
     panel->type = ImageType::Filled;
     panel->fillMethod = FillMethod::Horizontal;
     panel->fillAmount = 0.5f; // 100 to 200
-    EXPECT_EQ(Draw({150, 150}).alpha, 1);
+    EXPECT_NEAR(Draw({150, 150}).alpha, 1, 1e-4f);
     EXPECT_EQ(Draw({198, 102}).alpha, 0) << "the shown part's own corner";
     EXPECT_EQ(Draw({250, 150}).alpha, 0) << "not shown";
 }
