@@ -179,7 +179,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     finish->results = Label(world, "Results", column->transform(), Loc(content, "dayResults"), HEADLINE_SIZE,
                             TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -55}, {0, 100}, ACCENT);
     ButtonParts next = MakeButton(world, "ContinueButton", column->transform(), Loc(content, "continue"),
-                                  GOOD, {0.5f, 0}, {0.5f, 0}, {0, 65}, {460, 110}, 42);
+                                  GOOD, {0.5f, 0}, {0.5f, 0}, {0, 10 + TAP_MIN / 2}, {460, TAP_MIN}, 42);
     finish->continueButton = next.button;
     finish->continueButtonText = next.label;
 
@@ -246,13 +246,13 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
                                TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {}, {}, GOLD);
     total->gameObject()->SetActive(false);
     ButtonParts watch = MakeButton(world, "WatchADButton", reward->transform(), Loc(content, "watchAd"),
-                                   ACCENT, {0.5f, 0}, {0.5f, 0}, {-220, 65}, {410, 110}, BUTTON_SIZE);
+                                   ACCENT, {0.5f, 0}, {0.5f, 0}, {-220, 10 + TAP_MIN / 2}, {410, TAP_MIN}, BUTTON_SIZE);
     finish->watchADButton = watch.button;
     finish->watchADButtonText = watch.label;
     watch.button->gameObject()->SetActive(false);
     ButtonParts last =
-        MakeButton(world, "LastContinueButton", reward->transform(), "R - " + Loc(content, "continue"), GOOD,
-                   {0.5f, 0}, {0.5f, 0}, {220, 65}, {410, 110}, BUTTON_SIZE);
+        MakeButton(world, "LastContinueButton", reward->transform(), KeyFirst("R", Loc(content, "continue")), GOOD,
+                   {0.5f, 0}, {0.5f, 0}, {220, 10 + TAP_MIN / 2}, {410, TAP_MIN}, BUTTON_SIZE);
     finish->lastContinueButton = last.button;
     finish->lastContinueText = last.label;
     last.button->gameObject()->SetActive(false);

@@ -120,8 +120,13 @@ void SymptomEntry(World& world, const GameContent& content, Transform* list, con
                         {0, 0.5f}, {55, 0}, {84, 84});
     icon->sprite = SpriteOf(picture);
     if (!picture && !s.HasSkinColor()) icon->color = s.symptom == Symptom::fever ? BAD : ACCENT;
-    Label(world, "Name", bg->transform(), s.name, BODY_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 1}, {70, 0},
+    // The name, and under it what shows the sign.
+    Label(world, "Name", bg->transform(), s.name, BODY_SIZE, TextAnchor::MiddleLeft, {0, 0.45f}, {1, 1}, {70, 0},
           {-160, 0});
+    const char* tool = SignToolKey(ToolShowing(s));
+    Localized(Label(world, "SeenWith", bg->transform(), Loc(content, tool), 24, TextAnchor::MiddleLeft, {0, 0},
+                    {1, 0.45f}, {70, 4}, {-160, 0}, SIGN_TOOL_TEXT),
+              tool);
     Localized(Label(world, "Kind", bg->transform(),
                     s.isSafe ? Loc(content, "harmless") : Loc(content, "dangerous"), 26,
                     TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-20, 0}, {-40, 0},
@@ -181,7 +186,7 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
     scroll->gameObject()->GetComponentsInChildren<UI::SymptomSlot>(slots, true);
     for (auto* s : slots) start->symptomSlots.emplace_back(s);
     ButtonParts close = MakeButton(world, "CloseButton", window->transform(), WithKey(Loc(content, "close"), "H"),
-                                   GOOD, {0.5f, 0}, {0.5f, 0}, {0, 80}, {420, 100}, 40);
+                                   GOOD, {0.5f, 0}, {0.5f, 0}, {0, 20 + TAP_MIN / 2}, {420, TAP_MIN}, 40);
     start->closeNewSymptomsButton = close.button;
     window->gameObject()->SetActive(false);
     start->newSymptomsWindow = window->gameObject();
@@ -192,7 +197,7 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
     Transform* safe = SafeArea(world, "HelpSafeArea", canvas)->transform();
     // The help control stays on the heads-up display, bottom right, clear of the centred windows.
     ButtonParts open = MakeButton(world, "HelpButton", safe, Loc(content, "help"), BAR_BUTTON, {1, 0}, {1, 0},
-                                  {-160, 90}, {280, TAP_MIN}, BUTTON_SIZE);
+                                  {-150, 25 + TAP_MIN / 2}, {260, TAP_MIN}, BUTTON_SIZE);
     // Centred, as every window: it covers neither the money nor the upgrades button at the top.
     Image* window = Panel(world, "HelpWindow", safe, DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 860});
     auto* group = window->gameObject()->AddComponent<CanvasGroup>();
@@ -203,7 +208,7 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
               "help");
     help->scrollRect = SymptomList(world, content, window->transform(), {0, 0}, {1, 1}, {0, 30}, {-40, -300});
     ButtonParts close = MakeButton(world, "CloseButton", window->transform(), WithKey(Loc(content, "close"), "H"),
-                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 80}, {420, TAP_MIN}, BUTTON_SIZE);
+                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 20 + TAP_MIN / 2}, {420, TAP_MIN}, BUTTON_SIZE);
     help->closeButton = close.button;
     help->helpButton = open.button;
     help->helpText = open.label;
@@ -226,13 +231,14 @@ RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transf
     GameObject* holder = SafeArea(world, "RateUsWindow", canvas)->gameObject();
     auto* rate = holder->AddComponent<RateUsWindow>();
     Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                         {WINDOW_WIDTH, 520});
+                         {WINDOW_WIDTH, 560});
     Localized(Label(world, "Title", panel->transform(), Loc(content, "rateUsTitle"), HEADING_SIZE,
                     TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -80}, {0, 100}, ACCENT),
               "rateUsTitle");
     for (int i = 0; i < 5; ++i) {
         ButtonParts star = MakeButton(world, "Star" + std::to_string(i + 1), panel->transform(), "", MUTED,
-                                      {0.5f, 0.5f}, {0.5f, 0.5f}, {-280 + 140.0f * static_cast<float>(i), 0}, {110, 110});
+                                      {0.5f, 0.5f}, {0.5f, 0.5f}, {-300 + 150.0f * static_cast<float>(i), 10},
+                                      {TAP_MIN, TAP_MIN});
         Image* lit = Panel(world, "Lit", star.image->transform(), STAR_LIT, {0, 0}, {1, 1}, {}, {-16, -16});
         lit->raycastTarget = false;
         lit->gameObject()->SetActive(false);
@@ -244,7 +250,7 @@ RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transf
         });
     }
     ButtonParts close = MakeButton(world, "CloseButton", panel->transform(), Loc(content, "rateUsLater"),
-                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 80}, {360, 90}, BUTTON_SIZE);
+                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 20 + TAP_MIN / 2}, {360, TAP_MIN}, BUTTON_SIZE);
     Localized(close.label, "rateUsLater");
     rate->closeButton = close.button;
     panel->gameObject()->SetActive(false);

@@ -52,6 +52,7 @@ using namespace InterfaceStyle;
 constexpr Vector3 CLIENT_BODY{0.56f, 1.8f, 0.28f};
 
 constexpr int FIRST_GAME_LAYER = 8;
+constexpr float ACTION_WIDTH = 340; // an action bar button
 
 Outline* AddOutline(GameObject* go) {
     auto* outline = go->AddComponent<Outline>(HIGHLIGHT, 3.0f);
@@ -217,23 +218,25 @@ Button3D* BuildVerdictButton(World& world, const GameContent& content, Transform
 }
 
 InteractObjectsButtons* BuildActionBar(World& world, Transform* canvas) {
+    // At the foot of the screen, its middle button clear of the help button at the lower right even on
+    // a phone held upright (about 966 units across).
     RectTransform* bar =
         Box(world, "InteractObjectsButtons", SafeArea(world, "ActionBarSafeArea", canvas)->transform(),
-            {0.5f, 0}, {0.5f, 0}, {0, 110}, {1200, 110});
+            {0.5f, 0}, {0.5f, 0}, {0, 25 + TAP_MIN / 2}, {ACTION_WIDTH, TAP_MIN});
     bar->gameObject()->AddComponent<CanvasGroup>();
     auto* buttons = bar->gameObject()->AddComponent<InteractObjectsButtons>();
-    auto make = [&](const std::string& name, float x, Ref<Button>& button, Ref<Text>& label) {
+    auto make = [&](const std::string& name, float y, Ref<Button>& button, Ref<Text>& label) {
         ButtonParts p = MakeButton(world, name, bar->transform(), "", BAR_BUTTON, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                   {x, 0}, {360, 100}, 40);
+                                   {0, y}, {ACTION_WIDTH, TAP_MIN}, 40);
         button = p.button;
         label = p.label;
         p.button->gameObject()->SetActive(false); // shown when the aim or the hand has something
     };
-    // Use, pick-up and drop never show together: they share the middle; toggle sits to the right.
+    // Use, pick-up and drop never show together: they share the place; toggle sits above them.
     make("UseButton", 0, buttons->useButton, buttons->useButtontext);
     make("PickupButton", 0, buttons->pickupButton, buttons->pickupButtontext);
     make("DropButton", 0, buttons->dropButton, buttons->dropButtontext);
-    make("ToggleButton", 400, buttons->toggleButton, buttons->toggleButtontext);
+    make("ToggleButton", TAP_MIN + 12, buttons->toggleButton, buttons->toggleButtontext);
     return buttons;
 }
 

@@ -34,6 +34,10 @@ std::string WithKey(const std::string& text, const std::string& key) {
     return Application::IsMobilePlatform() ? text : text + " (" + key + ")";
 }
 
+std::string KeyFirst(const std::string& key, const std::string& text) {
+    return Application::IsMobilePlatform() ? text : key + " - " + text;
+}
+
 std::shared_ptr<Sprite> SpriteOf(const std::shared_ptr<Texture2D>& texture) {
     return texture ? Sprite::Create(texture) : nullptr;
 }

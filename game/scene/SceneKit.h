@@ -36,6 +36,8 @@ engine::Text* Localized(engine::Text* label, const std::string& key);
 // `text` with the key that does the same where there is a keyboard ("Close (H)"); a phone shows no
 // keyboard hints.
 std::string WithKey(const std::string& text, const std::string& key);
+// The same with the key first ("R - Continue").
+std::string KeyFirst(const std::string& key, const std::string& text);
 
 std::shared_ptr<engine::Sprite> SpriteOf(const std::shared_ptr<engine::Texture2D>& texture);
 

@@ -22,6 +22,9 @@ public:
 
     // The text of `key`, or "" when there is no manager, no such term or no English text.
     static std::string GetLocalization(const std::string& key);
+    // The text of `key` with its "{0}" replaced by `value` ("Bought: {0}"); `value` alone when there
+    // is no such text.
+    static std::string GetLocalization(const std::string& key, const std::string& value);
     static LocalizationManager* Instance() { return instance; }
 
     // Reads content/localization.json ({"terms": [{"key", "en", "ru"}]}); throws engine::ContentError.
