@@ -13,6 +13,7 @@
 #include "engine/ui/FlowLayout.h"
 #include "engine/ui/Joystick.h"
 #include "game/core/GameManager.h"
+#include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradableItemSlot.h"
 #include "game/economy/UpgradeSlot.h"
 #include "game/economy/UpgradesWindow.h"
@@ -399,8 +400,11 @@ void BuildPlayerAndWindow(World& world, const GameContent& content, SceneParts& 
     if (!canvas) return;
     GameObject* shop = BuildUpgradesWindow(world, content, canvas, parts);
 
-    // Under everything else on the canvas: the screens and the other controls take presses first.
+    // Under everything else on the canvas but the heads-up display, which it covers while open (one
+    // window at a time: nothing else is up then); the screens and the other controls take presses first.
     shop->transform()->SetAsFirstSibling();
+    if (UpgradesSystem::MoneyManager* money = parts.money.Get())
+        if (Transform* hud = money->transform()->Parent()) hud->SetAsFirstSibling();
     stick->transform()->Parent()->SetAsFirstSibling(); // its safe area
     swipe->transform()->SetAsFirstSibling();
 

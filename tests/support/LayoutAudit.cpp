@@ -72,6 +72,8 @@ public:
         for (const Shown& t : texts) CheckText(t);
         CheckPairs(texts, "covers text");
         for (const Shown& t : texts)
+            if (const Shown* cover = PartlyCovering(t)) Fault(t, "partly covered by " + Path(Object(*cover)));
+        for (const Shown& t : texts)
             for (const Shown& icon : icons)
                 if (Overlap(t.ink, icon.ink) && !Hidden(t, icon)) Fault(t, "covers icon " + Path(Object(icon)));
         CheckButtons();
@@ -201,6 +203,16 @@ private:
                 !IsUnder(Object(s), Object(image)))
                 return true;
         return false;
+    }
+
+    // An opaque image drawn above `s` that hides some of it but not all: a screen in front hides a
+    // text whole, a panel that hides a piece of it cuts it.
+    const Shown* PartlyCovering(const Shown& s) const {
+        for (const Shown& image : images) {
+            if (image.order <= s.order || image.item->graphic->DrawColor().a < COVER) continue;
+            if (Overlap(image.ink, s.ink) && !Contains(image.ink, s.ink)) return &image;
+        }
+        return nullptr;
     }
 
     void CheckPairs(const std::vector<Shown>& list, const std::string& what) {

@@ -1,9 +1,10 @@
 #pragma once
 // Reads a world's interface as the player sees it and lists what is wrong with its layout: texts
 // cut off, broken inside a word, out of their box or the safe area, texts covering one another or
-// an icon, buttons smaller than a fingertip (9 mm at the screen's dpi) or covering one another, and
-// controls lying under an open window that is not theirs. Texts are laid out with the drawing's own
-// layout and fonts, so what is found here is what the screen shows.
+// an icon or partly under a panel drawn above them, buttons smaller than a fingertip (9 mm at the
+// screen's dpi) or covering one another, and controls lying under an open window that is not
+// theirs. Texts are laid out with the drawing's own layout and fonts, so what is found here is what
+// the screen shows.
 #include <string>
 #include <vector>
 

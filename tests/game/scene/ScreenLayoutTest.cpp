@@ -168,6 +168,10 @@ TEST_P(ScreenLayoutTest, EveryScreenReadsAndEveryButtonIsInReach) {
     Expect("results, the reward");
     finish->OnContinueButtonClicked();
     ASSERT_TRUE(RunUntil([&] { return !FinishScreen::IsActive(); }));
+    // The next day's title, and its new kinds, come and go.
+    ASSERT_TRUE(RunUntil([&] { return !StartScreen::IsActive(); }));
+    if (Active(start->newSymptomsWindow.Get())) start->OnCloseNewSymptomsButtonClicked();
+    ASSERT_FALSE(UI::WindowStack::AnyOpen()) << UI::WindowStack::Top()->name;
 
     RateUsWindow* rate = world.FindFirstObjectOfType<RateUsWindow>();
     ASSERT_TRUE(rate);
