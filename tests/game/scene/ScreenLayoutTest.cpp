@@ -20,8 +20,10 @@
 #include "game/checkpoint/FinishScreen.h"
 #include "game/clients/ClientCard.h"
 #include "game/core/Events.h"
+#include "game/core/GameManager.h"
 #include "game/core/GlobalEventManager.h"
 #include "game/economy/UpgradableItemSlot.h"
+#include "game/economy/UpgradesManager.h"
 #include "game/economy/UpgradesWindow.h"
 #include "game/interaction/InteractObjectsButtons.h"
 #include "game/monetization/InterstitialTimer.h"
@@ -106,12 +108,24 @@ protected:
 
 TEST_P(ScreenLayoutTest, EveryScreenReadsAndEveryButtonIsInReach) {
     // Play: the heads-up display with the action bar's widest set of buttons.
-    // The day opens with its new kinds (day 4 brings one).
+    // The day's title comes and goes (with the day's new kinds, if it brings any).
     StartScreen* start = parts.startScreen.Get();
-    ASSERT_TRUE(RunUntil([&] { return Active(start->newSymptomsWindow.Get()); }));
+    ASSERT_TRUE(RunUntil([] { return StartScreen::IsActive(); }));
+    Run(1.5f);
+    Expect("day title");
+    ASSERT_TRUE(RunUntil([&] { return !StartScreen::IsActive() && !Active(parts.loadingScreen.Get()); }));
+    if (Active(start->newSymptomsWindow.Get())) start->OnCloseNewSymptomsButtonClicked();
+    ASSERT_FALSE(UI::WindowStack::AnyOpen()) << UI::WindowStack::Top()->name;
+
+    // The new kinds of the next day that brings some.
+    GameProgress& progress = GameManager::GameProgress();
+    do
+        progress.AddDay();
+    while (progress.Day() < 30 && parts.upgrades->GetAllNewSymptomsOnDay(progress.Day()).empty());
+    start->OnAnimationFinished();
+    ASSERT_TRUE(Active(start->newSymptomsWindow.Get())) << "day " << progress.Day();
     Expect("new symptoms");
     start->OnCloseNewSymptomsButtonClicked();
-    ASSERT_FALSE(UI::WindowStack::AnyOpen()) << UI::WindowStack::Top()->name;
 
     InteractObjectsButtons* bar = parts.actionBar.Get();
     ASSERT_TRUE(bar);
@@ -125,12 +139,6 @@ TEST_P(ScreenLayoutTest, EveryScreenReadsAndEveryButtonIsInReach) {
     help->OpenWindow();
     Expect("help");
     help->CloseWindow();
-
-    start->Show();
-    Run(1.5f);
-    Expect("day title");
-    ASSERT_TRUE(RunUntil([&] { return Active(start->newSymptomsWindow.Get()); }));
-    start->OnCloseNewSymptomsButtonClicked();
 
     UpgradesWindow* shop = parts.upgradesWindow.Get();
     shop->OpenWindow();
@@ -170,6 +178,7 @@ TEST_P(ScreenLayoutTest, EveryScreenReadsAndEveryButtonIsInReach) {
     ASSERT_TRUE(RunUntil([&] { return !FinishScreen::IsActive(); }));
     // The next day's title, and its new kinds, come and go.
     ASSERT_TRUE(RunUntil([&] { return !StartScreen::IsActive(); }));
+    Run(0.2f);
     if (Active(start->newSymptomsWindow.Get())) start->OnCloseNewSymptomsButtonClicked();
     ASSERT_FALSE(UI::WindowStack::AnyOpen()) << UI::WindowStack::Top()->name;
 
