@@ -253,6 +253,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     ButtonParts last =
         MakeButton(world, "LastContinueButton", reward->transform(), KeyFirst("R", Loc(content, "continue")), GOOD,
                    {0.5f, 0}, {0.5f, 0}, {220, 10 + TAP_MIN / 2}, {410, TAP_MIN}, BUTTON_SIZE);
+    Localized(last.label, "continue", KeyFirst("R", ""));
     finish->lastContinueButton = last.button;
     finish->lastContinueText = last.label;
     last.button->gameObject()->SetActive(false);
