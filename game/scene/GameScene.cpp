@@ -184,6 +184,7 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
     Image* window =
         Panel(world, "NewSymptomsWindow", SafeArea(world, "NewSymptomsSafeArea", canvas)->transform(), DARK,
               {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 880});
+    Appearing(window->GetRectTransform());
     Localized(Label(world, "Header", window->transform(), Loc(content, "newSymptoms"), 56,
                     TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -60}, {0, 90}, ACCENT),
               "newSymptoms");
@@ -210,6 +211,7 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
     if (Application::IsMobilePlatform()) Localized(open.label, "help");
     // Centred, as every window: it covers neither the money nor the upgrades button at the top.
     Image* window = Panel(world, "HelpWindow", safe, DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 860});
+    Appearing(window->GetRectTransform());
     auto* group = window->gameObject()->AddComponent<CanvasGroup>();
     auto* help = window->gameObject()->AddComponent<UI::HelpWindow>();
     help->canvasGroup = group;
@@ -231,6 +233,7 @@ InterstitialTimer* BuildInterstitialTimer(World& world, Transform* canvas) {
     auto* timer = holder->AddComponent<InterstitialTimer>();
     Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                          {WINDOW_WIDTH, 180});
+    Appearing(panel->GetRectTransform());
     timer->timer =
         Label(world, "Timer", panel->transform(), "", HEADING_SIZE, TextAnchor::MiddleCenter, {0, 0}, {1, 1});
     panel->gameObject()->SetActive(false);
@@ -243,6 +246,7 @@ RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transf
     auto* rate = holder->AddComponent<RateUsWindow>();
     Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                          {WINDOW_WIDTH, 560});
+    Appearing(panel->GetRectTransform());
     Localized(Label(world, "Title", panel->transform(), Loc(content, "rateUsTitle"), HEADING_SIZE,
                     TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -80}, {0, 100}, ACCENT),
               "rateUsTitle");

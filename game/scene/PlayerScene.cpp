@@ -253,7 +253,7 @@ Prefab TabTemplate(const WindowArt& art) {
             rt->sizeDelta = {TAB_SIZE.x, TAB_SIZE.y};
             Image* bg = root.AddComponent<Image>();
             bg->sprite = art.tab;
-            root.AddComponent<Button>()->targetGraphic = bg;
+            ButtonLook(root.AddComponent<Button>(), bg);
             auto* tab = root.AddComponent<UpgradableItemSlot>();
             tab->bg = bg;
             tab->commonBg = art.tab;
@@ -287,7 +287,7 @@ Prefab SlotTemplate(const GameContent& content) {
             World& world = root.world();
             RectTransform* rt = RectTransform::Of(root);
             rt->sizeDelta = {SLOT_SIZE.x, SLOT_SIZE.y};
-            root.AddComponent<Image>()->color = CARD;
+            Shaped(root.AddComponent<Image>(), CARD_SHAPE)->color = CARD;
             auto* slot = root.AddComponent<UpgradeSlot>();
             auto* sound = root.AddComponent<Sound>();
             sound->sound = clip;
@@ -351,6 +351,7 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
 
     Image* panel =
         Panel(world, "Window", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1120, 760});
+    Appearing(panel->GetRectTransform());
     shop->window = panel->gameObject();
     const float headerY = -10 - TAP_MIN / 2;
     Localized(Label(world, "Header", panel->transform(), Loc(content, "upgrades"), 48, TextAnchor::MiddleLeft,
