@@ -301,7 +301,7 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
 
     // The open button sits under the money, top right.
     ButtonParts open =
-        MakeButton(world, "UpgradesButton", holder->transform(), Loc(content, "upgrades") + " (U)", ACCENT,
+        MakeButton(world, "UpgradesButton", holder->transform(), WithKey(Loc(content, "upgrades"), "U"), ACCENT,
                    {1, 1}, {1, 1}, {-170, -150}, {300, 80}, BODY_SIZE);
     shop->openButton = open.button;
     shop->openButtonArrow = Marker(world, open.image->transform(), art.disc, {0, 1}, {4, -4}, 44);

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/render/Texture2D.h"
-
+#include "engine/app/Application.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "game/ui/Localizator.h"
 #include "game/ui/SafeAreaController.h"
 
@@ -31,6 +31,10 @@ Text* Localized(Text* label, const std::string& key) {
     localizator->key = key;
     localizator->text = label;
     return label;
+}
+
+std::string WithKey(const std::string& text, const std::string& key) {
+    return Application::IsMobilePlatform() ? text : text + " (" + key + ")";
 }
 
 std::shared_ptr<Sprite> SpriteOf(const std::shared_ptr<Texture2D>& texture) {
