@@ -9,11 +9,13 @@
 #include "game/ui/HelpWindow.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/StartScreen.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 
 bool AimMark::WindowUp() const {
-    if (Time::TimeScale() == 0 || StartScreen::IsActive() || FinishScreen::IsActive()) return true;
+    if (Time::TimeScale() == 0 || UI::WindowStack::AnyOpen()) return true;
+    if (StartScreen::IsActive() || FinishScreen::IsActive()) return true;
     const UI::HelpWindow* help = helpWindow.Get();
     return help && help->IsVisible();
 }

@@ -2,7 +2,7 @@
 // The mark at the centre of the screen, where the aim ray goes: a small dot at rest, a ring in the
 // colour of what is selected with its name under it while the aim is on something that can be used
 // or picked up, and the dot again while a tool is in hand (it shows where the tool points). Hidden
-// while a screen or window is up, or the game is paused. Nothing on it takes a tap.
+// while a screen or window is up (UI::WindowStack), or the game is paused. Nothing on it takes a tap.
 #include <string>
 #include <vector>
 

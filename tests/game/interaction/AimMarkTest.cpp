@@ -10,6 +10,7 @@
 #include "game/interaction/InteractObject.h"
 #include "game/interaction/ObjectRaycaster.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 using namespace interaction_test;
@@ -108,7 +109,7 @@ TEST_F(AimMarkTest, ShowsWhatTheAimIsOnByNameAndColour) {
     EXPECT_FALSE(NameShown());
 }
 
-TEST_F(AimMarkTest, AHeldToolShowsTheDotAndAPauseHidesTheMark) {
+TEST_F(AimMarkTest, AHeldToolShowsTheDotAndAPauseOrAWindowHidesTheMark) {
     AimAt(tool->transform()->Position());
     Frame();
     manager->OnUIButtonClick(ButtonEventType::Pickup);
@@ -121,6 +122,14 @@ TEST_F(AimMarkTest, AHeldToolShowsTheDotAndAPauseHidesTheMark) {
     Frame();
     EXPECT_FALSE(aim->content->ActiveSelf());
     Time::SetTimeScale(1);
+    Frame();
+    EXPECT_TRUE(aim->content->ActiveSelf());
+
+    bool windowOpen = true;
+    UI::WindowStack::Register(aim, {.name = "Window", .isOpen = [&windowOpen] { return windowOpen; }});
+    Frame();
+    EXPECT_FALSE(aim->content->ActiveSelf());
+    windowOpen = false;
     Frame();
     EXPECT_TRUE(aim->content->ActiveSelf());
 }
