@@ -37,6 +37,7 @@
 #include "game/ui/HelpWindow.h"
 #include "game/ui/InterfaceStyle.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/MusicPlayer.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/StartScreen.h"
 #include "game/ui/SymptomSlot.h"
@@ -285,6 +286,8 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
         sound->musicSource = music;
         sound->delayBeforeStart = content.scene.musicDelay;
         sound->fadeDuration = content.scene.musicFade;
+        // The music starts with the scene (after its delay, then the fade-in), at the player's level.
+        soundObject->AddComponent<MusicPlayer>()->volume = content.scene.musicVolume;
 
         GameObject* analytics = Node(w, "Analytics");
         analytics->AddComponent<AnalyticManager>();
