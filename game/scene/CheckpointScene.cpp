@@ -174,7 +174,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     finish->moneyManager = money;
     finish->adsManager = ads;
 
-    Image* screen = Panel(world, "Content", holder->transform(), DARK, {0, 0}, {1, 1});
+    Image* screen = Flat(Panel(world, "Content", holder->transform(), DARK, {0, 0}, {1, 1}));
     finish->content = screen->gameObject();
     // Every stage lays out in one centred column: the title at its top, the continue buttons at its
     // foot, so they stay together on a tall screen.

@@ -180,6 +180,7 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
     Image* window =
         Panel(world, "NewSymptomsWindow", SafeArea(world, "NewSymptomsSafeArea", canvas)->transform(), DARK,
               {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 880});
+    Appearing(window->GetRectTransform());
     Localized(Label(world, "Header", window->transform(), Loc(content, "newSymptoms"), 56,
                     TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -60}, {0, 90}, ACCENT),
               "newSymptoms");
@@ -206,6 +207,7 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
     if (Application::IsMobilePlatform()) Localized(open.label, "help");
     // Centred, as every window: it covers neither the money nor the upgrades button at the top.
     Image* window = Panel(world, "HelpWindow", safe, DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 860});
+    Appearing(window->GetRectTransform());
     auto* group = window->gameObject()->AddComponent<CanvasGroup>();
     auto* help = window->gameObject()->AddComponent<UI::HelpWindow>();
     help->canvasGroup = group;
@@ -237,6 +239,7 @@ InterstitialTimer* BuildInterstitialTimer(World& world, Transform* canvas) {
     Image* panel =
         Panel(world, "Content", holder->transform(), DARK, {0.5f, 1}, {0.5f, 1}, {0, 0}, {600, 130});
     KeepToTopBand(area, panel);
+    Appearing(panel->GetRectTransform());
     panel->raycastTarget = false; // a notice: a finger looking around passes through it
     timer->timer =
         Label(world, "Timer", panel->transform(), "", HEADING_SIZE, TextAnchor::MiddleCenter, {0, 0}, {1, 1});
@@ -255,6 +258,7 @@ RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transf
     Image* panel =
         Panel(world, "Content", holder->transform(), DARK, {0.5f, 1}, {0.5f, 1}, {0, 0}, {880, 400});
     KeepToTopBand(area, panel);
+    Appearing(panel->GetRectTransform());
     Localized(Label(world, "Title", panel->transform(), Loc(content, "rateUsTitle"), HEADING_SIZE,
                     TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -55}, {0, 70}, ACCENT),
               "rateUsTitle");

@@ -221,7 +221,7 @@ Prefab TabTemplate(const WindowArt& art) {
             rt->sizeDelta = {250, 120};
             Image* bg = root.AddComponent<Image>();
             bg->sprite = art.tab;
-            root.AddComponent<Button>()->targetGraphic = bg;
+            ButtonLook(root.AddComponent<Button>(), bg);
             auto* tab = root.AddComponent<UpgradableItemSlot>();
             tab->bg = bg;
             tab->commonBg = art.tab;
@@ -254,7 +254,7 @@ Prefab SlotTemplate(const GameContent& content) {
             World& world = root.world();
             RectTransform* rt = RectTransform::Of(root);
             rt->sizeDelta = {255, 420};
-            root.AddComponent<Image>()->color = CARD;
+            Shaped(root.AddComponent<Image>(), CARD_SHAPE)->color = CARD;
             auto* slot = root.AddComponent<UpgradeSlot>();
             auto* sound = root.AddComponent<Sound>();
             sound->sound = clip;
@@ -309,6 +309,7 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
 
     Image* panel =
         Panel(world, "Window", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1120, 760});
+    Appearing(panel->GetRectTransform());
     shop->window = panel->gameObject();
     Localized(Label(world, "Header", panel->transform(), Loc(content, "upgrades"), 48, TextAnchor::MiddleLeft,
                     {0, 1}, {1, 1}, {40, -45}, {-80, 70}, ACCENT),

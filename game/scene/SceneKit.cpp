@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/AppearMotion.h"
 #include "game/ui/Localizator.h"
 #include "game/ui/SafeAreaController.h"
 
@@ -18,6 +19,51 @@ GameObject* Node(World& world, const std::string& name, Transform* parent, Vecto
     GameObject* go = world.CreateGameObject(name, parent);
     go->transform()->SetLocalPosition(localPosition);
     return go;
+}
+
+Image* Shaped(Image* image, const InterfaceStyle::Shape& shape) {
+    image->cornerRadius = shape.cornerRadius;
+    image->shade = shape.shade;
+    image->rim = shape.rim;
+    image->shadow.color = shape.shadow;
+    image->shadow.offset = shape.shadowOffset;
+    image->shadow.softness = shape.shadowSoftness;
+    return image;
+}
+
+Image* Panel(World& world, const std::string& name, Transform* parent, Color color, Vector2 anchorMin,
+             Vector2 anchorMax, Vector2 position, Vector2 size, Vector2 pivot) {
+    return Shaped(engine::uikit::Panel(world, name, parent, color, anchorMin, anchorMax, position, size, pivot),
+                  InterfaceStyle::ShapeOf(color));
+}
+
+ButtonParts MakeButton(World& world, const std::string& name, Transform* parent, const std::string& text,
+                       Color color, Vector2 anchorMin, Vector2 anchorMax, Vector2 position, Vector2 size,
+                       int fontSize, Color textColor) {
+    ButtonParts parts = engine::uikit::MakeButton(world, name, parent, text, color, anchorMin, anchorMax, position,
+                                                  size, fontSize, textColor);
+    ButtonLook(parts.button, parts.image);
+    return parts;
+}
+
+void ButtonLook(Button* button, Image* face) {
+    using namespace InterfaceStyle;
+    Shaped(face, BUTTON_SHAPE);
+    face->ringColor = FOCUS_RING;
+    face->ringWidth = FOCUS_RING_WIDTH;
+    button->targetGraphic = face;
+    ColorBlock& colors = button->colors;
+    colors.pressedColor = BUTTON_PRESSED;
+    colors.selectedColor = BUTTON_FOCUSED;
+    colors.disabledColor = BUTTON_DISABLED;
+    colors.fadeDuration = BUTTON_FADE_SECONDS;
+}
+
+RectTransform* Appearing(RectTransform* element) {
+    auto* motion = element->gameObject()->AddComponent<AppearMotion>();
+    motion->fromScale = InterfaceStyle::WINDOW_OPEN_SCALE;
+    motion->duration = InterfaceStyle::WINDOW_OPEN_SECONDS;
+    return element;
 }
 
 RectTransform* SafeArea(World& world, const std::string& name, Transform* parent) {
