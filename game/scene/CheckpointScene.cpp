@@ -11,6 +11,7 @@
 #include "game/checkpoint/InfectedSlot.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/checkpoint/SurvivorsSlot.h"
+#include "game/economy/MoneyCounter.h"
 #include "game/economy/MoneyManager.h"
 #include "game/scene/SceneKit.h"
 #include "game/ui/InterfaceStyle.h"
@@ -66,6 +67,10 @@ UpgradesSystem::MoneyManager* BuildMoney(World& world, Transform* canvas) {
                             TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {}, {}, GOLD);
     auto* money = moneyPanel->gameObject()->AddComponent<UpgradesSystem::MoneyManager>();
     money->moneyText = moneyText;
+    auto* counter = moneyPanel->gameObject()->AddComponent<UpgradesSystem::MoneyCounter>();
+    counter->text = moneyText;
+    counter->restColor = GOLD;
+    money->counter = counter;
     return money;
 }
 

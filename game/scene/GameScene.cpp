@@ -43,6 +43,7 @@
 #include "game/ui/SoundManager.h"
 #include "game/ui/StartScreen.h"
 #include "game/ui/SymptomSlot.h"
+#include "game/ui/TopBandPlacement.h"
 #include "game/ui/WindowStack.h"
 #include "engine/services/Services.h"
 
@@ -228,27 +229,43 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
     return help;
 }
 
+// Keeps `panel` in the top band of `area`, clear of the aim point and the verdict buttons.
+void KeepToTopBand(RectTransform* area, Image* panel) {
+    auto* place = area->gameObject()->AddComponent<TopBandPlacement>();
+    place->area = area;
+    place->panel = panel->GetRectTransform();
+    place->Place();
+}
+
 InterstitialTimer* BuildInterstitialTimer(World& world, Transform* canvas) {
-    GameObject* holder = Stretch(world, "InterstitialTimer", canvas)->gameObject();
+    RectTransform* area = SafeArea(world, "InterstitialTimer", canvas);
+    GameObject* holder = area->gameObject();
     auto* timer = holder->AddComponent<InterstitialTimer>();
-    Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                         {WINDOW_WIDTH, 180});
+    Image* panel =
+        Panel(world, "Content", holder->transform(), DARK, {0.5f, 1}, {0.5f, 1}, {0, 0}, {600, 130});
+    KeepToTopBand(area, panel);
     Appearing(panel->GetRectTransform());
+    panel->raycastTarget = false; // a notice: a finger looking around passes through it
     timer->timer =
         Label(world, "Timer", panel->transform(), "", HEADING_SIZE, TextAnchor::MiddleCenter, {0, 0}, {1, 1});
+    timer->timer->raycastTarget = false;
     panel->gameObject()->SetActive(false);
     timer->content = panel->gameObject();
     return timer;
 }
 
 RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transform* canvas) {
-    GameObject* holder = SafeArea(world, "RateUsWindow", canvas)->gameObject();
+    RectTransform* area = SafeArea(world, "RateUsWindow", canvas);
+    GameObject* holder = area->gameObject();
     auto* rate = holder->AddComponent<RateUsWindow>();
-    Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                         {WINDOW_WIDTH, 560});
+    // Low enough to sit above the aim point on a landscape screen: the title, the stars and the
+    // close button one under the other with little room between.
+    Image* panel =
+        Panel(world, "Content", holder->transform(), DARK, {0.5f, 1}, {0.5f, 1}, {0, 0}, {880, 480});
+    KeepToTopBand(area, panel);
     Appearing(panel->GetRectTransform());
     Localized(Label(world, "Title", panel->transform(), Loc(content, "rateUsTitle"), HEADING_SIZE,
-                    TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -80}, {0, 100}, ACCENT),
+                    TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -55}, {0, 70}, ACCENT),
               "rateUsTitle");
     for (int i = 0; i < 5; ++i) {
         ButtonParts star = MakeButton(world, "Star" + std::to_string(i + 1), panel->transform(), "", MUTED,

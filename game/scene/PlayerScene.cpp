@@ -98,31 +98,6 @@ private:
 
 // ---- pictures drawn at load ----------------------------------------------------------------
 
-using Shade = float (*)(float x, float y); // coverage 0..1 at (x, y) in -1..1
-
-std::shared_ptr<Sprite> Picture(int size, Shade shade) {
-    auto texture = Texture2D::Create(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
-            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
-            texture->SetPixel(x, y, Color{1, 1, 1, Mathf::Clamp01(shade(u, v))});
-        }
-    texture->Apply();
-    return Sprite::Create(texture);
-}
-
-float Edge(float distanceInside) {
-    return Mathf::Clamp01(distanceInside * 24);
-}
-
-float DiscShade(float x, float y) {
-    return Edge(1 - std::sqrt(x * x + y * y));
-}
-float RingShade(float x, float y) {
-    float r = std::sqrt(x * x + y * y);
-    return std::fmax(Edge(1 - r) * Edge(r - 0.86f), 0.25f * Edge(1 - r));
-}
 float PadlockShade(float x, float y) {
     bool body = x > -0.6f && x < 0.6f && y > -0.85f && y < 0.1f;
     float r = std::sqrt(x * x + (y - 0.1f) * (y - 0.1f));
