@@ -163,12 +163,7 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     std::filesystem::path contentDir = options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
     GameContent content;
     try {
-        content = LoadGameContent(contentDir);
-        // The client template reads the character kit when the scene is built; check it now so a bad
-        // file stops the start like the others.
-        if (std::filesystem::exists(contentDir / "characters.json")) LoadCharacterKitConfig(contentDir / "characters.json");
-        CheckSeatTotal(content.upgrades, EvacuationSlots::BASE_ACTIVE_SLOTS_COUNT, content.scene.seatViews,
-                       (contentDir / "upgrades.json").string());
+        content = LoadCheckedContent(contentDir);
     } catch (const ContentError& e) {
         std::fprintf(stderr, "tollvane: bad content: %s\n", e.what());
         exitCode = 2;
@@ -246,6 +241,7 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     s->world = std::make_unique<World>();
     PlayOptions play;
     play.autoplay = options.autoplay || options.headless;
+    play.bot = options.bot;
     play.screenshotDir = options.screenshotDir;
     BuildGame(*s->world, content, play);
     // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
@@ -289,6 +285,16 @@ int GameSession::Stop() {
     return exitCode;
 }
 
+GameContent LoadCheckedContent(const std::filesystem::path& contentDir) {
+    GameContent content = LoadGameContent(contentDir);
+    // The client template reads the character kit when the scene is built; check it now so a bad
+    // file stops the start like the others.
+    if (std::filesystem::exists(contentDir / "characters.json")) LoadCharacterKitConfig(contentDir / "characters.json");
+    CheckSeatTotal(content.upgrades, EvacuationSlots::BASE_ACTIVE_SLOTS_COUNT, content.scene.seatViews,
+                   (contentDir / "upgrades.json").string());
+    return content;
+}
+
 SceneParts BuildGame(World& world, const GameContent& content, const PlayOptions& options) {
     SceneParts parts = BuildGameScene(world, content);
     if (!options.screenshotDir.empty()) {
@@ -296,7 +302,11 @@ SceneParts BuildGame(World& world, const GameContent& content, const PlayOptions
         director->parts = parts;
         director->folder = options.screenshotDir;
     }
-    if (options.autoplay) world.CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>()->parts = parts;
+    if (options.autoplay) {
+        AutoPlayer* bot = world.CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
+        static_cast<BotSettings&>(*bot) = options.bot;
+        bot->parts = parts;
+    }
     return parts;
 }
 
