@@ -34,6 +34,10 @@
 #include "game/economy/UpgradesManager.h"
 #include "game/scene/ClientTemplate.h"
 #include "game/scene/GameScene.h"
+#include "game/app/ProgressReset.h"
+#include "game/ui/FirstDayGuide.h"
+#include "game/ui/PauseMenu.h"
+#include "game/ui/SettingsWindow.h"
 
 using namespace engine;
 
@@ -285,6 +289,17 @@ int GameSession::Stop() {
     return exitCode;
 }
 
+namespace {
+// Set by "reset progress": the run ends and a new one starts on the reset store.
+bool gRestartRequested = false;
+StaticReset gRestartReset([] { gRestartRequested = false; });
+} // namespace
+
+void RequestRestart() {
+    gRestartRequested = true;
+    Application::Quit();
+}
+
 GameContent LoadCheckedContent(const std::filesystem::path& contentDir) {
     GameContent content = LoadGameContent(contentDir);
     // The client template reads the character kit when the scene is built; check it now so a bad
@@ -297,6 +312,19 @@ GameContent LoadCheckedContent(const std::filesystem::path& contentDir) {
 
 SceneParts BuildGame(World& world, const GameContent& content, const PlayOptions& options) {
     SceneParts parts = BuildGameScene(world, content);
+    // The bot knows the booth: it plays without the first-day guide, which stays unseen for a person
+    // who plays this data folder later.
+    // (The screenshots show it, following the bot's steps.)
+    if (FirstDayGuide* guide = parts.guide.Get()) guide->enabled = !options.autoplay || !options.screenshotDir.empty();
+    if (PauseMenu* pause = parts.pauseMenu.Get()) {
+        // The bot plays on where a person would look away.
+        pause->pauseOnFocusLoss = !options.autoplay;
+        if (SettingsWindow* settings = pause->settingsWindow.Get())
+            settings->onResetProgress = [] {
+                ProgressReset::Run();
+                RequestRestart();
+            };
+    }
     if (!options.screenshotDir.empty()) {
         auto* director = world.CreateGameObject("ScreenshotDirector")->AddComponent<ScreenshotDirector>();
         director->parts = parts;
@@ -321,12 +349,27 @@ int RunGame(const RunOptions& options) {
     }
     // Natively this returns after the last frame; in a browser page at once, the page then owning
     // the session until its last frame.
-    GameSession* s = session.release();
+    auto current = std::make_shared<std::unique_ptr<GameSession>>(std::move(session));
     auto finalCode = std::make_shared<int>(0);
-    MainLoop::Run([s] { return s->Frame(); }, [s, finalCode] {
-        *finalCode = s->Stop();
-        delete s;
-        Application::ReleaseQuitSignals();
-    });
+    MainLoop::Run(
+        [current, finalCode, options] {
+            if ((*current)->Frame()) return true;
+            if (!gRestartRequested) return false;
+            // A restart after "reset progress": this run ends as a quit does (what it saves is saved,
+            // its play session recorded), the process comes back as new, and the next run starts on
+            // the reset store.
+            *finalCode = (*current)->Stop();
+            current->reset();
+            StaticRegistry::ResetAll();
+            Application::CatchQuitSignals();
+            Log::Info("starting again after a progress reset");
+            *current = GameSession::Start(options, *finalCode);
+            return *current != nullptr;
+        },
+        [current, finalCode] {
+            if (*current) *finalCode = (*current)->Stop();
+            current->reset();
+            Application::ReleaseQuitSignals();
+        });
     return *finalCode;
 }

@@ -47,3 +47,6 @@ SceneParts BuildGame(engine::World& world, const GameContent& content, const Pla
 // 2 bad content, settings or options; 3 the data folder is in use by another game; 4 the run ended
 // with progress that could not be saved (the line before says what was lost).
 int RunGame(const RunOptions& options);
+
+// Ends the run after this frame and starts a new one in the same process (after "reset progress").
+void RequestRestart();
