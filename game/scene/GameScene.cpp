@@ -39,6 +39,7 @@
 #include "game/ui/HelpWindow.h"
 #include "game/ui/InterfaceStyle.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/GameSettings.h"
 #include "game/ui/MusicPlayer.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/StartScreen.h"
@@ -306,7 +307,13 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
         sound->delayBeforeStart = content.scene.musicDelay;
         sound->fadeDuration = content.scene.musicFade;
         // The music starts with the scene (after its delay, then the fade-in), at the player's level.
-        soundObject->AddComponent<MusicPlayer>()->volume = content.scene.musicVolume;
+        auto* musicPlayer = soundObject->AddComponent<MusicPlayer>();
+        musicPlayer->volume = content.scene.musicVolume;
+        // The player's music volume (the settings) reaches the music here, at once on every change.
+        musicPlayer->level = [] { return GameSettings::MusicLevel(); };
+        GameSettings::Changed().AddListener(musicPlayer, [musicPlayer](GameSettings::Setting s) {
+            if (s == GameSettings::Setting::MusicVolume) musicPlayer->Apply();
+        });
 
         GameObject* analytics = Node(w, "Analytics");
         analytics->AddComponent<AnalyticManager>();
