@@ -262,15 +262,15 @@ RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transf
     // Low enough to sit above the aim point on a landscape screen: the title, the stars and the
     // close button one under the other with little room between.
     Image* panel =
-        Panel(world, "Content", holder->transform(), DARK, {0.5f, 1}, {0.5f, 1}, {0, 0}, {880, 480});
+        Panel(world, "Content", holder->transform(), DARK, {0.5f, 1}, {0.5f, 1}, {0, 0}, {880, 400});
     KeepToTopBand(area, panel);
     Appearing(panel->GetRectTransform());
     Localized(Label(world, "Title", panel->transform(), Loc(content, "rateUsTitle"), HEADING_SIZE,
-                    TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -55}, {0, 70}, ACCENT),
+                    TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -50}, {0, 70}, ACCENT),
               "rateUsTitle");
     for (int i = 0; i < 5; ++i) {
         ButtonParts star = MakeButton(world, "Star" + std::to_string(i + 1), panel->transform(), "", MUTED,
-                                      {0.5f, 0.5f}, {0.5f, 0.5f}, {-300 + 150.0f * static_cast<float>(i), 10},
+                                      {0.5f, 0.5f}, {0.5f, 0.5f}, {-300 + 150.0f * static_cast<float>(i), 45},
                                       {TAP_MIN, TAP_MIN});
         Image* lit = Panel(world, "Lit", star.image->transform(), STAR_LIT, {0, 0}, {1, 1}, {}, {-16, -16});
         lit->raycastTarget = false;
@@ -283,7 +283,7 @@ RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transf
         });
     }
     ButtonParts close = MakeButton(world, "CloseButton", panel->transform(), Loc(content, "rateUsLater"),
-                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 20 + TAP_MIN / 2}, {360, TAP_MIN}, BUTTON_SIZE);
+                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 15 + TAP_MIN / 2}, {360, TAP_MIN}, BUTTON_SIZE);
     Localized(close.label, "rateUsLater");
     rate->closeButton = close.button;
     panel->gameObject()->SetActive(false);

@@ -26,6 +26,7 @@
 #include "game/economy/UpgradesManager.h"
 #include "game/economy/UpgradesWindow.h"
 #include "game/interaction/InteractObjectsButtons.h"
+#include "engine/ui/AppearMotion.h"
 #include "game/monetization/InterstitialTimer.h"
 #include "game/monetization/RateUsWindow.h"
 #include "game/scene/GameScene.h"
@@ -85,6 +86,12 @@ protected:
     // The screen as it is now, against every rule.
     void Expect(const std::string& screen) {
         world.Step(DT);
+        // A window that has just opened is still growing to its size: judge it at rest.
+        ASSERT_TRUE(RunUntil([&] {
+            for (AppearMotion* motion : world.FindObjectsOfType<AppearMotion>())
+                if (motion->IsPlaying()) return false;
+            return true;
+        }, 2)) << screen << ": a window's entrance never ends";
         testsupport::LayoutAuditSettings settings;
         settings.safeArea = GetParam().safeArea;
         settings.dpi = GetParam().dpi;
