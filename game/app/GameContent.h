@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/math/Math.h"
 #include "engine/render/Texture2D.h"
 #include "game/clients/HealthConfig.h"
@@ -42,10 +43,14 @@ struct GameContent {
     HealthConfig health;
     UpgradeCatalog upgrades;
     std::vector<LocalizationTerm> terms;
-    std::map<std::string, engine::AudioClipPtr> sounds;
+    // Made at load, except the music: long to make and needed only once the scene runs, it is made
+    // the first time Sound asks for it (after the store has opened, not before).
+    mutable std::map<std::string, engine::AudioClipPtr> sounds;
+    std::map<std::string, engine::SoundRecipe> laterSounds;
     SceneConfig scene;
 
     engine::AudioClipPtr Sound(const std::string& name) const;
+    bool HasSound(const std::string& name) const { return sounds.count(name) || laterSounds.count(name); }
 
     // The texture of that recipe name, or nullptr.
     std::shared_ptr<engine::Texture2D> Texture(const std::string& name) const;

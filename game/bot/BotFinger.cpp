@@ -21,6 +21,8 @@ namespace {
 constexpr float EDGE_MARGIN = 24.0f;
 // Frames a finger put down may take to show before the bot tries again.
 constexpr int FINGER_PATIENCE = 3;
+// Points along a drag's way that must be free for a spot to count as roomy.
+constexpr int ROOM_SAMPLES = 20;
 
 // Yaw (about y, 0 along +z) and pitch (positive looking down) of a direction, in degrees.
 void Angles(Vector3 d, float& yaw, float& pitch) {
@@ -138,10 +140,14 @@ bool BotFinger::FindFreeSpot(Vector2 away, Vector2& spot) {
     const float reach = std::min(w, h) * 0.3f;
     const Vector2 dir = length > 0 ? Vector2{away.x / length, away.y / length} : Vector2{0, 0};
     // A spot is good when the drag from it has room too: a finger just beside the joystick or a
-    // button would be lifted at its first move, and put down at the same place again.
+    // button would be lifted at its first move, and put down at the same place again. The way is
+    // tried every twentieth of its length: a drag that grazes a corner of the joystick meets it
+    // within its first few moves, and sparser samples step over that corner.
     const auto roomy = [&](Vector2 p) {
-        for (float t : {0.0f, 0.1f, 0.5f, 1.0f})
+        for (int i = 0; i <= ROOM_SAMPLES; ++i) {
+            const float t = static_cast<float>(i) / ROOM_SAMPLES;
             if (!free({p.x + dir.x * reach * t, p.y + dir.y * reach * t})) return false;
+        }
         return true;
     };
     // Put the finger down on the far side of the middle from where it will go, to have room.

@@ -58,8 +58,17 @@ engine::Text* Localized(engine::Text* label, const std::string& key, const std::
 // `text` with the key that does the same where there is a keyboard ("Close (H)"); a phone shows no
 // keyboard hints.
 std::string WithKey(const std::string& text, const std::string& key);
+// The same with the key first ("R - Continue").
+std::string KeyFirst(const std::string& key, const std::string& text);
 
 std::shared_ptr<engine::Sprite> SpriteOf(const std::shared_ptr<engine::Texture2D>& texture);
+
+// A white picture drawn at load: `shade` gives the coverage 0..1 at (x, y), each in -1..1.
+using Shade = float (*)(float x, float y);
+std::shared_ptr<engine::Sprite> Picture(int size, Shade shade);
+// A filled disc, and a ring with a faint fill, each as wide as the picture.
+float DiscShade(float x, float y);
+float RingShade(float x, float y);
 
 // A primitive prop with its own material of `color`.
 engine::GameObject* Prop(engine::World& world, const std::string& name, engine::Transform* parent,

@@ -33,6 +33,7 @@ inline constexpr Color REWARD_BACK{0.2f, 0.16f, 0.08f, 1}; // the day's reward l
 inline constexpr Color ROW{1, 1, 1, 0.06f};                // a line of a list on a dark window
 inline constexpr Color HARMLESS_TEXT{0.6f, 0.9f, 0.6f, 1};
 inline constexpr Color DANGEROUS_TEXT{1, 0.55f, 0.5f, 1};
+inline constexpr Color SIGN_TOOL_TEXT{0.7f, 0.76f, 0.85f, 1}; // which tool shows a symptom's sign
 inline constexpr Color LOADING_BACK{0.04f, 0.05f, 0.07f, 1};
 inline constexpr Color TITLE_BACK{0.02f, 0.02f, 0.03f, 0.9f}; // behind the day's title
 inline constexpr Color LIST_BACK{0, 0, 0, 0.25f};             // a scrolling list's viewport
