@@ -1,46 +1,14 @@
 #version 300 es
 // The world's surfaces (ground, walls, props): like Lit, with the texture repeated ("_Tiling": xy
 // repeats, zw offset; with "_WorldMapping" 1, xy are world units per repeat and the texture is laid
-// along the surface's main axis in world space, so boxes of any size keep one scale), relief shading
-// from the texture's alpha as a height ("_Bump": its depth in world units, 0 for none) and cut-outs
-// where the alpha is below "_Cutoff" (chain-link; then the alpha is not a height).
+// along the surface's main axis in world space, so boxes of any size keep one scale) and relief
+// shading from the texture's alpha as a height ("_Bump": its depth in world units, 0 for none).
+// Cutout.frag is the same with holes where the alpha is below "_Cutoff" (chain-link).
 precision highp float;
 // @blend opaque
 #include "Common.glsl"
-
-uniform vec4 _BaseColor;
-uniform sampler2D _BaseMap;
-uniform vec4 _Tiling;
-uniform float _WorldMapping;
-uniform float _Bump;
-uniform float _Cutoff;
-uniform float _Shine;
-
-in vec3 v_WorldPos;
-in vec3 v_Normal;
-in vec2 v_UV;
-out vec4 o_Color;
+#include "SurfaceBody.glsl"
 
 void main() {
-    vec3 n = normalize(v_Normal);
-    vec2 uv;
-    if (_WorldMapping > 0.5) {
-        vec3 a = abs(n);
-        vec2 p = a.y >= a.x && a.y >= a.z ? v_WorldPos.xz : (a.x >= a.z ? v_WorldPos.zy : v_WorldPos.xy);
-        uv = p / _Tiling.xy + _Tiling.zw;
-    } else {
-        uv = v_UV * _Tiling.xy + _Tiling.zw;
-    }
-    vec4 t = texture(_BaseMap, uv);
-    if (_Cutoff > 0.0 && t.a < _Cutoff) discard;
-    if (_Bump > 0.0) {
-        // The height's slope across the screen turned into a tilt of the normal (surface gradient).
-        vec3 dpx = dFdx(v_WorldPos), dpy = dFdy(v_WorldPos);
-        vec3 r1 = cross(dpy, n), r2 = cross(n, dpx);
-        float det = dot(dpx, r1);
-        vec3 grad = sign(det) * (dFdx(t.a) * r1 + dFdy(t.a) * r2);
-        n = normalize(abs(det) * n - _Bump * grad);
-    }
-    vec4 c = _BaseColor * vec4(t.rgb, _Cutoff > 0.0 || _Bump > 0.0 ? 1.0 : t.a);
-    o_Color = vec4(Shade(c.rgb, n, v_WorldPos, 0.0, _Shine), OutputAlpha(c.a));
+    o_Color = SurfaceColor();
 }

@@ -12,6 +12,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/clients/HealthConfig.h"
 #include "game/economy/UpgradeCatalog.h"
+#include "game/scene/LookConfig.h"
 #include "game/ui/LocalizationManager.h"
 
 // Designer values of the one scene (content/scene.json).
@@ -44,8 +45,13 @@ struct GameContent {
     std::vector<LocalizationTerm> terms;
     std::map<std::string, engine::AudioClipPtr> sounds;
     SceneConfig scene;
+    LookConfig look;
+    // The materials of look.surfaces, by name, shared by every prop made of them.
+    std::map<std::string, engine::MaterialPtr> surfaces;
 
     engine::AudioClipPtr Sound(const std::string& name) const;
+    // The material of a surface recipe of environment.json, or nullptr.
+    engine::MaterialPtr Surface(const std::string& name) const;
 
     // The texture of that recipe name, or nullptr.
     std::shared_ptr<engine::Texture2D> Texture(const std::string& name) const;
@@ -58,7 +64,8 @@ std::string Loc(const GameContent& content, const std::string& key);
 // The content folder: $TOLLVANE_CONTENT, else the one the build came from.
 std::filesystem::path DefaultContentFolder();
 
-// Loads textures.json, health.json, upgrades.json and localization.json from `folder`.
+// Loads textures.json, environment.json, health.json, upgrades.json, localization.json, sounds.json
+// and scene.json from `folder`.
 GameContent LoadGameContent(const std::filesystem::path& folder);
 
 SceneConfig LoadSceneConfig(const std::filesystem::path& file);

@@ -352,6 +352,10 @@ void GlRenderBackend::Impl::RenderShadows(World& world) {
     shadow.params[2] = sun->shadowNormalBias;
     shadow.params[3] = sun->shadowBias;
 
+    // The map is never bound for sampling while it is drawn into.
+    glActiveTexture(GL_TEXTURE0 + gl::SHADOW_UNIT);
+    glBindTexture(GL_TEXTURE_2D, shadow.none);
+    glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
     glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);

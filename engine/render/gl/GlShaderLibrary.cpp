@@ -231,6 +231,9 @@ std::unique_ptr<Program> ShaderLibrary::Compile(const std::string& name, const s
     p->name = name;
     p->id = id;
     ParseState(name, vsrc + fsrc, p->state);
+    // Programs are built when first drawn, in the middle of a pass: leave the one in use in use.
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     glUseProgram(id);
     GLint count = 0;
     glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
@@ -294,7 +297,7 @@ std::unique_ptr<Program> ShaderLibrary::Compile(const std::string& name, const s
         }
         p->params.push_back(std::move(u));
     }
-    glUseProgram(0);
+    glUseProgram(static_cast<GLuint>(previous));
     return p;
 }
 
