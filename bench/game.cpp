@@ -32,7 +32,7 @@
 #include "engine/services/Services.h"
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
-#include "game/scene/GameRunner.h"
+#include "game/app/GameRunner.h"
 
 extern char** environ;
 

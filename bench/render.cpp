@@ -27,10 +27,11 @@
 #include "engine/services/ManualClock.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UI.h"
+#include "game/app/GameContent.h"
+#include "game/app/GameRunner.h"
+#include "game/bot/AutoPlayer.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/clients/Client.h"
-#include "game/scene/AutoPlayer.h"
-#include "game/scene/GameContent.h"
 #include "game/scene/GameScene.h"
 
 using namespace engine;
@@ -64,9 +65,9 @@ struct CheckpointGame {
         Random::InitState(3);
         content = LoadGameContent(DefaultContentFolder());
         world = std::make_unique<World>();
-        SceneOptions options;
+        PlayOptions options;
         options.autoplay = true;
-        parts = BuildGameScene(*world, content, options);
+        parts = BuildGame(*world, content, options);
     }
     ~CheckpointGame() {
         world.reset();

@@ -37,7 +37,7 @@
 #include "engine/services/Services.h"
 #include "game/economy/UpgradeCatalog.h"
 #include "game/retention/PlayerSessions.h"
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 #include "game/ui/LocalizationManager.h"
 
 namespace fuzz {
@@ -220,6 +220,7 @@ inline Outcome Upgrades(const std::string& text) {
     UpgradeCatalog catalog;
     Outcome o = Content(file, [&] { catalog = ParseUpgradeCatalog(text, file); });
     if (!o.ok) return o;
+    Require(!catalog.empty() && catalog.size() <= MAX_UPGRADES, "a catalogue empty or beyond its limit");
     std::set<std::string> names, titles;
     for (const auto& u : catalog) {
         Require(u != nullptr, "an empty entry in the catalogue");
@@ -238,7 +239,7 @@ inline Outcome Upgrades(const std::string& text) {
     return fits;
 }
 
-// ---- game/scene/GameContent.h ----
+// ---- game/app/GameContent.h ----
 
 inline Outcome Scene(const std::string& text) {
     const std::string file = "scene.json";
@@ -247,8 +248,10 @@ inline Outcome Scene(const std::string& text) {
     if (!o.ok) return o;
     Require(c.seatViews >= 3 && c.seatViews <= 12, "seat views out of range");
     Require(c.interstitialCooldown >= 1, "a cooldown below a second");
-    Require(std::isfinite(c.clientMoveSpeed) && c.clientMoveSpeed > 0, "a bad move speed");
-    Require(std::isfinite(c.clientRotateSpeed) && c.clientRotateSpeed > 0, "a bad rotate speed");
+    Require(c.clientMoveSpeed >= 0.1f && c.clientMoveSpeed <= 50, "a move speed out of range");
+    Require(c.clientRotateSpeed >= 10 && c.clientRotateSpeed <= 100000, "a rotate speed out of range");
+    for (const engine::Vector3& p : {c.spawnPoint, c.waitingPoint, c.checkPoint, c.gatePosition})
+        Require(std::fabs(p.x) <= 100 && std::fabs(p.y) <= 100 && std::fabs(p.z) <= 100, "a point out of the scene");
     Require(!c.walkingPoints.empty() && !c.killPoints.empty() && !c.exitPoints.empty(), "an empty route");
     Require(c.musicVolume >= 0 && c.musicVolume <= 1, "a bad music volume");
     return o;
@@ -270,7 +273,7 @@ inline Outcome Health(const std::string& text) {
     HealthConfig c;
     Outcome o = Content(file, [&] { c = ParseHealthConfig(text, file, HealthTextures()); });
     if (!o.ok) return o;
-    Require(c.infectChance >= 0 && c.infectChance <= 1, "an infect chance out of range");
+    Require(c.infectChance >= 0 && c.infectChance <= 0.9f, "an infect chance out of range");
     Require(c.symptoms.size() == static_cast<size_t>(SYMPTOM_KIND_COUNT - 1),
             "not one entry per symptom kind");
     return o;
@@ -344,6 +347,8 @@ inline Outcome Sessions(const std::string& text) {
     std::vector<Session> history;
     Outcome o = Content("preference \"" + key + "\"", [&] { history = PlayerSessions::GetSessions(key); });
     if (!o.ok) return o;
+    Require(history.size() <= static_cast<size_t>(PlayerSessions::maxSavedSessions),
+            "a history longer than the game keeps");
     for (const Session& s : history)
         Require(s.Start.IsValid() && s.End.IsValid(), "a date-time that is not valid");
     // What is written back reads back the same.

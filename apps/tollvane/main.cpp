@@ -5,7 +5,7 @@
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/CommandLine.h"
-#include "game/scene/GameRunner.h"
+#include "game/app/GameRunner.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine {
@@ -115,7 +115,7 @@ bool SkinDeformer::Deform() {
 void SkinDeformer::LateUpdate() {
     // Nothing draws the bent mesh on the null backend (headless runs and simulations); the joints
     // still move, and Deform() can be called directly.
-    if (dynamic_cast<NullRenderBackend*>(&RenderBackend::Active())) return;
+    if (!RenderBackend::Active().DrawsMeshes()) return;
     Deform();
 }
 

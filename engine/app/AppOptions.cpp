@@ -34,7 +34,8 @@ bool ParseScreenSize(std::string_view text, int& width, int& height) {
     size_t x = text.find('x');
     if (x == std::string_view::npos) return false;
     int w = 0, h = 0;
-    if (!ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h) || w < 1 || h < 1) return false;
+    if (!ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h)) return false;
+    if (w < MIN_SCREEN_SIDE || h < MIN_SCREEN_SIDE || w > MAX_SCREEN_SIDE || h > MAX_SCREEN_SIDE) return false;
     width = w;
     height = h;
     return true;
@@ -58,7 +59,9 @@ void AppOptions::Declare(CommandLine& cl) {
     cl.AddText("--data-dir", "DIR", "folder for saved data",
                "$XDG_DATA_HOME/tollvane or ~/.local/share/tollvane");
     cl.AddCustom("--screen", "WxH", "screen size in pixels", SizeText(defaults.width, defaults.height),
-                 "a size like 1280x720", [](std::string_view v) {
+                 "a size like 1280x720, each side from " + std::to_string(MIN_SCREEN_SIDE) + " to " +
+                     std::to_string(MAX_SCREEN_SIDE),
+                 [](std::string_view v) {
                      int w, h;
                      return ParseScreenSize(v, w, h);
                  });

@@ -31,7 +31,10 @@ struct AppOptions {
     void Apply() const;
 };
 
-// "1280x720" (both at least 1).
+// A screen's sides, in pixels: a phone of the smallest kind, a display as wide as a GPU draws.
+constexpr int MIN_SCREEN_SIDE = 240;
+constexpr int MAX_SCREEN_SIDE = 16384;
+// "1280x720", each side from MIN_SCREEN_SIDE to MAX_SCREEN_SIDE.
 bool ParseScreenSize(std::string_view text, int& width, int& height);
 // "0,0,1280,680" (width and height above 0).
 bool ParseRect(std::string_view text, Rect& rect);

@@ -35,6 +35,8 @@ struct BackendOptions {
     float dpi = Screen::DEFAULT_DPI;
     std::string title = "Tollvane";
     bool vsync = true;
+    // Folder of the renderer's shader sources; empty: the renderer's own default.
+    std::string shaderFolder;
 };
 
 class Backend {

@@ -46,7 +46,8 @@ public:
 
     // Commits and syncs; true when every write so far is on disk. Inside a PrefsBatch the commit is
     // deferred to the end of the outermost batch (ask IsSaved() after it). A failed commit is logged
-    // and retried at the next Save(); values stay readable meanwhile.
+    // and retried at the next Save(); values stay readable meanwhile. With nothing to commit, a store
+    // opened read-only tries to reach its file for writing again.
     static bool Save();
     // Every write so far is on disk. Always true without a file: there is nothing to save to.
     static bool IsSaved();

@@ -551,7 +551,15 @@ bool PrefsStore::Replay() {
 }
 
 bool PrefsStore::Commit() {
-    if (!HasUncommitted()) return true;
+    if (!HasUncommitted()) {
+        // Nothing waits, but a store opened read-only still says it cannot save: see whether it can now.
+        if (!db && !problem.empty() && Reconnect()) {
+            Log::Info("preference store " + path.string() + ": saving works again");
+            problem.clear();
+            loggedProblem.clear();
+        }
+        return true;
+    }
     bool ok = db || Reconnect();
     if (ok) ok = (!behind && InTransaction()) || Replay();
     if (ok && Step(stmt->commit) != SQLITE_DONE) {

@@ -87,7 +87,7 @@ void SaveWatch::FitSafeArea() {
 void SaveWatch::Update() {
     const std::string problem = PlayerPrefs::SaveProblem();
     const double now = Time::UnscaledTime();
-    if (!problem.empty() && !PlayerPrefs::IsSaved() && (lastTry < 0 || now - lastTry >= RETRY_SECONDS)) {
+    if (!problem.empty() && (lastTry < 0 || now - lastTry >= RETRY_SECONDS)) {
         lastTry = now;
         PlayerPrefs::Save();
     }

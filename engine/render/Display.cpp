@@ -12,7 +12,9 @@ bool Display::Open(Backend& backend, const BackendOptions& options, std::string&
     if (!backend.Open(options, error)) return false;
     if (backend.Graphics() != GraphicsApi::OpenGLES3) return true;
     std::string glError;
-    std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::Create({}, glError);
+    GlRenderOptions glOptions;
+    glOptions.shaderFolder = options.shaderFolder;
+    std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::Create(glOptions, glError);
     if (!gl) {
         error = "the OpenGL ES context cannot run the renderer: " + glError;
         backend.Close();

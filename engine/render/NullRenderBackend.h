@@ -24,6 +24,7 @@ public:
     };
 
     const char* Name() const override { return "null"; }
+    bool DrawsMeshes() const override { return false; }
     void Render(Camera& camera) override;
     void Upload(Texture2D& texture) override;
     void ReleaseTexture(uint64_t textureId) override;

@@ -4,6 +4,7 @@
 // test reset. Game code never talks to a backend directly.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -22,8 +23,15 @@ public:
     virtual ~RenderBackend() = default;
     virtual const char* Name() const = 0;
 
+    // Whether meshes are drawn at all: work that only changes what a mesh looks like (bending a
+    // skinned mesh) can be skipped when they are not (the null backend).
+    virtual bool DrawsMeshes() const { return true; }
+
     // Draws one camera now into its target texture (or the screen).
     virtual void Render(Camera& camera) = 0;
+    // Builds the named shaders from their sources now; false with `error` naming the first source
+    // file that is missing or does not build, and why. A renderer without shaders has nothing to do.
+    virtual bool CheckShaders(const std::vector<std::string>& /*names*/, std::string& /*error*/) { return true; }
     // Once a frame in the render phase of `world`: the default carries out due decals, then draws
     // every enabled camera by increasing depth, then DrawOverlay.
     virtual void RenderFrame(World& world);

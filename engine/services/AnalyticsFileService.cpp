@@ -127,20 +127,23 @@ void AnalyticsFileService::Append(AnalyticsRecord r) {
     r.time = Services::Clock().Now().ToIsoString();
     r.service = AnalyticsServiceName(id);
     if (!file.empty() && !openFailed) {
-        if (!out.is_open()) {
+        if (!out) {
             std::error_code ec;
             if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-            out.open(file, std::ios::binary | std::ios::app);
-            if (!out) {
+            auto opened = std::make_unique<AppendOnlyFile>();
+            std::string error;
+            if (opened->Open(file, error)) {
+                out = std::move(opened);
+            } else {
                 openFailed = true;
                 Log::Warning("analytics " + r.service + ": cannot write " + file.string() +
                              "; events are kept in memory only");
             }
         }
-        if (out.is_open()) {
-            // One flushed line per call, so a crash loses at most the line being written.
-            out << r.ToJsonLine() << '\n';
-            out.flush();
+        // One written line per call, so a crash loses at most the line being written.
+        if (out && !out->Append(r.ToJsonLine() + "\n", false) && !writeFailureLogged) {
+            writeFailureLogged = true;
+            Log::Warning("analytics " + r.service + ": " + out->LastError() + "; later events may be missing");
         }
     }
     records.push_back(std::move(r));

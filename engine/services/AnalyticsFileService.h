@@ -8,9 +8,11 @@
 // "arguments" are the call's own values (action, ad type, merge flag, user id...), "parameters" the
 // event's parameters or custom fields, each with its type: string, int32, int64, double or bool.
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/app/AppendOnlyFile.h"
 
 #include "engine/services/IAnalyticsService.h"
 
@@ -66,8 +68,10 @@ private:
 
     AnalyticsServiceId id;
     std::filesystem::path file;
-    std::ofstream out;
+    // Opened at the first event; a line a crash cut short is dropped then, so the next one starts clean.
+    std::unique_ptr<AppendOnlyFile> out;
     bool openFailed = false;
+    bool writeFailureLogged = false;
     bool initialized = false;
     std::vector<AnalyticsRecord> records;
 };

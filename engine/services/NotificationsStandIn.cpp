@@ -184,8 +184,14 @@ void NotificationsStandIn::Save() {
     fs::path file = File();
     if (file.empty()) return;
     std::string error;
-    if (!ServiceJson::WriteFileAtomically(file, Encode(channels, pending, nextId).dump(2) + "\n", error))
-        Log::Warning("notifications: " + error + "; pending notifications are kept in memory only");
+    if (ServiceJson::WriteFileAtomically(file, Encode(channels, pending, nextId).dump(2) + "\n", error)) {
+        saveError.clear();
+        return;
+    }
+    // Once per reason: the file is written at every change, and a full disk fails each of them.
+    if (error != saveError)
+        Log::Warning("notifications: " + error + "; pending notifications are kept in memory until a write works");
+    saveError = error;
 }
 
 void NotificationsStandIn::RegisterChannel(const NotificationChannel& channel) {

@@ -51,6 +51,7 @@ private:
     std::vector<ScheduledNotification> pending;
     std::vector<ScheduledNotification> shown;
     int nextId = 1;
+    std::string saveError; // the last failed write's reason, told once until a write works
 };
 
 } // namespace engine

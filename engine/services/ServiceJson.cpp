@@ -1,7 +1,6 @@
 #include "engine/services/ServiceJson.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/content/Json.h"
@@ -39,7 +38,17 @@ ServiceJson::Read ServiceJson::ReadText(const fs::path& file, std::string& text,
         error = file.string() + ": cannot be read";
         return Read::Unreadable;
     }
-    text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // At most one byte past the limit is read, whatever the file's size says.
+    text.assign(MAX_BYTES + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > MAX_BYTES) {
+        const std::uintmax_t size = fs::file_size(file, ec);
+        error = file.string() + ": " + (ec ? "more than " + std::to_string(MAX_BYTES) : std::to_string(size)) +
+                " bytes, beyond the limit of " + std::to_string(MAX_BYTES) + " bytes for this file";
+        text.clear();
+        return Read::Malformed;
+    }
     if (in.bad()) {
         error = file.string() + ": cannot be read";
         return Read::Unreadable;

@@ -1,6 +1,7 @@
 #pragma once
 // Internal to engine/services: reading and writing the small JSON files of the stand-ins, with errors
 // that name the file and, for malformed text, the line and column.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +11,9 @@ namespace engine {
 
 struct ServiceJson {
     enum class Read { Ok, Missing, Unreadable, Malformed };
+    // The most a stand-in's file may hold. Theirs are a few hundred bytes; a bigger one is no settings
+    // file but a mistake, and is refused before it is read (as Malformed).
+    static constexpr std::uintmax_t MAX_BYTES = 64 * 1024;
     // Reads `file` whole.
     static Read ReadText(const std::filesystem::path& file, std::string& text, std::string& error);
     // Reads and parses `file`. On failure `error` says what went wrong, naming the file.

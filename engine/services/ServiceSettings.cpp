@@ -50,6 +50,7 @@ struct Field {
         case Kind::Number:
             if (max == std::numeric_limits<double>::infinity())
                 return minExclusive ? "must be a number above 0" : "must be a number, 0 or more";
+            if (minExclusive) return "must be a number above " + Num(min) + " and at most " + Num(max);
             return "must be a number from " + Num(min) + " to " + Num(max);
         case Kind::Choice: {
             std::string r = "must be one of";
@@ -81,7 +82,10 @@ struct Field {
     }
 };
 
-constexpr double INF = std::numeric_limits<double>::infinity();
+// Seconds. A real service answers or times out well within a minute, and an ad or a dialog that stays
+// up for longer than two is no longer a stand-in for one; beyond these the game would wait for ever.
+constexpr double MAX_LATENCY = 60;
+constexpr double MAX_SHOWN = 120;
 
 #define NUMBER_FIELD(sec, member, lo, hi, excl)                                                              \
     Field {                                                                                                  \
@@ -110,10 +114,10 @@ const std::vector<Field>& Fields() {
               [](ServiceSettings& s, const Json& v) { s.seed = v.get<uint64_t>(); }},
         NUMBER_FIELD(ads, fillRate, 0, 1, false),
         NUMBER_FIELD(ads, failureRate, 0, 1, false),
-        NUMBER_FIELD(ads, latencySeconds, 0, INF, false),
+        NUMBER_FIELD(ads, latencySeconds, 0, MAX_LATENCY, false),
         NUMBER_FIELD(ads, displayFailureRate, 0, 1, false),
-        NUMBER_FIELD(ads, overlaySeconds, 0, INF, true),
-        NUMBER_FIELD(ads, closableAfterSeconds, 0, INF, false),
+        NUMBER_FIELD(ads, overlaySeconds, 0, MAX_SHOWN, true),
+        NUMBER_FIELD(ads, closableAfterSeconds, 0, MAX_SHOWN, false),
         Field{"ads",
               "consent",
               Kind::Choice,
@@ -139,8 +143,8 @@ const std::vector<Field>& Fields() {
               [](ServiceSettings& s, const Json& v) {
                   ParseReviewError(v.get<std::string>(), s.review.launchError);
               }},
-        NUMBER_FIELD(review, latencySeconds, 0, INF, false),
-        NUMBER_FIELD(review, dialogSeconds, 0, INF, true),
+        NUMBER_FIELD(review, latencySeconds, 0, MAX_LATENCY, false),
+        NUMBER_FIELD(review, dialogSeconds, 0, MAX_SHOWN, true),
         Field{"cloud", "dependencyStatus", Kind::Choice, 0, 0, false, DEPENDENCY_STATUSES,
               [](const ServiceSettings& s) { return Json(DependencyStatusName(s.cloud.dependencyStatus)); },
               [](ServiceSettings& s, const Json& v) {
@@ -163,7 +167,7 @@ const std::vector<Field>& Fields() {
                                   : n == "incomplete" ? RemoteFetchMode::Incomplete
                                                       : RemoteFetchMode::Server;
               }},
-        NUMBER_FIELD(cloud, latencySeconds, 0, INF, false),
+        NUMBER_FIELD(cloud, latencySeconds, 0, MAX_LATENCY, false),
         Field{"notifications",
               "permission",
               Kind::Choice,
@@ -175,7 +179,7 @@ const std::vector<Field>& Fields() {
                   return Json(s.notifications.permissionGranted ? "granted" : "denied");
               },
               [](ServiceSettings& s, const Json& v) { s.notifications.permissionGranted = v == "granted"; }},
-        NUMBER_FIELD(notifications, permissionDelaySeconds, 0, INF, false),
+        NUMBER_FIELD(notifications, permissionDelaySeconds, 0, MAX_LATENCY, false),
     };
     return fields;
 }

@@ -1,4 +1,4 @@
-// Fuzz target: game/scene/GameContent.h, ParseHealthConfig (health.json).
+// Fuzz target: game/app/GameContent.h, ParseHealthConfig (health.json).
 #include "FuzzTarget.h"
 
 TOLLVANE_FUZZ_TARGET(fuzz::Health)

@@ -1,4 +1,4 @@
-// Fuzz target: game/scene/GameContent.h, ParseSceneConfig (scene.json).
+// Fuzz target: game/app/GameContent.h, ParseSceneConfig (scene.json).
 #include "FuzzTarget.h"
 
 TOLLVANE_FUZZ_TARGET(fuzz::Scene)

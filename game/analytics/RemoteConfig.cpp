@@ -40,11 +40,12 @@ void RemoteConfig::FetchDataAsync() {
     // The continuations touch only the class-wide table and the service, never this object, so a
     // result that arrives after the object is gone is still safe.
     Services::Cloud().Fetch(0, [](const engine::RemoteFetchResult& result) {
-        OnFetchFinished(result.completed, result.message.c_str());
+        OnFetchFinished(result.completed, result.message.c_str(),
+                        result.failure == engine::RemoteFetchFailure::MissingFile);
     });
 }
 
-void RemoteConfig::OnFetchFinished(bool completed, const char* failureMessage) {
+void RemoteConfig::OnFetchFinished(bool completed, const char* failureMessage, bool noServer) {
     if (!completed) {
         Log::Error("Retrieval hasn't finished.");
         return;
@@ -55,7 +56,12 @@ void RemoteConfig::OnFetchFinished(bool completed, const char* failureMessage) {
                            FetchStatusName(info.lastFetchStatus) + " (" +
                            std::to_string(static_cast<int>(info.lastFetchStatus)) + ")";
         if (failureMessage && *failureMessage) text += ": " + std::string(failureMessage);
-        Log::Error(text);
+        // No file playing the server is the stand-in's usual case, not a fault: the defaults stay, and
+        // --quiet keeps it off the terminal.
+        if (noServer)
+            Log::Info(text);
+        else
+            Log::Error(text);
         return;
     }
     Log::Info("Remote data fetched; activating");

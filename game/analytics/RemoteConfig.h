@@ -34,7 +34,8 @@ public:
     static void ResetData() { data.reset(); }
 
 private:
-    static void OnFetchFinished(bool completed, const char* failureMessage);
+    // `noServer`: the fetch failed only because nothing plays the server (no remote_config.json).
+    static void OnFetchFinished(bool completed, const char* failureMessage, bool noServer);
     static void OnActivated();
 
     static inline std::optional<std::map<RemoteConfigKey, std::any>> data;

@@ -1,5 +1,6 @@
 #include "game/clients/Client.h"
 
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -39,7 +40,8 @@ constexpr int ELDERLY_MAX_DRAW = 24;
 void Client::Start() {
     // Numbering continues across restarts through the preference store.
     if (number == -1) number = engine::PlayerPrefs::GetInt(CLIENT_NUMBER_KEY, -1);
-    number = number + 1;
+    // Only an outside edit stores the largest number; numbering starts again rather than overflow.
+    number = number == std::numeric_limits<int>::max() ? 0 : number + 1;
     engine::PlayerPrefs::SetInt(CLIENT_NUMBER_KEY, number);
 
     const bool male = engine::Random::Range(0, 2) != 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Paints one texture onto a target from its own spot every five seconds; a tool for trying decals in
-// a scene.
+// a scene. Not in the game scene: clients are painted by their WoundsDrawer and SingleWoundDrawer.
 #include <memory>
 
 #include "engine/core/Component.h"

@@ -32,7 +32,8 @@ class OnItemPickupEvent : public GlobalEvent<InteractObject*> {};
 class OnItemDropEvent : public GlobalEvent<std::nullptr_t> {};
 // An on-screen action button (or its key) was pressed.
 class OnUIButtonClickEvent : public GlobalEvent<ButtonEventType> {};
-// The first interstitial advertisement on this device was shown.
+// The first interstitial advertisement on this device was shown. Nothing in the game listens: it is
+// there for whatever a later scene wants to do on that moment.
 class OnFirstAdsShowed : public GlobalEvent<std::nullptr_t> {};
 // A pass filled the day's last active seat.
 class OnAllSeatsFilledEvent : public GlobalEvent<std::nullptr_t> {};

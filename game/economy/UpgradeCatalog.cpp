@@ -123,6 +123,10 @@ UpgradeCatalog ReadCatalog(const nlohmann::json& doc, const std::string& fileNam
     std::map<std::string, size_t> names, titles;
     std::map<FeatureType, size_t> unlocks;
     std::vector<engine::JsonNode> items = root["upgrades"].Items();
+    if (items.empty()) root["upgrades"].Fail("the catalogue is empty; the game needs at least its tools' unlock entries");
+    if (items.size() > MAX_UPGRADES)
+        root["upgrades"].Fail("holds " + std::to_string(items.size()) + " entries; at most " +
+                              std::to_string(MAX_UPGRADES) + " are played");
     for (size_t i = 0; i < items.size(); ++i) {
         const engine::JsonNode& item = items[i];
         auto u = ReadEntry(item);

@@ -13,7 +13,12 @@
 
 using UpgradeCatalog = std::vector<std::shared_ptr<UpgradeConfig>>;
 
-// Entries in file order. Rejects unknown fields, wrong types, unknown enumeration names, duplicate
+// The most entries a catalogue may hold: far beyond a designer's (the game's has 14), and few enough
+// that the window and the day stay quick (each entry is a slot on its feature's page).
+constexpr size_t MAX_UPGRADES = 256;
+
+// Entries in file order. Rejects an empty catalogue or one above MAX_UPGRADES, unknown fields, wrong
+// types, unknown enumeration names, duplicate
 // asset names or titles (the title is the rewarded advertisement's reward id), entries that are both
 // or neither an unlock and an enhancement, enhancements with no effect or whose feature has no unlock
 // entry, a second unlock of one feature, negative costs or amounts, and days before 1.

@@ -81,11 +81,15 @@ void UpgradesWindow::OnDestroy() {
 void UpgradesWindow::Update() {
     if (engine::Time::TimeScale() == 0) return;
     if (!Input::GetKeyDown(engine::KeyCode::U)) return;
-    GameObject* panel = window.Get();
-    if (panel && panel->ActiveSelf())
+    if (IsOpen())
         CloseWindow();
     else
         OpenWindow();
+}
+
+bool UpgradesWindow::IsOpen() const {
+    const GameObject* panel = window.Get();
+    return panel && panel->ActiveSelf();
 }
 
 void UpgradesWindow::OpenWindow() {

@@ -58,6 +58,8 @@ public:
 
     void OpenWindow();
     void CloseWindow();
+    // The panel is showing.
+    bool IsOpen() const;
     void OnNewUpgradesUnlocked(bool isNewUpgradesUnlocked);
     void OnMoneyChanged(int32_t currentMoneyAmount);
 

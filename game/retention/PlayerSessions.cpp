@@ -64,11 +64,19 @@ std::vector<Session> PlayerSessions::GetSessions(const std::string& key) {
     if (text.empty()) return history;
     nlohmann::json root = engine::ParseJson(text, Source(key));
     engine::JsonNode array(root, Source(key));
-    for (const engine::JsonNode& element : array.Items()) {
+    const std::vector<engine::JsonNode> elements = array.Items();
+    for (const engine::JsonNode& element : elements) {
         Session s;
         s.Start = ReadDateTime(element[START]);
         s.End = ReadDateTime(element[END]);
         history.push_back(s);
+    }
+    // Only the last ten are ever kept: a longer history (an outside edit) is cut to them at once, in
+    // one step, so nothing after it pays for its length.
+    if (history.size() > static_cast<size_t>(maxSavedSessions)) {
+        Log::Warning(Source(key) + " holds " + std::to_string(history.size()) + " sessions; keeping the last " +
+                     std::to_string(maxSavedSessions) + ", as the game does");
+        history.erase(history.begin(), history.end() - maxSavedSessions);
     }
     return history;
 }
@@ -119,8 +127,8 @@ void PlayerSessions::CheckAndSetCurrentSession() {
 
 void PlayerSessions::SaveSessions() {
     std::vector<Session>& history = TodaysHistory();
-    while (history.size() > static_cast<size_t>(maxSavedSessions))
-        history.erase(history.begin());
+    if (history.size() > static_cast<size_t>(maxSavedSessions))
+        history.erase(history.begin(), history.end() - maxSavedSessions);
     PlayerPrefs::SetString(isWeekendToday ? WEEKEND_SESSIONS : SESSIONS, ToStoredText(history));
 }
 

@@ -6,7 +6,7 @@
 // with or without it. Static pieces are merged per material (engine/render/StaticBatch.h).
 #include "engine/core/Engine.h"
 #include "engine/render/Mesh.h"
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 
 namespace engine {
 class MeshRenderer;

@@ -14,7 +14,7 @@
 #include "game/characters/CharacterBuilder.h"
 #include "engine/core/Engine.h"
 #include "game/clients/HealthConfig.h"
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 
 // Designer data of the character kit.
 struct CharacterKitConfig {

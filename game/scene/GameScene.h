@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 
 namespace engine {
 class Camera;
@@ -40,12 +40,6 @@ constexpr float HUD_LEFT_WIDTH = 660;
 constexpr float HUD_RIGHT_WIDTH = 340;
 constexpr float HUD_DEPTH = 200;
 
-struct SceneOptions {
-    // A player of the game's own drives the controls (headless runs and --autoplay).
-    bool autoplay = false;
-    std::string screenshotDir;
-};
-
 // Where the scene's main parts are, for the players of the game's own, tests and the renderer.
 struct SceneParts {
     engine::Ref<engine::GameObject> canvas;
@@ -79,4 +73,4 @@ struct SceneParts {
 };
 
 // Builds the scene into `world` (as a scene load) and returns its parts.
-SceneParts BuildGameScene(engine::World& world, const GameContent& content, const SceneOptions& options);
+SceneParts BuildGameScene(engine::World& world, const GameContent& content);

@@ -218,7 +218,8 @@ Button3D* BuildVerdictButton(World& world, const GameContent& content, Transform
 
 InteractObjectsButtons* BuildActionBar(World& world, Transform* canvas) {
     RectTransform* bar =
-        Box(world, "InteractObjectsButtons", canvas, {0.5f, 0}, {0.5f, 0}, {0, 110}, {1200, 110});
+        Box(world, "InteractObjectsButtons", SafeArea(world, "ActionBarSafeArea", canvas)->transform(),
+            {0.5f, 0}, {0.5f, 0}, {0, 110}, {1200, 110});
     bar->gameObject()->AddComponent<CanvasGroup>();
     auto* buttons = bar->gameObject()->AddComponent<InteractObjectsButtons>();
     auto make = [&](const std::string& name, float x, Ref<Button>& button, Ref<Text>& label) {

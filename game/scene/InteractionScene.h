@@ -3,7 +3,7 @@
 // booth's table, the aim on the main camera with its manager, the action bar in the canvas, and the
 // tools handed to the upgrades model.
 #include "engine/core/Engine.h"
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 
 // Collision layers the aim and the tools look at.

@@ -165,7 +165,8 @@ template <class Scheme> void Configure(Scheme& scheme) {
 }
 
 Joystick* BuildJoystick(World& world, Transform* canvas) {
-    RectTransform* area = Box(world, "Joystick", canvas, {0, 0}, {0.32f, 0.55f});
+    RectTransform* area = Box(world, "Joystick", SafeArea(world, "JoystickSafeArea", canvas)->transform(),
+                              {0, 0}, {0.32f, 0.55f});
     Image* hit = area->gameObject()->AddComponent<Image>();
     hit->color = TOUCH_AREA;
     Image* ring =
@@ -285,6 +286,7 @@ Prefab SlotTemplate(const GameContent& content) {
             ButtonParts purchase = MakeButton(world, "PurchaseButton", t, buy, GOOD, {0.5f, 0}, {0.5f, 0},
                                               {0, 105}, {215, 60}, SMALL_SIZE);
             purchase.button->gameObject()->SetActive(false);
+            Localized(purchase.label, "buy");
             slot->purchaseBtn = purchase.button;
             ButtonParts ad = MakeButton(world, "WatchAdButton", t, "Watch ad", ACCENT, {0.5f, 0}, {0.5f, 0},
                                         {0, 38}, {215, 56}, 26);
@@ -292,6 +294,7 @@ Prefab SlotTemplate(const GameContent& content) {
             slot->watchAdBtn = ad.button;
             Text* bought = Label(world, "UnlockedText", t, purchased, 32, TextAnchor::MiddleCenter, {0.5f, 0},
                                  {0.5f, 0}, {0, 70}, {215, 60}, GOOD);
+            Localized(bought, "purchased");
             bought->gameObject()->SetActive(false);
             slot->unlockedText = bought->gameObject();
             Image* black = Panel(world, "BlackBg", t, CLOSED_COVER, {0, 0}, {1, 1});
@@ -307,7 +310,7 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
                                 SceneParts& parts) {
     WindowArt art{Solid(TAB), Solid(TAB_SELECTED), Picture(64, DiscShade), Picture(64, PadlockShade)};
 
-    RectTransform* holder = Stretch(world, "UpgradesWindow", canvas);
+    RectTransform* holder = SafeArea(world, "UpgradesWindow", canvas);
     auto* shop = holder->gameObject()->AddComponent<UpgradesWindow>();
     parts.upgradesWindow = shop;
     shop->upgradesManager = parts.upgrades;
@@ -322,10 +325,12 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
     Image* panel =
         Panel(world, "Window", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1120, 760});
     shop->window = panel->gameObject();
-    Label(world, "Header", panel->transform(), Loc(content, "upgrades"), 48, TextAnchor::MiddleLeft, {0, 1},
-          {1, 1}, {40, -45}, {-80, 70}, ACCENT);
+    Localized(Label(world, "Header", panel->transform(), Loc(content, "upgrades"), 48, TextAnchor::MiddleLeft,
+                    {0, 1}, {1, 1}, {40, -45}, {-80, 70}, ACCENT),
+              "upgrades");
     ButtonParts close = MakeButton(world, "CloseButton", panel->transform(), Loc(content, "close"), MUTED,
                                    {1, 1}, {1, 1}, {-110, -45}, {180, 66}, SMALL_SIZE);
+    Localized(close.label, "close");
     shop->closeButton = close.button;
 
     RectTransform* tabs = Box(world, "Tabs", panel->transform(), {0, 1}, {1, 1}, {0, -160}, {0, 130});
@@ -366,7 +371,7 @@ void BuildPlayerAndWindow(World& world, const GameContent& content, SceneParts& 
 
     // Under everything else on the canvas: the screens and the other controls take presses first.
     shop->transform()->SetAsFirstSibling();
-    stick->transform()->SetAsFirstSibling();
+    stick->transform()->Parent()->SetAsFirstSibling(); // its safe area
     swipe->transform()->SetAsFirstSibling();
 
     if (GameManager* game = parts.gameManager.Get()) {

@@ -3,7 +3,7 @@
 // head and the four control schemes, the floating joystick (bottom-left) and the camera swipe area,
 // and the upgrades window with its open button "Upgrades (U)" under the money.
 #include "engine/core/Engine.h"
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 
 // Where the player's body stands: inside the booth at the origin, right under the main camera.

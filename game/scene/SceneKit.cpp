@@ -3,6 +3,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
+#include "game/ui/Localizator.h"
+#include "game/ui/SafeAreaController.h"
 
 using namespace engine;
 
@@ -12,6 +14,19 @@ GameObject* Node(World& world, const std::string& name, Transform* parent, Vecto
     GameObject* go = world.CreateGameObject(name, parent);
     go->transform()->SetLocalPosition(localPosition);
     return go;
+}
+
+RectTransform* SafeArea(World& world, const std::string& name, Transform* parent) {
+    RectTransform* area = Stretch(world, name, parent);
+    area->gameObject()->AddComponent<SafeAreaController>();
+    return area;
+}
+
+Text* Localized(Text* label, const std::string& key) {
+    auto* localizator = label->gameObject()->AddComponent<Localizator>();
+    localizator->key = key;
+    localizator->text = label;
+    return label;
 }
 
 std::shared_ptr<Sprite> SpriteOf(const std::shared_ptr<Texture2D>& texture) {

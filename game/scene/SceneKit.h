@@ -26,6 +26,13 @@ using engine::uikit::MakeButton;
 using engine::uikit::Panel;
 using engine::uikit::Stretch;
 
+// A panel over the whole of `parent` kept inside the screen's safe area (a SafeAreaController on
+// it): the screens put their buttons in one, so notches and rounded corners never cover them.
+engine::RectTransform* SafeArea(engine::World& world, const std::string& name, engine::Transform* parent);
+
+// `label` shows the interface text of `key` (a Localizator on it fills it on its first frame).
+engine::Text* Localized(engine::Text* label, const std::string& key);
+
 std::shared_ptr<engine::Sprite> SpriteOf(const std::shared_ptr<engine::Texture2D>& texture);
 
 // A primitive prop with its own material of `color`.

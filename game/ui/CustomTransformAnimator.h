@@ -1,5 +1,6 @@
 #pragma once
 // A one-shot move, scale and turn of its object from designer curves, optionally with an effect.
+// Kept for the scene designer: today's scene has no object that plays one.
 #include "engine/core/Engine.h"
 #include "engine/math/AnimationCurve.h"
 

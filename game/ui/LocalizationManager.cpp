@@ -1,5 +1,7 @@
 #include "game/ui/LocalizationManager.h"
 
+#include <set>
+
 #include "engine/content/Json.h"
 
 engine::StaticReset LocalizationManager::reset([] { instance = nullptr; });
@@ -32,16 +34,17 @@ std::vector<LocalizationTerm> LocalizationManager::LoadTerms(const std::filesyst
     engine::JsonNode root(doc, file.string());
     root.AllowOnly({"terms"});
     std::vector<LocalizationTerm> out;
-    for (const auto& item : root["terms"].Items()) {
+    std::set<std::string> keys;
+    const std::vector<engine::JsonNode> items = root["terms"].Items();
+    if (items.empty()) root["terms"].Fail("no terms; every text of the interface would be blank");
+    for (const auto& item : items) {
         item.AllowOnly({"key", "en", "ru"});
         LocalizationTerm t;
         t.key = item["key"].String();
         if (t.key.empty()) item["key"].Fail("empty key");
         t.en = item.String("en", "");
         t.ru = item.String("ru", "");
-        for (const auto& earlier : out)
-            if (earlier.key == t.key)
-                item["key"].Fail("duplicate key \"" + t.key + "\" (the first one would win)");
+        if (!keys.insert(t.key).second) item["key"].Fail("duplicate key \"" + t.key + "\" (the first one would win)");
         out.push_back(std::move(t));
     }
     return out;

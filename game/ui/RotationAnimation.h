@@ -1,5 +1,6 @@
 #pragma once
 // Spins its object steadily about `axis` (absolute rotation, one frame behind the angle).
+// Kept for the scene designer: nothing in today's scene spins.
 #include "engine/core/Engine.h"
 
 class RotationAnimation : public engine::Component {

@@ -8,6 +8,12 @@ void SafeAreaController::Start() {
     ApplySafeArea();
 }
 
+void SafeAreaController::OnEnable() {
+    // The first time, Start comes next frame; until then the panel is placed now.
+    if (!_panel) _panel = GetComponent<RectTransform>();
+    if (_panel && Screen::SafeArea() != _lastSafeArea) ApplySafeArea();
+}
+
 void SafeAreaController::Update() {
     Rect area = Screen::SafeArea();
     if (area.x != _lastSafeArea.x || area.y != _lastSafeArea.y || area.width != _lastSafeArea.width ||

@@ -196,6 +196,12 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const GlRenderOptions& 
 
 GlRenderBackend::GlRenderBackend(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
 
+bool GlRenderBackend::CheckShaders(const std::vector<std::string>& names, std::string& error) {
+    for (const std::string& name : names)
+        if (!impl->shaders.Check(name, error)) return false;
+    return true;
+}
+
 GlRenderBackend* GlRenderBackend::Active() {
     return dynamic_cast<GlRenderBackend*>(&RenderBackend::Active());
 }

@@ -45,6 +45,7 @@ public:
 
     const char* Name() const override { return "gles3"; }
     void Render(Camera& camera) override;
+    bool CheckShaders(const std::vector<std::string>& names, std::string& error) override;
     // Clears the screen, carries out due decals, draws the cameras and the interface, then writes
     // the screenshots asked for (Screenshot::Request).
     void RenderFrame(World& world) override;

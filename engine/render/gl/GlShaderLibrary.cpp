@@ -331,6 +331,33 @@ Program* ShaderLibrary::Build(const std::string& name, bool warnMissing) {
     return raw;
 }
 
+bool ShaderLibrary::Check(const std::string& name, std::string& error) {
+    std::string vsrc, fsrc;
+    const std::string fragment = name + ".frag";
+    std::ifstream own(folder + "/" + name + ".vert");
+    const std::string vertex = own ? name + ".vert" : std::string("Standard.vert");
+    const auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+    if (!ReadSource(fragment, fsrc, error) || !ReadSource(vertex, vsrc, error)) {
+        error = folder + ": " + error;
+        return false;
+    }
+    std::unique_ptr<Program> p = Compile(name, vsrc, fsrc, error);
+    if (!p) {
+        const bool vertexStage = error.rfind("vertex", 0) == 0;
+        error = folder + "/" + (vertexStage ? vertex : fragment) + ": does not build: " + firstLine(error);
+        return false;
+    }
+    // Built once: a program already made from the same files stays in use.
+    if (programs.count(name)) {
+        glDeleteProgram(p->id);
+    } else {
+        ++fromFiles;
+        programs.emplace(name, std::move(p));
+    }
+    substitutes.erase(name);
+    return true;
+}
+
 Program* ShaderLibrary::Find(std::string_view name) {
     auto it = programs.find(name);
     if (it != programs.end()) return it->second.get();

@@ -81,6 +81,9 @@ public:
     Program* Find(std::string_view name);
     // Programs built from files (not the built-in fallbacks) so far.
     int LoadedFromFiles() const { return fromFiles; }
+    // Builds `name` from its files, with no fallback; false with `error` ("<file>: <problem>", one
+    // line) when a source is missing or the program does not compile or link.
+    bool Check(const std::string& name, std::string& error);
 
 private:
     Program* Build(const std::string& name, bool warnMissing);

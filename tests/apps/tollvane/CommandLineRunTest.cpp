@@ -68,6 +68,9 @@ TEST(CommandLineRunTest, HelpVersionAndBadOptions) {
         {"--days", "'--days' needs a value"},
         {"--days lots", "'--days' expects"},
         {"--headless --offscreen", "exclude each other"},
+        // A screen no game is played on: the bot's day never ended on one.
+        {"--screen 50x50", "each side from 240 to 16384"},
+        {"--screen 2147483647x1", "each side from 240 to 16384"},
     };
     for (const auto& c : bad) {
         Result r = RunTollvane(c.args);
@@ -152,18 +155,25 @@ TEST(CommandLineRunTest, TheBotPlaysDaysOnEveryScreenShape) {
 
 TEST(CommandLineRunTest, BadContentStopsTheStartNamingFileAndPosition) {
     testsupport::TempDir content("tollvane-run");
-    for (const auto& entry : fs::directory_iterator(fs::path(TOLLVANE_SOURCE_DIR) / "content"))
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), content.Dir() / entry.path().filename());
+    fs::copy(fs::path(TOLLVANE_SOURCE_DIR) / "content", content.Dir(), fs::copy_options::recursive);
     struct Case {
         const char* file;
-        const char* text;
+        const char* text; // nullptr: the file is missing
         const char* fragment;
+        const char* run = "--headless --days 1";
     } cases[] = {
         {"upgrades.json", "{\"upgrades\": [", "upgrades.json: line 1, column 15"},
-        {"health.json", "{\"infectChance\": 2, \"symptoms\": []}", "health.json: /infectChance: must be from 0 to 1"},
+        {"upgrades.json", "{\"upgrades\": []}", "upgrades.json: /upgrades: the catalogue is empty"},
+        {"health.json", "{\"infectChance\": 2, \"symptoms\": []}", "health.json: /infectChance: must be from 0 to 0.9"},
         {"scene.json", "{\"seatViews\": 1}", "scene.json: /seatViews: must be from 3 to 12"},
+        {"localization.json", "{\"terms\": []}", "localization.json: /terms: no terms"},
+        // Shaders come from the folder given too; a missing one stops even a run that draws nothing.
+        {"shaders/Lit.frag", nullptr, "shaders/Lit.frag: file not found"},
+        {"shaders/Skin.frag", "#version 300 es\nvoid main() { nonsense; }\n", "shaders/Skin.frag: does not build",
+         "--offscreen --frames 1"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         fs::path file = content.Dir() / c.file;
         std::string original;
         {
@@ -172,12 +182,20 @@ TEST(CommandLineRunTest, BadContentStopsTheStartNamingFileAndPosition) {
             ss << in.rdbuf();
             original = ss.str();
         }
-        std::ofstream(file) << c.text;
+        if (c.text)
+            std::ofstream(file) << c.text;
+        else
+            fs::remove(file);
         testsupport::TempDir data("tollvane-run");
-        Result r = RunTollvane("--headless --days 1 --content " + content.Dir().string() + " --data-dir " + data.Dir().string());
-        EXPECT_EQ(r.code, 2) << c.file;
+        Result r = RunTollvane(std::string(c.run) + " --quiet --content " + content.Dir().string() + " --data-dir " +
+                               data.Dir().string());
+        EXPECT_EQ(r.code, 2) << r.out;
         EXPECT_NE(r.out.find(c.fragment), std::string::npos) << r.out;
-        EXPECT_FALSE(fs::exists(data.Dir() / "prefs.db")) << "nothing starts on bad content";
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
+        // Shaders are built once there is a renderer, after the store is open; the rest stop before it.
+        if (std::string(c.run).find("--headless") != std::string::npos) {
+            EXPECT_FALSE(fs::exists(data.Dir() / "prefs.db")) << "nothing starts on bad content";
+        }
         std::ofstream(file) << original;
     }
 }

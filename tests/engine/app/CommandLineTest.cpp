@@ -184,9 +184,12 @@ TEST(AppOptionsLine, BadEngineOptionValuesAreNamed) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {{"--screen", "1280"}, "option '--screen' expects a size like 1280x720, got '1280'"},
-        {{"--screen", "0x720"}, "option '--screen' expects a size like 1280x720, got '0x720'"},
-        {{"--screen", "1280x720x3"}, "option '--screen' expects a size like 1280x720, got '1280x720x3'"},
+        {{"--screen", "1280"},
+         "option '--screen' expects a size like 1280x720, each side from 240 to 16384, got '1280'"},
+        {{"--screen", "0x720"},
+         "option '--screen' expects a size like 1280x720, each side from 240 to 16384, got '0x720'"},
+        {{"--screen", "1280x720x3"},
+         "option '--screen' expects a size like 1280x720, each side from 240 to 16384, got '1280x720x3'"},
         {{"--safe-area", "0,0,100"},
          "option '--safe-area' expects a rectangle like 0,0,1280,680, got '0,0,100'"},
         {{"--safe-area", "0,0,100,0"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/NullAudioOutput.h"
 #include "engine/core/Engine.h"
 
 using namespace engine;

@@ -33,11 +33,12 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UI.h"
+#include "game/app/GameContent.h"
+#include "game/app/GameRunner.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/clients/Client.h"
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
-#include "game/scene/GameContent.h"
 #include "game/scene/GameScene.h"
 
 using namespace engine;
@@ -136,9 +137,9 @@ protected:
         Random::InitState(5);
         content = LoadGameContent(DefaultContentFolder());
         world = std::make_unique<World>();
-        SceneOptions options;
+        PlayOptions options;
         options.autoplay = true;
-        parts = BuildGameScene(*world, content, options);
+        parts = BuildGame(*world, content, options);
         // The interface still runs (the bot plays through it), it is just not drawn.
         for (Canvas* canvas : world->FindObjectsOfType<Canvas>(true))
             if (canvas->IsRootCanvas()) canvas->SetEnabled(false);

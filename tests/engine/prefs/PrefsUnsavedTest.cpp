@@ -103,6 +103,13 @@ TEST_F(PrefsUnsaved, AReadOnlyFolderOpensWithItsProgressAndLandsItOnceWritable) 
             return 10;
         PlayerPrefs::Close();
 
+        // Nothing written while it was read-only: a save still finds out that the store can be written.
+        if (!fsys.MakeReadOnly(error)) return 13;
+        if (!PlayerPrefs::Open(store, &error) || PlayerPrefs::SaveProblem().empty()) return 14;
+        if (!fsys.MakeWritable(error)) return 15;
+        if (!PlayerPrefs::Save() || !PlayerPrefs::SaveProblem().empty()) return 16;
+        PlayerPrefs::Close();
+
         // No store in a read-only folder: nothing to read, nothing can be made.
         if (!fsys.MakeReadOnly(error)) return 11;
         if (PlayerPrefs::Open(fsys.Root() / "other" / "prefs.db", &error) || error.empty()) return 12;

@@ -2,6 +2,7 @@
 // the local time, appended to the service's own file and kept in memory.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,6 +120,25 @@ TEST_F(AnalyticsFileServiceTest, EachServiceAppendsToItsOwnFileAcrossRuns) {
     ASSERT_EQ(cLines.size(), 1u);
     EXPECT_EQ(nlohmann::json::parse(cLines[0])["service"], "C");
     EXPECT_EQ(ReadLines(dir / "analytics_B.jsonl").size(), 0u);
+}
+
+// A crash in the middle of a line once had the next run's first event glued onto it.
+TEST_F(AnalyticsFileServiceTest, ALineACrashCutShortIsDroppedAndTheNextStartsClean) {
+    {
+        auto a = Open(AnalyticsServiceId::A);
+        a->LogEvent("login");
+    }
+    {
+        std::ofstream torn(dir / "analytics_A.jsonl", std::ios::app | std::ios::binary);
+        torn << R"({"time":"2024-03-04T10:00:05","service":"A","call":"logE)";
+    }
+    auto a = Open(AnalyticsServiceId::A);
+    a->LogEvent("ad_impression");
+    auto lines = ReadLines(dir / "analytics_A.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines)
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["event"], "ad_impression");
 }
 
 TEST_F(AnalyticsFileServiceTest, TextThatIsNotUtf8IsWrittenReplacedRatherThanThrowing) {

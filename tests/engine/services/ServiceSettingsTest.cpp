@@ -65,7 +65,7 @@ TEST(ServiceSettingsTest, ABadFileIsRefusedWithWhereAndWhatAndIsLeftUntouched) {
         {"{\n  \"ads\": {\n    \"fillRate\": 0.5,,\n  }\n}", {"malformed JSON", "line 3, column 21"}},
         {"", {"malformed JSON", "line 1, column 1"}},
         {R"({"ads": {"fillRate": 1.5}})", {"ads.fillRate", "from 0 to 1", "got 1.5"}},
-        {R"({"ads": {"latencySeconds": "fast"}})", {"ads.latencySeconds", "0 or more", "got \"fast\""}},
+        {R"({"ads": {"latencySeconds": "fast"}})", {"ads.latencySeconds", "from 0 to 60", "got \"fast\""}},
         {R"({"ads": {"overlaySeconds": 0}})", {"ads.overlaySeconds", "above 0"}},
         {R"({"ads": {"consent": "maybe"}})", {"ads.consent", "\"ask\", \"granted\", \"denied\", \"none\""}},
         {R"({"seed": -1})", {"seed", "whole number"}},
@@ -123,6 +123,9 @@ TEST(ServiceSettingsTest, OverridesChangeOneSettingEachAndBadOnesChangeNothing) 
         {"ads.fillRate=2", {"ads.fillRate", "from 0 to 1"}},
         {"ads.latencySeconds=nan", {"ads.latencySeconds"}},
         {"ads.latencySeconds=1,5", {"ads.latencySeconds"}},
+        // Beyond any real service: the loading screen would wait for ever.
+        {"ads.latencySeconds=100000", {"ads.latencySeconds", "from 0 to 60"}},
+        {"ads.overlaySeconds=1000", {"ads.overlaySeconds", "above 0 and at most 120"}},
         {"seed=-3", {"seed", "whole number"}},
         {"ads.consent=maybe", {"ads.consent", "\"ask\""}},
         {"nope=1", {"unknown setting \"nope\"", "ads.fillRate"}},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/ServiceJson.h"
 #include "fuzz/FuzzEntries.h"
 
 namespace {
@@ -100,6 +101,12 @@ TEST(FuzzRegression, SyntaxFaultsAreRefusedWithTheirPositionByEveryLoader) {
         (void)run;
         for (const Case& c : SyntaxCases()) {
             if (entry == "sessions" && c.text.empty()) continue; // an empty stored history is no history
+            // A stand-in's file bigger than any real one is refused before it is read.
+            const bool standInFile = entry == "remote_config" || entry == "notifications";
+            if (standInFile && c.text.size() > engine::ServiceJson::MAX_BYTES) {
+                Check(entry, {c.name, c.text, Expect::Error, "beyond the limit of 65536 bytes for this file"});
+                continue;
+            }
             Check(entry, c);
         }
     }
@@ -122,6 +129,26 @@ TEST(FuzzRegression, EachLoaderRefusesBadValuesAndKeepsGoodOnes) {
                               R"(,"cost":0},{"name":"E","upgradeName":"E",)"
                               R"("enhancesExisting":true,"targetFeatureType":"EvacuationSlots",)"
                               R"("enhancementType":"EvacSlotsEnhancement","availableOnDay":1,"cost":1,)";
+    const std::string scene =
+        R"({"seatViews":6,"client":{"moveSpeed":2.0,"rotateSpeed":720.0},"rewards":{"survivorSaved":20,)"
+        R"("survivorKilled":10,"infectedPassed":25,"infectedKilled":15,"watchAd":30},"points":{"spawn":SPAWN,)"
+        R"("walking":[[-10,0,5]],"waiting":[-3,0,4],"checkpoint":[0,0,2.4],"kill":[[-1.5,0,4.5]],)"
+        R"("exit":[[2.4,0,3.2]]},"gate":[1.6,0,3.2]})";
+    const auto sceneWith = [&](const std::string& spawn, const std::string& speed) {
+        std::string text = scene;
+        text.replace(text.find("SPAWN"), 5, spawn);
+        text.replace(text.find("2.0"), 3, speed);
+        return text;
+    };
+    std::string manySessions = "[";
+    for (int i = 0; i < 200000; ++i)
+        manySessions += std::string(i ? "," : "") + R"({"Start":"05.03.2024 18:02:11","End":"05.03.2024 18:40:53"})";
+    manySessions += "]";
+    std::string manyUpgrades = R"({"upgrades":[)";
+    for (size_t i = 0; i <= MAX_UPGRADES; ++i)
+        manyUpgrades += std::string(i ? "," : "") + R"({"name":"U)" + std::to_string(i) + R"(","upgradeName":"U)" +
+                        std::to_string(i) + R"(","unlocksNewFeature":true,"featureType":"XRayVision","availableOnDay":1,"cost":1})";
+    manyUpgrades += "]}";
     const std::vector<std::pair<std::string, Case>> cases = {
         {"json",
          {"every kind of value", R"({"a":[1,-2,3.5,1e308,18446744073709551615,true,null,"#ffffff",[1,2,3]]})",
@@ -152,6 +179,9 @@ TEST(FuzzRegression, EachLoaderRefusesBadValuesAndKeepsGoodOnes) {
         {"upgrades",
          {"an upgrade list that is an object", R"({"upgrades":{}})", Expect::Error,
           "/upgrades: expected an array"}},
+        // Content the checks once let through though it cannot be played.
+        {"upgrades", {"an empty catalogue", R"({"upgrades":[]})", Expect::Error, "/upgrades: the catalogue is empty"}},
+        {"upgrades", {"more entries than are played", manyUpgrades, Expect::Error, "entries; at most 256 are played"}},
 
         {"scene",
          {"seat views as a huge float", R"({"seatViews":1e300})", Expect::Error,
@@ -159,6 +189,13 @@ TEST(FuzzRegression, EachLoaderRefusesBadValuesAndKeepsGoodOnes) {
         {"scene",
          {"seat views as a huge integer", R"({"seatViews":18446744073709551615})", Expect::Error,
           "out of the 32-bit range"}},
+        {"scene", {"a scene within its limits", sceneWith("[-100,0,100]", "0.1"), Expect::Ok}},
+        {"scene",
+         {"a spawn point no client ever walks back from", sceneWith("[1e30,0,5]", "2.0"), Expect::Error,
+          "/points/spawn: every coordinate must be from -100 to 100 metres"}},
+        {"scene",
+         {"clients that never arrive", sceneWith("[-14,0,5]", "1e-30"), Expect::Error,
+          "/client/moveSpeed: must be from 0.1 to 50 metres a second"}},
         {"scene",
          {"a point with four numbers",
           R"({"seatViews":6,"client":{},"rewards":{"survivorSaved":1,"survivorKilled":1,"infectedPassed":1,)"
@@ -169,12 +206,16 @@ TEST(FuzzRegression, EachLoaderRefusesBadValuesAndKeepsGoodOnes) {
          {"a chance as text", R"({"infectChance":"0.5","symptoms":[]})", Expect::Error,
           "/infectChance: expected a number, found a string"}},
         {"health",
+         {"every client infected: no seat ever fills", R"({"infectChance":1,"symptoms":[]})", Expect::Error,
+          "/infectChance: must be from 0 to 0.9"}},
+        {"health",
          {"a colour of two numbers",
           R"({"infectChance":0.5,"symptoms":[{"symptom":"red_skin","name":"r","skinColor":[1,2]}]})",
           Expect::Error, "skinColor: expected a colour"}},
 
         {"localization",
          {"terms that are not objects", R"({"terms":[1]})", Expect::Error, "/terms/0: expected an object"}},
+        {"localization", {"no terms", R"({"terms":[]})", Expect::Error, "/terms: no terms"}},
         {"localization",
          {"Cyrillic and escapes", R"({"terms":[{"key":"k","en":"\u00e9\ud83d\ude00","ru":"Взять"}]})",
           Expect::Ok}},
@@ -229,6 +270,8 @@ TEST(FuzzRegression, EachLoaderRefusesBadValuesAndKeepsGoodOnes) {
         {"sessions",
          {"an object instead of the list", R"({"Start":"05.03.2024 18:02:11"})", Expect::Error,
           "preference \"Sessions\": /: expected an array"}},
+        // Once read one by one and cut one at a time: a day took seconds, a sanitized run never ended.
+        {"sessions", {"200,000 stored sessions are cut to the last ten", manySessions, Expect::Ok}},
         {"sessions",
          {"a duplicate key keeps the last value",
           R"([{"Start":"bad","Start":"05.03.2024 18:02:11","End":"05.03.2024 18:40:53"}])", Expect::Ok}},
@@ -240,13 +283,19 @@ TEST(FuzzRegression, EachLoaderRefusesBadValuesAndKeepsGoodOnes) {
         {"remote_config",
          {"a null value", R"({"rate_us_state":null})", Expect::Error, "null is not a value"}},
         {"remote_config", {"a list", "[1]", Expect::Error, "must hold a JSON object"}},
+        // A big file was once read key by key in quadratic time: 57 MB took minutes.
+        {"remote_config",
+         {"a file bigger than any server's answer", R"({"a":")" + std::string(70000, 'x') + R"("})", Expect::Error,
+          "70008 bytes, beyond the limit of 65536 bytes for this file"}},
 
         {"service_settings", {"the seed at its largest", R"({"seed":18446744073709551615})", Expect::Ok}},
         {"service_settings",
          {"a negative seed", R"({"seed":-1})", Expect::Error, "seed: must be a whole number"}},
+        {"service_settings", {"the longest latency", R"({"ads":{"latencySeconds":60}})", Expect::Ok}},
+        // A latency no service has would keep the loading screen up for ever.
         {"service_settings",
          {"a latency at the largest double", R"({"ads":{"latencySeconds":1.7976931348623157e308}})",
-          Expect::Ok}},
+          Expect::Error, "ads.latencySeconds: must be a number from 0 to 60"}},
         {"service_settings",
          {"a rate as text", R"({"ads":{"fillRate":"0.5"}})", Expect::Error,
           "ads.fillRate: must be a number from 0 to 1, got \"0.5\""}},
@@ -287,7 +336,8 @@ TEST(FuzzRegression, OverridesOutsideTheirRulesChangeNothing) {
     for (const char* keyValue :
          {"ads.fillRate=nan", "ads.fillRate=inf", "ads.fillRate=1e999", "ads.fillRate=0x1p-2",
           "ads.fillRate=", "seed=99999999999999999999", "seed=-1", "seed= 1", "=", "ads.fillRate",
-          "ads.overlaySeconds=1", "ads.consent=Granted", "ads.=1"}) {
+          "ads.overlaySeconds=1", "ads.consent=Granted", "ads.=1", "ads.latencySeconds=100000",
+          "cloud.latencySeconds=61", "review.dialogSeconds=1e9"}) {
         engine::ServiceSettings s;
         std::string error;
         EXPECT_FALSE(s.ApplyOverrides({keyValue}, error)) << keyValue;

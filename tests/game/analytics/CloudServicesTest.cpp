@@ -61,9 +61,13 @@ protected:
         if (withServerFile) Server(R"({"rate_us_stars": 1, "rate_us_state": 2})");
         engine::LogCapture log;
         StartUp();
-        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, logged));
+        // No file playing the server is the stand-in's usual case: the same text, at a level --quiet hides.
+        const engine::LogLevel level = withServerFile ? engine::LogLevel::Error : engine::LogLevel::Info;
+        EXPECT_TRUE(log.Contains(level, logged));
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), withServerFile ? 1u : 0u);
         if (!withServerFile) {
-            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, engine::CloudStandIn::REMOTE_CONFIG_FILE));
+            EXPECT_TRUE(log.Contains(level, std::string(engine::CloudStandIn::REMOTE_CONFIG_FILE) +
+                                                ": not found; it plays the remote configuration server"));
         }
         EXPECT_TRUE(log.Contains("Fetching data..."));
         EXPECT_FALSE(log.Contains("Remote data loaded"));

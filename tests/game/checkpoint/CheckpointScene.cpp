@@ -8,7 +8,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/clients/Client.h"
 #include "game/core/Events.h"
@@ -16,6 +18,7 @@
 #include "game/core/GlobalEventManager.h"
 #include "game/economy/MoneyManager.h"
 #include "game/monetization/AdsMagager.h"
+#include "game/scene/CheckpointScene.h"
 #include "game/ui/LocalizationManager.h"
 
 using namespace engine;
@@ -76,31 +79,6 @@ void BusLog::OnResultsFinished(std::nullptr_t) {
 
 // ---- scene ----
 
-namespace {
-
-Transform* Point(World& world, const std::string& name, Vector3 at) {
-    GameObject* go = world.CreateGameObject(name);
-    go->transform()->SetPosition(at);
-    return go->transform();
-}
-
-GameObject* Child(World& world, GameObject* parent, const std::string& name) {
-    return world.CreateGameObject(name, parent ? parent->transform() : nullptr);
-}
-
-Text* Label(World& world, GameObject* parent, const std::string& name) {
-    return Child(world, parent, name)->AddComponent<Text>();
-}
-
-Button* MakeButton(World& world, GameObject* parent, const std::string& name, Text** label) {
-    GameObject* go = Child(world, parent, name);
-    auto* button = go->AddComponent<Button>();
-    if (label) *label = Label(world, go, name + "Text");
-    return button;
-}
-
-} // namespace
-
 void CheckpointTest::SetUp() {
     PlayerPrefs::OpenInMemory();
     Random::InitState(20240611);
@@ -109,6 +87,7 @@ void CheckpointTest::SetUp() {
     Input::Attach(world);
     kit = testsupport::MakeClientKit();
     bus = std::make_unique<BusLog>();
+    content.terms = Terms();
 }
 
 void CheckpointTest::TearDown() {
@@ -116,81 +95,80 @@ void CheckpointTest::TearDown() {
     Input::Detach();
 }
 
-LocalizationManager* CheckpointTest::MakeTexts() {
-    GameObject* go = world.CreateGameObject("Localization");
-    auto* loc = go->AddComponent<LocalizationManager>();
+std::vector<LocalizationTerm> CheckpointTest::Terms() {
     auto term = [](const char* key, const char* en) {
         LocalizationTerm t;
         t.key = key;
         t.en = en;
         return t;
     };
-    loc->terms = {term("evacuationSlots", "Evacuation seats"), term("dayResults", "Day [n] results"),
-                  term("continue", "Continue"), term("youLetInfectedIn", "You let [n] infected in"),
-                  term("youLetNoInfected", "You let no infected in")};
+    return {term("evacuationSlots", "Evacuation seats"), term("dayResults", "Day [n] results"),
+            term("continue", "Continue"), term("youLetInfectedIn", "You let [n] infected in"),
+            term("youLetNoInfected", "You let no infected in")};
+}
+
+LocalizationManager* CheckpointTest::MakeTexts() {
+    GameObject* go = world.CreateGameObject("Localization");
+    auto* loc = go->AddComponent<LocalizationManager>();
+    loc->terms = Terms();
     return loc;
 }
 
-QueueManager* CheckpointTest::MakeQueue() {
-    spawnPoint = Point(world, "Spawn", {0, 0, -3});
-    walkingPoints = {Point(world, "Walk0", {0, 0, -2.5f})};
-    waitingPoint = Point(world, "Waiting", {0, 0, -2});
-    checkPoint = Point(world, "CheckPoint", {0, 0, 0});
-    exitPoints = {Point(world, "Exit0", {1, 0, 0}), Point(world, "Exit1", {1, 0, 2})};
-    killPoints = {Point(world, "Kill0", {-1, 0, 0}), Point(world, "Kill1", {-1, 0, -1})};
+Transform* CheckpointTest::Canvas() {
+    if (!canvas) {
+        GameObject* go = world.CreateGameObject("Canvas");
+        go->AddComponent<RectTransform>();
+        go->AddComponent<engine::Canvas>();
+        canvas = go->transform();
+    }
+    return canvas;
+}
 
-    GameObject* go = world.CreateGameObject("Queue");
+QueueManager* CheckpointTest::MakeQueue() {
+    SceneConfig layout;
+    layout.spawnPoint = {0, 0, -3};
+    layout.walkingPoints = {{0, 0, -2.5f}};
+    layout.waitingPoint = {0, 0, -2};
+    layout.checkPoint = {0, 0, 0};
+    layout.exitPoints = {{1, 0, 0}, {1, 0, 2}};
+    layout.killPoints = {{-1, 0, 0}, {-1, 0, -1}};
     World::BuildScope scope(world);
-    queue = go->AddComponent<QueueManager>();
-    queue->clientPrefab = testsupport::MakeClientPrefab(kit);
-    queue->spawnPoint = spawnPoint;
-    for (Transform* t : walkingPoints)
-        queue->walkingPoints.emplace_back(t);
-    queue->waitingPoint = waitingPoint;
-    queue->checkPoint = checkPoint;
-    for (Transform* t : killPoints)
-        queue->killPoints.emplace_back(t);
-    for (Transform* t : exitPoints)
-        queue->exitPoints.emplace_back(t);
+    queue = BuildQueue(world, layout, testsupport::MakeClientPrefab(kit));
+    spawnPoint = queue->spawnPoint.Get();
+    waitingPoint = queue->waitingPoint.Get();
+    checkPoint = queue->checkPoint.Get();
+    walkingPoints.clear();
+    killPoints.clear();
+    exitPoints.clear();
+    for (const auto& t : queue->walkingPoints)
+        walkingPoints.push_back(t.Get());
+    for (const auto& t : queue->killPoints)
+        killPoints.push_back(t.Get());
+    for (const auto& t : queue->exitPoints)
+        exitPoints.push_back(t.Get());
     return queue;
 }
 
 Gates* CheckpointTest::MakeGate() {
-    GameObject* go = world.CreateGameObject("Gate");
-    gateModel = Child(world, go, "GateModel")->transform();
-    gate = go->AddComponent<Gates>();
-    gate->gates = gateModel;
+    gate = BuildGate(world, {0, 0, 0});
+    gateModel = gate->gates.Get();
     return gate;
 }
 
 EvacuationSlots* CheckpointTest::MakeSeats(int count) {
-    GameObject* panel = world.CreateGameObject("SeatPanel");
     World::BuildScope scope(world);
-    seats = panel->AddComponent<EvacuationSlots>();
-    seatsText = Label(world, panel, "Counter");
-    seats->description = seatsText;
+    seats = BuildSeatPanel(world, Canvas(), count);
+    seatsText = seats->description.Get();
     views.clear();
-    for (int i = 0; i < count; ++i) {
-        GameObject* view = Child(world, panel, "Seat" + std::to_string(i));
-        SeatView v;
-        v.slot = view->AddComponent<EvacuationSlot>();
-        v.emptyImage = Child(world, view, "Empty");
-        v.mask = Child(world, view, "Mask");
-        v.mask->SetActive(false);
-        v.photo = Child(world, v.mask, "Photo")->AddComponent<Image>();
-        v.slot->emptyImage = v.emptyImage;
-        v.slot->mask = v.mask;
-        v.slot->clientPhoto = v.photo;
-        seats->slots.emplace_back(v.slot);
-        views.push_back(v);
+    for (const auto& ref : seats->slots) {
+        EvacuationSlot* slot = ref.Get();
+        views.push_back({slot, slot->emptyImage.Get(), slot->mask.Get(), slot->clientPhoto.Get()});
     }
     return seats;
 }
 
 UpgradesSystem::MoneyManager* CheckpointTest::MakeMoney() {
-    GameObject* go = world.CreateGameObject("Money");
-    money = go->AddComponent<UpgradesSystem::MoneyManager>();
-    money->moneyText = Label(world, go, "MoneyText");
+    money = BuildMoney(world, Canvas());
     return money;
 }
 
@@ -198,93 +176,44 @@ FinishScreen* CheckpointTest::MakeScreen() {
     GameObject* adsObject = world.CreateGameObject("Ads");
     ads = adsObject->AddComponent<AdsMagager>();
 
-    GameObject* root = world.CreateGameObject("Results");
     World::BuildScope scope(world);
-    screen = root->AddComponent<FinishScreen>();
+    screen = BuildFinishScreen(world, content, Canvas(), money, ads);
     ScreenParts& p = parts;
-    p.content = Child(world, root, "Content");
-    p.results = Label(world, p.content, "Title");
-    p.continueButton = MakeButton(world, p.content, "Continue", &p.continueButtonText);
-
-    p.firstScreen = Child(world, p.content, "FirstScreen");
-    p.description = Label(world, p.firstScreen, "Description");
-    GameObject* survivors = Child(world, p.firstScreen, "Survivors");
-    p.survivorsSlot = survivors->AddComponent<SurvivorsSlot>();
-    p.survivorsSlot->content = Child(world, survivors, "Pop")->transform();
-    p.survivorsCount = Label(world, survivors, "Count");
-    p.survivorsSlot->survivorsCount = p.survivorsCount;
-    survivors->SetActive(false);
-    for (int i = 0; i < 5; ++i) {
-        GameObject* tileObject = Child(world, p.firstScreen, "Infected" + std::to_string(i));
-        auto* tile = tileObject->AddComponent<InfectedSlot>();
-        GameObject* pop = Child(world, tileObject, "Pop");
-        tile->content = pop->transform();
-        tile->photo = Child(world, pop, "Photo")->AddComponent<Image>();
-        tile->symptomes = Label(world, pop, "Symptoms");
-        tileObject->SetActive(false);
-        p.infectedSlots.push_back(tile);
-    }
-
-    p.secondScreen = Child(world, p.content, "SecondScreen");
-    p.infectedKilledSlot = Child(world, p.secondScreen, "InfectedKilledSlot");
-    p.clearKilledSlot = Child(world, p.secondScreen, "ClearKilledSlot");
-    p.infectedKilled = Label(world, p.infectedKilledSlot, "Count");
-    p.clearKilled = Label(world, p.clearKilledSlot, "Count");
-
-    p.rewardScreen = Child(world, p.content, "RewardScreen");
-    auto line = [&](const char* name, GameObject** object, Text** count, Text** cash) {
-        *object = Child(world, p.rewardScreen, name);
-        *count = Label(world, *object, "Count");
-        *cash = Label(world, *object, "Money");
-    };
-    line("SurvivorsSaved", &p.survivorsSavedReward, &p.survivorsSavedText, &p.survivorsSavedMoneyText);
-    line("SurvivorsKilled", &p.survivorsKilledReward, &p.survivorsKilledText, &p.survivorsKilledMoneyText);
-    line("InfectedPassed", &p.infectedPassedReward, &p.infectedPassedText, &p.infectedPassedMoneyText);
-    line("InfectedKilled", &p.infectedKilledReward, &p.infectedKilledText, &p.infectedKilledMoneyText);
-    p.rewardSlot = Child(world, p.rewardScreen, "RewardSlot");
-    p.rewardText = Label(world, p.rewardSlot, "Total");
-    p.watchADButton = MakeButton(world, p.rewardScreen, "WatchAD", &p.watchADButtonText);
-    p.lastContinueButton = MakeButton(world, p.rewardScreen, "LastContinue", nullptr);
-
-    for (GameObject* stage : {p.firstScreen, p.secondScreen, p.rewardScreen})
-        stage->SetActive(false);
-    p.content->SetActive(false);
-
     FinishScreen* s = screen;
-    s->adsManager = ads;
-    s->content = p.content;
-    s->results = p.results;
-    s->continueButton = p.continueButton;
-    s->continueButtonText = p.continueButtonText;
-    s->firstScreen = p.firstScreen;
-    s->description = p.description;
-    s->survivorsSlot = p.survivorsSlot;
-    for (InfectedSlot* tile : p.infectedSlots)
-        s->infectedSlots.emplace_back(tile);
-    s->secondScreen = p.secondScreen;
-    s->infectedKilledSlot = p.infectedKilledSlot;
-    s->clearKilledSlot = p.clearKilledSlot;
-    s->infectedKilled = p.infectedKilled;
-    s->clearKilled = p.clearKilled;
-    s->moneyManager = money;
-    s->rewardScreen = p.rewardScreen;
-    s->survivorsSavedReward = p.survivorsSavedReward;
-    s->survivorsKilledReward = p.survivorsKilledReward;
-    s->infectedPassedReward = p.infectedPassedReward;
-    s->infectedKilledReward = p.infectedKilledReward;
-    s->survivorsSavedText = p.survivorsSavedText;
-    s->survivorsKilledText = p.survivorsKilledText;
-    s->infectedPassedText = p.infectedPassedText;
-    s->infectedKilledText = p.infectedKilledText;
-    s->survivorsSavedMoneyText = p.survivorsSavedMoneyText;
-    s->survivorsKilledMoneyText = p.survivorsKilledMoneyText;
-    s->infectedPassedMoneyText = p.infectedPassedMoneyText;
-    s->infectedKilledMoneyText = p.infectedKilledMoneyText;
-    s->rewardSlot = p.rewardSlot;
-    s->rewardText = p.rewardText;
-    s->watchADButton = p.watchADButton;
-    s->watchADButtonText = p.watchADButtonText;
-    s->lastContinueButton = p.lastContinueButton;
+    p.content = s->content.Get();
+    p.results = s->results.Get();
+    p.continueButton = s->continueButton.Get();
+    p.continueButtonText = s->continueButtonText.Get();
+    p.firstScreen = s->firstScreen.Get();
+    p.description = s->description.Get();
+    p.survivorsSlot = s->survivorsSlot.Get();
+    p.survivorsCount = p.survivorsSlot ? p.survivorsSlot->survivorsCount.Get() : nullptr;
+    p.infectedSlots.clear();
+    for (const auto& tile : s->infectedSlots)
+        p.infectedSlots.push_back(tile.Get());
+    p.secondScreen = s->secondScreen.Get();
+    p.infectedKilledSlot = s->infectedKilledSlot.Get();
+    p.clearKilledSlot = s->clearKilledSlot.Get();
+    p.infectedKilled = s->infectedKilled.Get();
+    p.clearKilled = s->clearKilled.Get();
+    p.rewardScreen = s->rewardScreen.Get();
+    p.survivorsSavedReward = s->survivorsSavedReward.Get();
+    p.survivorsKilledReward = s->survivorsKilledReward.Get();
+    p.infectedPassedReward = s->infectedPassedReward.Get();
+    p.infectedKilledReward = s->infectedKilledReward.Get();
+    p.survivorsSavedText = s->survivorsSavedText.Get();
+    p.survivorsKilledText = s->survivorsKilledText.Get();
+    p.infectedPassedText = s->infectedPassedText.Get();
+    p.infectedKilledText = s->infectedKilledText.Get();
+    p.survivorsSavedMoneyText = s->survivorsSavedMoneyText.Get();
+    p.survivorsKilledMoneyText = s->survivorsKilledMoneyText.Get();
+    p.infectedPassedMoneyText = s->infectedPassedMoneyText.Get();
+    p.infectedKilledMoneyText = s->infectedKilledMoneyText.Get();
+    p.rewardSlot = s->rewardSlot.Get();
+    p.rewardText = s->rewardText.Get();
+    p.watchADButton = s->watchADButton.Get();
+    p.watchADButtonText = s->watchADButtonText.Get();
+    p.lastContinueButton = s->lastContinueButton.Get();
     return screen;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The checkpoint's part of the game scene, wired the way the scene designer does: a queue with its
-// routes and the client template of tests/support, the gate, the seat panel with its views, the day
-// results screen with every element, the money and the interface texts. Tests build what they need.
+// The checkpoint's part of the game scene, built by the game's own builders (game/scene/
+// CheckpointScene.h) on a canvas of its own: a queue with its routes and the client template of
+// tests/support, the gate, the seat panel with its views, the day results screen with every
+// element, the money and the interface texts. Tests build what they need.
 //
 // Layout (the client walks 2 units a second): spawn (0,0,-3) -> walking (0,0,-2.5) -> waiting
 // (0,0,-2) -> checkpoint (0,0,0); exit route (1,0,0), (1,0,2); kill route (-1,0,0), (-1,0,-1).
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "game/app/GameContent.h"
 #include "game/checkpoint/EvacuationSlots.h"
 #include "game/checkpoint/FinishScreen.h"
 #include "game/checkpoint/Gates.h"
@@ -28,6 +30,7 @@ namespace UpgradesSystem {
 class MoneyManager;
 }
 class LocalizationManager;
+class LocalizationTerm;
 
 namespace checkpointtest {
 
@@ -114,6 +117,7 @@ protected:
     void TearDown() override;
 
     // Scene pieces; each is created at once (its first frame runs on the next Step).
+    static std::vector<LocalizationTerm> Terms();
     LocalizationManager* MakeTexts();
     QueueManager* MakeQueue();
     Gates* MakeGate();
@@ -139,7 +143,12 @@ protected:
     static ClientCard Card(bool infected, bool killed, std::shared_ptr<engine::Sprite> photo = nullptr);
     static std::shared_ptr<engine::Sprite> Photo();
 
+    // The canvas the interface pieces go on, made with the first of them.
+    engine::Transform* Canvas();
+
     engine::World world;
+    GameContent content; // the interface texts of Terms(); the other content is left at its defaults
+    engine::Transform* canvas = nullptr;
     std::shared_ptr<testsupport::ClientKit> kit;
     std::unique_ptr<BusLog> bus;
 

@@ -252,11 +252,23 @@ TEST(GameProgressTest, FreshInstallStartsOnDayOneAndAddDayStoresTheNextDay) {
     EXPECT_EQ(PlayerPrefs::GetInt("Day", 0), 3);
 }
 
-TEST(GameProgressTest, StoredDayIsUsedUnchanged) {
+// A stored day outside 1 to the last day comes from an outside edit: it is played as the nearest
+// of the two and the log says so; the days of play are read as they are.
+TEST(GameProgressTest, AStoredDayIsReadWithinItsRangeAndAnyOtherIsNamed) {
     PlayerPrefs::OpenInMemory();
-    for (int stored : {1, 7, 0, -3}) {
-        PlayerPrefs::SetInt("Day", stored);
-        EXPECT_EQ(GameProgress().Day(), stored);
+    const struct {
+        int stored, played;
+    } cases[] = {{1, 1}, {7, 7}, {GameProgress::MAX_DAY, GameProgress::MAX_DAY}, {0, 1}, {-5, 1},
+                 {GameProgress::MAX_DAY + 1, GameProgress::MAX_DAY},
+                 {std::numeric_limits<int32_t>::max(), GameProgress::MAX_DAY}};
+    for (const auto& c : cases) {
+        PlayerPrefs::SetInt("Day", c.stored);
+        engine::LogCapture log;
+        EXPECT_EQ(GameProgress().Day(), c.played) << c.stored;
+        const bool named = log.Contains(engine::LogLevel::Warning,
+                                        "preference \"Day\" holds " + std::to_string(c.stored) + ", outside 1 to");
+        EXPECT_EQ(named, c.stored != c.played) << c.stored;
+        EXPECT_EQ(PlayerPrefs::GetInt("Day"), c.stored) << "kept until the day next ends";
     }
 }
 
@@ -274,12 +286,13 @@ TEST(GameProgressTest, AddDaySurvivesAnImmediateCrash) {
     fs::remove_all(dir);
 }
 
-TEST(GameProgressTest, LargestDayDoesNotOverflow) {
+TEST(GameProgressTest, TheLastDayStaysTheLast) {
     PlayerPrefs::OpenInMemory();
-    PlayerPrefs::SetInt("Day", std::numeric_limits<int32_t>::max());
+    PlayerPrefs::SetInt("Day", GameProgress::MAX_DAY);
     GameProgress progress;
     progress.AddDay();
-    EXPECT_EQ(progress.Day(), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(progress.Day(), GameProgress::MAX_DAY);
+    EXPECT_EQ(PlayerPrefs::GetInt("Day"), GameProgress::MAX_DAY);
 }
 
 TEST_F(BootTest, GameProgressExistsOnceTheManagerIsCreatedAndIsTheOneEveryoneReads) {

@@ -17,7 +17,7 @@
 #include "game/interaction/ObjectRaycaster.h"
 #include "game/interaction/Termometer.h"
 #include "game/interaction/Xray.h"
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/InteractionScene.h"
 #include "game/ui/LocalizationManager.h"
@@ -37,7 +37,7 @@ struct InteractionSceneTest : ::testing::Test {
         PlayerPrefs::OpenInMemory();
         content = LoadGameContent(DefaultContentFolder());
     }
-    void Build() { parts = BuildGameScene(world, content, SceneOptions{}); }
+    void Build() { parts = BuildGameScene(world, content); }
 
     ObjectRaycaster* Aim() const { return parts.mainCamera->GetComponent<ObjectRaycaster>(); }
     // What the player's aim finds when the camera looks at `target`.

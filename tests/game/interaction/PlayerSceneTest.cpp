@@ -135,8 +135,9 @@ TEST_F(PlayerSceneTest, JoystickIsAMobileObjectAtTheBottomLeftAndTheSwipeAreaAWe
     EXPECT_TRUE(stick->gameObject()->ActiveInHierarchy());
     EXPECT_FALSE(swipe->gameObject()->ActiveInHierarchy()) << "the game manager switched it off";
     Rect area = stick->ScreenRect();
-    EXPECT_EQ(area.x, 0);
-    EXPECT_EQ(area.y, 0);
+    // In the safe area, here the whole screen (to rounding: the area is one more rectangle down).
+    EXPECT_NEAR(area.x, 0, 1e-3);
+    EXPECT_NEAR(area.y, 0, 1e-3);
     EXPECT_LT(area.XMax(), 1920 / 2.0f);
     EXPECT_LT(area.YMax(), 1080 * 0.75f);
     EXPECT_GT(stick->RadiusPixels(), 50);

@@ -1,4 +1,4 @@
-#include "game/scene/ScreenshotDirector.h"
+#include "game/app/ScreenshotDirector.h"
 
 #include <algorithm>
 

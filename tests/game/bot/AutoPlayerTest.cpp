@@ -26,12 +26,19 @@
 #include "engine/services/CloudStandIn.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Text.h"
+#include "game/app/DayReport.h"
+#include "game/app/GameContent.h"
+#include "game/app/GameRunner.h"
+#include "game/bot/AutoPlayer.h"
 #include "game/checkpoint/FinishScreen.h"
 #include "game/clients/Client.h"
 #include "game/clients/Health.h"
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
 #include "game/economy/MoneyManager.h"
+#include "game/economy/UpgradableItemSlot.h"
+#include "game/economy/UpgradeSlot.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/economy/UpgradesWindow.h"
 #include "game/interaction/LungsScanner.h"
@@ -39,9 +46,6 @@
 #include "game/interaction/Xray.h"
 #include "game/monetization/RateUsController.h"
 #include "game/monetization/RateUsWindow.h"
-#include "game/scene/AutoPlayer.h"
-#include "game/scene/DayReport.h"
-#include "game/scene/GameContent.h"
 #include "game/scene/GameScene.h"
 
 using namespace engine;
@@ -212,9 +216,9 @@ protected:
         Random::InitState(seed);
         std::ostringstream out;
         World world;
-        SceneOptions options;
+        PlayOptions options;
         options.autoplay = true;
-        parts = BuildGameScene(world, content, options);
+        parts = BuildGame(world, content, options);
         probe = std::make_unique<Probe>(parts);
         DayReport report(out);
         NullBackend backend;
@@ -451,6 +455,26 @@ TEST_P(AutoPlayerShop, SavesForTheNextToolBeforeEnhancements) {
     EXPECT_EQ(std::set<std::string>(boughtWithMoney.begin(), boughtWithMoney.end()), c.bought);
     EXPECT_EQ(botPurchases, static_cast<int>(c.bought.size()));
     EXPECT_EQ(money, c.moneyAfter);
+}
+
+// The shop is read from the game's state (money, prices, owned features, what the page has on
+// sale), not from how the page looks: with every price painted in the unaffordable colour and every
+// tab under its dark cover, the same things are bought.
+TEST_F(AutoPlayerScene, TheShopDecidesFromMoneyPricesAndOwnedFeaturesNotFromHowThePageLooks) {
+    PlayerPrefs::SetInt("Day", 3);
+    PlayerPrefs::SetInt(UpgradesSystem::MoneyManager::MONEY_KEY, 500);
+    const auto disguise = [](const SceneParts& p) {
+        for (const auto& slot : p.upgradesWindow->currentUpgradeSlots)
+            if (slot && slot->cost) slot->cost->color = UpgradeSlot::UNAFFORDABLE_COLOR;
+        for (const auto& tab : p.upgradesWindow->itemSlots)
+            if (tab && tab->blackBg && !tab->blackBg->ActiveSelf()) tab->blackBg->SetActive(true);
+    };
+    Play(
+        3, [this](const SceneParts&, const DayReport&) { return probe && probe->readyCount > 0; }, nullptr,
+        disguise, 60 * 60);
+    EXPECT_EQ(std::set<std::string>(boughtWithMoney.begin(), boughtWithMoney.end()),
+              (std::set<std::string>{"ThermometerUnlock", "XRayRange1", "Seats1"}));
+    EXPECT_EQ(money, 260);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/GameLoop.h"
+#include "game/scene/GameScene.h"
 
 struct RunOptions {
     engine::AppOptions app;
@@ -22,6 +23,18 @@ struct RunOptions {
     // Watches every frame of the run (benchmarks): see GameLoopOptions::afterFrame.
     std::function<void(const engine::World& world, double stepSeconds)> afterFrame;
 };
+
+// What a run adds to the game scene.
+struct PlayOptions {
+    // The game's own player drives the controls (headless runs and --autoplay).
+    bool autoplay = false;
+    // Where the screenshot director saves the main screens; empty: no screenshots.
+    std::string screenshotDir;
+};
+
+// Builds the game scene into `world` (as a scene load) and adds what `options` ask for on top of it:
+// the game's own player (game/bot) and the screenshot director.
+SceneParts BuildGame(engine::World& world, const GameContent& content, const PlayOptions& options);
 
 // Exit code: 0 done; 1 a failure at run time (no display, a data folder or store that cannot be used);
 // 2 bad content, settings or options; 3 the data folder is in use by another game; 4 the run ended

@@ -1,4 +1,4 @@
-#include "game/scene/LookConfig.h"
+#include "game/app/LookConfig.h"
 
 #include "engine/content/Json.h"
 #include "engine/render/Light.h"

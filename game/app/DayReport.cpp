@@ -1,4 +1,4 @@
-#include "game/scene/DayReport.h"
+#include "game/app/DayReport.h"
 
 #include "game/clients/ClientCard.h"
 #include "game/core/Events.h"

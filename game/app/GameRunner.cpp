@@ -1,4 +1,4 @@
-#include "game/scene/GameRunner.h"
+#include "game/app/GameRunner.h"
 
 #include <chrono>
 #include <cstdio>
@@ -16,9 +16,14 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SaveWatch.h"
 #include "engine/render/Display.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/services/NotificationsStandIn.h"
 #include "engine/services/Services.h"
 #include "engine/services/StandInScreens.h"
+#include "game/app/DayReport.h"
+#include "game/app/GameContent.h"
+#include "game/app/ScreenshotDirector.h"
+#include "game/bot/AutoPlayer.h"
 #include "game/checkpoint/EvacuationSlots.h"
 #include "game/core/Events.h"
 #include "game/core/GameManager.h"
@@ -28,8 +33,6 @@
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/scene/ClientTemplate.h"
-#include "game/scene/DayReport.h"
-#include "game/scene/GameContent.h"
 #include "game/scene/GameScene.h"
 
 using namespace engine;
@@ -218,25 +221,33 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     s->saveOnQuit = Application::AddQuitListener([] { PlayerPrefs::Save(); });
 
     std::string backendName = options.headless ? "null" : (options.offscreen ? "offscreen" : "sdl");
+    BackendOptions backendOptions = options.app.backend;
+    backendOptions.shaderFolder = (contentDir / "shaders").string(); // every content file from one folder
     s->backend = BackendRegistry::Create(backendName, error);
     if (!s->backend) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
         exitCode = 2;
         return nullptr;
     }
-    if (!Display::Open(*s->backend, options.app.backend, error)) {
+    if (!Display::Open(*s->backend, backendOptions, error)) {
         std::fprintf(stderr, "tollvane: %s\n", error.c_str());
         s->backend.reset();
         exitCode = 1;
         return nullptr;
     }
+    // A renderer builds the game's shaders now: a broken one stops the start like any bad content.
+    if (!RenderBackend::Active().CheckShaders(GAME_SHADERS, error)) {
+        std::fprintf(stderr, "tollvane: bad content: %s\n", error.c_str());
+        exitCode = 2;
+        return nullptr;
+    }
     Services::SetInteractive(s->backend->HasWindow() && !options.autoplay);
 
     s->world = std::make_unique<World>();
-    SceneOptions sceneOptions;
-    sceneOptions.autoplay = options.autoplay || options.headless;
-    sceneOptions.screenshotDir = options.screenshotDir;
-    BuildGameScene(*s->world, content, sceneOptions);
+    PlayOptions play;
+    play.autoplay = options.autoplay || options.headless;
+    play.screenshotDir = options.screenshotDir;
+    BuildGame(*s->world, content, play);
     // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
     // drawn in every run: headless they close themselves, in a window the player closes them.
     StandInScreens::Create(*s->world);
@@ -276,6 +287,17 @@ int GameSession::Stop() {
     Application::RemoveListener(saveOnPause);
     Application::RemoveListener(saveOnQuit);
     return exitCode;
+}
+
+SceneParts BuildGame(World& world, const GameContent& content, const PlayOptions& options) {
+    SceneParts parts = BuildGameScene(world, content);
+    if (!options.screenshotDir.empty()) {
+        auto* director = world.CreateGameObject("ScreenshotDirector")->AddComponent<ScreenshotDirector>();
+        director->parts = parts;
+        director->folder = options.screenshotDir;
+    }
+    if (options.autoplay) world.CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>()->parts = parts;
+    return parts;
 }
 
 int RunGame(const RunOptions& options) {

@@ -12,7 +12,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/clients/HealthConfig.h"
 #include "game/economy/UpgradeCatalog.h"
-#include "game/scene/LookConfig.h"
+#include "game/app/LookConfig.h"
 #include "game/ui/LocalizationManager.h"
 
 // Designer values of the one scene (content/scene.json).
@@ -61,11 +61,17 @@ struct GameContent {
 // the key itself when no term has it (so a missing text shows, and is seen).
 std::string Loc(const GameContent& content, const std::string& key);
 
+// The shaders in shaders/ the game draws with: its materials', the outlines' and the interface's.
+inline const std::vector<std::string> GAME_SHADERS = {"Cloth", "Cutout",  "Lit",          "Lungs",
+                                                     "Outline", "ShadowCaster", "Skin", "Sky", "Surface",
+                                                     "UI",    "Ultraviolet", "Unlit"};
+
 // The content folder: $TOLLVANE_CONTENT, else the one the build came from.
 std::filesystem::path DefaultContentFolder();
 
 // Loads textures.json, environment.json, health.json, upgrades.json, localization.json, sounds.json
-// and scene.json from `folder`.
+// and scene.json from `folder`, and makes sure shaders/ holds the sources of GAME_SHADERS (a renderer
+// builds them).
 GameContent LoadGameContent(const std::filesystem::path& folder);
 
 SceneConfig LoadSceneConfig(const std::filesystem::path& file);

@@ -1,4 +1,4 @@
-#include "game/scene/GameContent.h"
+#include "game/app/GameContent.h"
 
 #include <cstdlib>
 
@@ -26,6 +26,23 @@ engine::AudioClipPtr GameContent::Sound(const std::string& name) const {
 
 namespace {
 
+// Limits that keep every accepted scene playable: a client that walks slower than this, or to a point
+// farther than this, would take hours to reach the booth, and a day would never end.
+constexpr float MAX_COORDINATE = 100; // metres from the scene's origin; the booth's queue spans ~20
+constexpr float MIN_MOVE_SPEED = 0.1f, MAX_MOVE_SPEED = 50; // metres per second
+constexpr float MIN_ROTATE_SPEED = 10, MAX_ROTATE_SPEED = 100000; // degrees per second
+// Some clients must be healthy, or the seats never fill and the day never ends.
+constexpr float MAX_INFECT_CHANCE = 0.9f;
+
+engine::Vector3 ScenePoint(const JsonNode& node) {
+    const engine::Vector3 p = node.Vector3Value();
+    for (float v : {p.x, p.y, p.z})
+        if (!(v >= -MAX_COORDINATE && v <= MAX_COORDINATE))
+            node.Fail("every coordinate must be from -" + std::to_string(static_cast<int>(MAX_COORDINATE)) + " to " +
+                      std::to_string(static_cast<int>(MAX_COORDINATE)) + " metres");
+    return p;
+}
+
 SceneConfig ReadSceneConfig(const nlohmann::json& doc, const std::string& fileName) {
     JsonNode root(doc, fileName);
     root.AllowOnly({"seatViews", "interstitialCooldown", "client", "rewards", "points", "gate", "music"});
@@ -38,8 +55,10 @@ SceneConfig ReadSceneConfig(const nlohmann::json& doc, const std::string& fileNa
     client.AllowOnly({"moveSpeed", "rotateSpeed"});
     c.clientMoveSpeed = client.Float("moveSpeed", c.clientMoveSpeed);
     c.clientRotateSpeed = client.Float("rotateSpeed", c.clientRotateSpeed);
-    if (!(c.clientMoveSpeed > 0)) client["moveSpeed"].Fail("must be above 0");
-    if (!(c.clientRotateSpeed > 0)) client["rotateSpeed"].Fail("must be above 0");
+    if (!(c.clientMoveSpeed >= MIN_MOVE_SPEED && c.clientMoveSpeed <= MAX_MOVE_SPEED))
+        client["moveSpeed"].Fail("must be from 0.1 to 50 metres a second");
+    if (!(c.clientRotateSpeed >= MIN_ROTATE_SPEED && c.clientRotateSpeed <= MAX_ROTATE_SPEED))
+        client["rotateSpeed"].Fail("must be from 10 to 100000 degrees a second");
     JsonNode rewards = root["rewards"];
     rewards.AllowOnly({"survivorSaved", "survivorKilled", "infectedPassed", "infectedKilled", "watchAd"});
     auto amount = [&](const char* key, int& out) {
@@ -54,16 +73,16 @@ SceneConfig ReadSceneConfig(const nlohmann::json& doc, const std::string& fileNa
     JsonNode points = root["points"];
     points.AllowOnly({"spawn", "walking", "waiting", "checkpoint", "kill", "exit"});
     auto route = [&](const char* key, std::vector<engine::Vector3>& out) {
-        for (const JsonNode& p : points[key].Items()) out.push_back(p.Vector3Value());
+        for (const JsonNode& p : points[key].Items()) out.push_back(ScenePoint(p));
         if (out.empty()) points[key].Fail("a route needs at least one point");
     };
-    c.spawnPoint = points["spawn"].Vector3Value();
+    c.spawnPoint = ScenePoint(points["spawn"]);
     route("walking", c.walkingPoints);
-    c.waitingPoint = points["waiting"].Vector3Value();
-    c.checkPoint = points["checkpoint"].Vector3Value();
+    c.waitingPoint = ScenePoint(points["waiting"]);
+    c.checkPoint = ScenePoint(points["checkpoint"]);
     route("kill", c.killPoints);
     route("exit", c.exitPoints);
-    c.gatePosition = root["gate"].Vector3Value();
+    c.gatePosition = ScenePoint(root["gate"]);
     if (root.Has("music")) {
         JsonNode music = root["music"];
         music.AllowOnly({"clip", "delay", "fade", "volume"});
@@ -82,8 +101,8 @@ HealthConfig ReadHealthConfig(const nlohmann::json& doc, const std::string& file
     root.AllowOnly({"infectChance", "symptoms"});
     HealthConfig config;
     config.infectChance = root["infectChance"].Float();
-    if (!(config.infectChance >= 0 && config.infectChance <= 1))
-        root["infectChance"].Fail("must be from 0 to 1");
+    if (!(config.infectChance >= 0 && config.infectChance <= MAX_INFECT_CHANCE))
+        root["infectChance"].Fail("must be from 0 to 0.9 (some clients must be healthy to fill the seats)");
     bool seen[SYMPTOM_KIND_COUNT] = {};
     auto texture = [&](const JsonNode& item, const char* field) -> std::shared_ptr<engine::Texture2D> {
         if (!item.Has(field)) return nullptr;
@@ -170,6 +189,18 @@ GameContent LoadGameContent(const std::filesystem::path& folder) {
     if (!content.scene.musicClip.empty() && !content.Sound(content.scene.musicClip))
         throw ContentError((folder / "scene.json").string(), "/music/clip",
                            "no sound named \"" + content.scene.musicClip + "\" in sounds.json");
+    // The shaders' sources: each its fragment file, with its own vertex file or the standard one.
+    const std::filesystem::path shaders = folder / "shaders";
+    for (const std::string& name : GAME_SHADERS) {
+        std::error_code ec;
+        const std::filesystem::path fragment = shaders / (name + ".frag");
+        if (!std::filesystem::is_regular_file(fragment, ec))
+            throw ContentError(fragment.string(), "", "file not found (a shader the game draws with)");
+        if (!std::filesystem::is_regular_file(shaders / (name + ".vert"), ec) &&
+            !std::filesystem::is_regular_file(shaders / "Standard.vert", ec))
+            throw ContentError((shaders / "Standard.vert").string(), "",
+                               "file not found (the vertex stage of \"" + name + "\", which has none of its own)");
+    }
     // Icons and symptom names must resolve.
     for (size_t i = 0; i < content.upgrades.size(); ++i) {
         const auto& u = content.upgrades[i];
