@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/StaticRegistry.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/StaticBatch.h"
@@ -19,10 +20,13 @@ struct Scatter {
     float Range(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
 };
 
+// Surface names already reported missing (once per run).
+std::set<std::string> missingTold;
+StaticReset resetMissing([] { missingTold.clear(); });
+
 MaterialPtr SurfaceOf(const GameContent& content, const std::string& name) {
     if (MaterialPtr m = content.Surface(name)) return m;
-    static std::set<std::string>* warned = new std::set<std::string>;
-    if (warned->insert(name).second)
+    if (missingTold.insert(name).second)
         Log::Error("environment.json: no surface \"" + name + "\"; the pieces made of it are plain grey");
     static MaterialPtr grey = [] {
         MaterialPtr m = Material::Create("MissingSurface", "Lit");
@@ -226,14 +230,14 @@ struct Builder {
             Piece("Sandbag", env, PrimitiveType::Capsule, {4.6f + 0.5f * static_cast<float>(i % 3), 0.12f + 0.2f * (i / 3), 2.0f},
                   {0.26f, 0.27f, 0.3f}, "sandbag", {0, 0, 90});
         // Street lamps along the far side of the road.
+        const MaterialPtr lampGlass = Glow("LampGlass", {1.0f, 0.93f, 0.75f, 1});
         for (int i = 0; i < 7; ++i) {
             const float x = -34 + 12.0f * static_cast<float>(i);
             Transform* lamp = Group("Lamp", env, {x, 0, 8.3f});
             Piece("Pole", lamp, PrimitiveType::Cylinder, {0, 2.6f, 0}, {0.12f, 2.6f, 0.12f}, "steel");
             Piece("Arm", lamp, PrimitiveType::Box, {0, 5.1f, -0.6f}, {0.08f, 0.08f, 1.3f}, "steel");
             Piece("Head", lamp, PrimitiveType::Box, {0, 5.05f, -1.2f}, {0.3f, 0.12f, 0.5f}, "steel");
-            Glowing(world, "Glass", lamp, PrimitiveType::Box, {0, 4.98f, -1.2f}, {0.24f, 0.03f, 0.42f},
-                    Glow("LampGlass", {1.0f, 0.93f, 0.75f, 1}));
+            Glowing(world, "Glass", lamp, PrimitiveType::Box, {0, 4.98f, -1.2f}, {0.24f, 0.03f, 0.42f}, lampGlass);
         }
         Sign("WaitSign", env, {-1.9f, 1.7f, 4.3f}, {0.7f, 0.7f}, "sign_wait", -15, true);
         // Trees off in the fields, where the fog takes them.
