@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace engine::surfaces {
@@ -20,34 +21,54 @@ float Unit(uint32_t h) {
     return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0x1000000);
 }
 
-// Value noise that repeats every `period` lattice cells; x, y in cells.
-float Noise(float x, float y, int period, uint32_t seed) {
-    const float fx = std::floor(x), fy = std::floor(y);
-    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-    float tx = x - fx, ty = y - fy;
-    tx = tx * tx * (3 - 2 * tx);
-    ty = ty * ty * (3 - 2 * ty);
-    auto at = [&](int cx, int cy) {
-        const uint32_t px = static_cast<uint32_t>(((cx % period) + period) % period);
-        const uint32_t py = static_cast<uint32_t>(((cy % period) + period) % period);
-        return Unit(Hash(px, py, seed));
-    };
-    const float a = at(ix, iy), b = at(ix + 1, iy), c = at(ix, iy + 1), d = at(ix + 1, iy + 1);
-    return a + (b - a) * tx + (c - a) * ty + (a - b - c + d) * tx * ty;
-}
-
-// Fractal noise over the texture (u, v in 0..1), repeating at its edges: `period` cells a side at the
-// first octave, twice as many at each next one. 0..1, about 0.5 on average.
-float Fbm(float u, float v, int period, int octaves, uint32_t seed) {
-    float sum = 0, weight = 0, amp = 1;
-    for (int o = 0; o < octaves; ++o) {
-        sum += amp * Noise(u * static_cast<float>(period), v * static_cast<float>(period), period, seed + 17u * o);
-        weight += amp;
-        amp *= 0.5f;
-        period *= 2;
+// Fractal value noise over the texture (u, v in 0..1), repeating at its edges: `period` cells a side
+// at the first octave, twice as many at each next one. 0..1, about 0.5 on average. The lattice of
+// each octave is hashed once when the field is made; a texture reads it for every pixel.
+class Fbm {
+public:
+    Fbm(int period, int octaves, uint32_t seed) {
+        float amp = 1, weight = 0;
+        for (int o = 0; o < octaves; ++o, period *= 2, amp *= 0.5f) {
+            Octave oct{period, amp, std::vector<float>(static_cast<size_t>(period) * period)};
+            for (int y = 0; y < period; ++y)
+                for (int x = 0; x < period; ++x)
+                    oct.lattice[static_cast<size_t>(y) * period + x] =
+                        Unit(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 17u * o));
+            weight += amp;
+            octaves_.push_back(std::move(oct));
+        }
+        inverseWeight = 1 / weight;
     }
-    return sum / weight;
-}
+    float operator()(float u, float v) const {
+        float sum = 0;
+        for (const Octave& o : octaves_)
+            sum += o.amp * o.At(u * static_cast<float>(o.period), v * static_cast<float>(o.period));
+        return sum * inverseWeight;
+    }
+
+private:
+    struct Octave {
+        int period;
+        float amp;
+        std::vector<float> lattice;
+        // Smoothly interpolated between the lattice's values; x, y in cells, any range.
+        float At(float x, float y) const {
+            const float fx = std::floor(x), fy = std::floor(y);
+            float tx = x - fx, ty = y - fy;
+            tx = tx * tx * (3 - 2 * tx);
+            ty = ty * ty * (3 - 2 * ty);
+            const int x0 = ((static_cast<int>(fx) % period) + period) % period;
+            const int y0 = ((static_cast<int>(fy) % period) + period) % period;
+            const int x1 = x0 + 1 == period ? 0 : x0 + 1, y1 = y0 + 1 == period ? 0 : y0 + 1;
+            const float* row0 = &lattice[static_cast<size_t>(y0) * period];
+            const float* row1 = &lattice[static_cast<size_t>(y1) * period];
+            const float a = row0[x0], b = row0[x1], c = row1[x0], d = row1[x1];
+            return a + (b - a) * tx + (c - a) * ty + (a - b - c + d) * tx * ty;
+        }
+    };
+    std::vector<Octave> octaves_;
+    float inverseWeight = 1;
+};
 
 float Smooth(float e0, float e1, float x) {
     const float t = Mathf::Clamp01((x - e0) / (e1 - e0));
@@ -82,10 +103,13 @@ struct Canvas {
     void Dab(float cx, float cy, float r, Color c, float amount, float h = -1) {
         const int x0 = static_cast<int>(std::floor(cx - r - 1)), x1 = static_cast<int>(std::ceil(cx + r + 1));
         const int y0 = static_cast<int>(std::floor(cy - r - 1)), y1 = static_cast<int>(std::ceil(cy + r + 1));
+        const float reach = (r + 0.5f) * (r + 0.5f);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
-                const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
-                const float cover = Mathf::Clamp01(r - d + 0.5f) * amount;
+                const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+                const float d2 = dx * dx + dy * dy;
+                if (d2 >= reach) continue;
+                const float cover = Mathf::Clamp01(r - std::sqrt(d2) + 0.5f) * amount;
                 if (cover <= 0) continue;
                 Color& p = At(x, y);
                 const float keep = p.a;
@@ -223,8 +247,9 @@ bool Paint(const TextureRecipe& r, Texture2D& tex) {
     bool heightInAlpha = true;
 
     if (r.kind == "asphalt") {
+        const Fbm grainField(6, 4, seed);
         cv.Each([&](int x, int y, float u, float v, Color& p) {
-            const float grain = Fbm(u, v, 6, 4, seed);
+            const float grain = grainField(u, v);
             const float fine = Unit(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 5));
             p = Scale(r.color, 0.82f + 0.36f * grain + 0.12f * (fine - 0.5f));
             p.a = 0.55f + 0.25f * (grain - 0.5f) + 0.2f * (fine - 0.5f);
@@ -244,9 +269,10 @@ bool Paint(const TextureRecipe& r, Texture2D& tex) {
             cv.Crack(rng, s * rng.Next(), s * rng.Next(), static_cast<int>(s * (0.2f + 0.3f * rng.Next())),
                      std::max(0.8f, s / 256), r.secondary, 0.85f, 0.0f);
     } else if (r.kind == "concrete") {
+        const Fbm cloudField(4, 4, seed);
         const float panel = s / static_cast<float>(scale);
         cv.Each([&](int x, int y, float u, float v, Color& p) {
-            const float cloud = Fbm(u, v, 4, 4, seed);
+            const float cloud = cloudField(u, v);
             const float pore = Unit(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 9));
             // Each panel poured a little differently.
             const int px = static_cast<int>(static_cast<float>(x) / panel), py = static_cast<int>(static_cast<float>(y) / panel);
@@ -284,8 +310,9 @@ bool Paint(const TextureRecipe& r, Texture2D& tex) {
             p.a = cover;
         });
     } else if (r.kind == "metal") {
+        const Fbm paintField(3, 3, seed), grimeField(5, 3, seed + 40);
         cv.Each([&](int, int, float u, float v, Color& p) {
-            const float n1 = Fbm(u, v, 3, 3, seed), grime = Fbm(u, v, 5, 3, seed + 40);
+            const float n1 = paintField(u, v), grime = grimeField(u, v);
             p = Scale(r.color, 0.93f + 0.12f * n1);
             // Grime gathers low on the surface and in blotches.
             const float dirt = Smooth(0.55f, 0.8f, grime) * 0.5f + (1 - v) * (1 - v) * 0.25f;
@@ -300,14 +327,22 @@ bool Paint(const TextureRecipe& r, Texture2D& tex) {
             if (rng.Next() < 0.3f) cv.Dab(x, y, s * 0.01f * (1 + 2 * rng.Next()), r.secondary, 0.8f, 0.4f); // a chip
         }
     } else if (r.kind == "wood") {
+        const Fbm streakField(4, 2, seed + 77);
+        // Each plank's own warp, made as the rows reach it.
+        std::vector<std::unique_ptr<Fbm>> warps(static_cast<size_t>(scale) + 1);
+        auto WarpOf = [&](int index) -> const Fbm& {
+            auto& w = warps[static_cast<size_t>(std::clamp(index, 0, scale))];
+            if (!w) w = std::make_unique<Fbm>(2, 3, seed + static_cast<uint32_t>(index));
+            return *w;
+        };
         const float plank = s / static_cast<float>(scale);
         cv.Each([&](int x, int y, float u, float v, Color& p) {
             const int index = static_cast<int>(static_cast<float>(y) / plank);
             const float shift = Unit(Hash(static_cast<uint32_t>(index), 0, seed));
-            const float warp = Fbm(u, v, 2, 3, seed + static_cast<uint32_t>(index));
+            const float warp = WarpOf(index)(u, v);
             // Grain along u: rings cut at a slant, bent by the warp.
             const float ring = 0.5f + 0.5f * std::sin((v * static_cast<float>(scale) * 7 + warp * 5 + shift * 9) * TAU);
-            const float streak = Fbm(u * 0.25f, v * 4, 4, 2, seed + 77);
+            const float streak = streakField(u * 0.25f, v * 4);
             p = Color::Lerp(r.color, r.secondary, Mathf::Clamp01(0.25f + 0.45f * ring + 0.3f * streak));
             p = Scale(p, 0.9f + 0.2f * shift);
             p.a = 0.55f + 0.15f * ring;
@@ -316,34 +351,38 @@ bool Paint(const TextureRecipe& r, Texture2D& tex) {
             (void)x;
         });
     } else if (r.kind == "stripes") {
+        const Fbm wearField(6, 3, seed);
         cv.Each([&](int, int, float u, float v, Color& p) {
             const float t = (u + v) * static_cast<float>(scale);
             const float f = t - std::floor(t);
             const float edge = static_cast<float>(scale) * 2 / s; // about a pixel, anti-aliased
             const float mixv = Smooth(0.5f - edge, 0.5f + edge, f) * (1 - Smooth(1 - edge, 1, f));
             p = Color::Lerp(r.color, r.secondary, mixv);
-            const float wear = Smooth(0.6f, 0.85f, Fbm(u, v, 6, 3, seed));
+            const float wear = Smooth(0.6f, 0.85f, wearField(u, v));
             p = WithA(Scale(p, 1 - 0.25f * wear), 0.6f - 0.1f * wear);
         });
     } else if (r.kind == "clouds") {
+        const Fbm coverField(std::max(2, scale), 5, seed);
         heightInAlpha = false;
         cv.Each([&](int, int, float u, float v, Color& p) {
-            const float c = Fbm(u, v, std::max(2, scale), 5, seed);
+            const float c = coverField(u, v);
             p = Color{1, 1, 1, Smooth(0.5f, 0.78f, c)};
         });
     } else if (r.kind == "fabric") {
+        const Fbm slubField(8, 2, seed);
         cv.Each([&](int x, int y, float u, float v, Color& p) {
             const float wu = 0.5f + 0.5f * std::sin(u * static_cast<float>(scale) * TAU);
             const float wv = 0.5f + 0.5f * std::sin(v * static_cast<float>(scale) * TAU);
             const bool over = ((x * scale / n) + (y * scale / cv.h)) % 2 == 0;
             const float thread = over ? wu : wv;
-            const float slub = Fbm(u, v, 8, 2, seed);
+            const float slub = slubField(u, v);
             const float k = 0.86f + 0.1f * thread + 0.08f * (slub - 0.5f);
             p = Color{r.color.r * k, r.color.g * k, r.color.b * k, 0.4f + 0.4f * thread};
         });
     } else if (r.kind == "ground") {
+        const Fbm patchField(4, 4, seed);
         cv.Each([&](int x, int y, float u, float v, Color& p) {
-            const float patch = Fbm(u, v, 4, 4, seed);
+            const float patch = patchField(u, v);
             const float blade = Unit(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 2));
             const float dirt = Smooth(0.42f, 0.62f, patch);
             p = Color::Lerp(r.color, r.secondary, dirt);
@@ -352,8 +391,9 @@ bool Paint(const TextureRecipe& r, Texture2D& tex) {
             if (blade > 0.975f && dirt > 0.4f) p = WithA(r.accent, 0.9f); // pebbles on the dirt
         });
     } else if (r.kind == "sign") {
+        const Fbm wearField(5, 3, seed);
         cv.Each([&](int, int, float u, float v, Color& p) {
-            const float wear = Fbm(u, v, 5, 3, seed);
+            const float wear = wearField(u, v);
             p = WithA(Scale(r.background, 0.94f + 0.1f * wear), 0.6f);
             // A border of even width however wide the sign is.
             const float aspect = s / static_cast<float>(cv.h);
