@@ -1,5 +1,6 @@
 #include "game/scene/CheckpointSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -262,10 +263,19 @@ MeshRenderer* SetPiece(World& world, const GameContent& content, const std::stri
     go->transform()->SetLocalPosition(position);
     go->transform()->SetLocalScale(scale);
     go->transform()->SetLocalEulerAngles(euler);
-    go->AddComponent<MeshFilter>(Mesh::CreatePrimitive(shape));
+    const Vector3 at = go->transform()->Position();
+    const Vector3 size = go->transform()->LossyScale();
+    // Round pieces get the triangles they show: few for thin poles and for what stands far off in
+    // the fog, more for what is near and wide.
+    const float across = std::max(size.x, size.z), distance = Vector3{at.x, 0, at.z}.Magnitude();
+    const int segments = across < 0.3f ? 8 : (distance > 20 ? 10 : 16);
+    go->AddComponent<MeshFilter>(Mesh::CreatePrimitive(shape, segments));
     auto* r = go->AddComponent<MeshRenderer>(SurfaceOf(content, surface));
-    // Flat cut-outs and markings throw no shadow of their own worth drawing.
-    if (shape == PrimitiveType::Quad || scale.y < 0.01f) r->castShadows = false;
+    // Flat cut-outs and markings throw no shadow of their own worth drawing, and nothing well
+    // outside the sun's shadowed area throws one into it.
+    const Vector3 fromArea = at - content.look.shadowCenter;
+    const bool nearArea = Vector3{fromArea.x, 0, fromArea.z}.Magnitude() < content.look.shadowRadius + 4;
+    if (shape == PrimitiveType::Quad || scale.y < 0.01f || !nearArea) r->castShadows = false;
     return r;
 }
 
