@@ -27,7 +27,9 @@ public:
     float shadowStrength = 1.0f;
     Vector3 shadowCenter;
     float shadowRadius = 12.0f; // world units
-    int shadowResolution = 1024; // texels a side
+    // Texels a side (64 to 4096); on a screen whose longer side is smaller, halved down to it (not
+    // below 256): more texels than the screen has pixels would only cost.
+    int shadowResolution = 1024;
     // Offsets against self-shadowing: along the surface normal (world units) and in depth (0..1 of
     // the map's depth range).
     float shadowNormalBias = 0.02f;

@@ -315,7 +315,10 @@ void GlRenderBackend::Impl::RenderShadows(World& world) {
     if (!sun || sun->shadows == LightShadows::None || !(sun->shadowStrength > 0) || !(sun->shadowRadius > 0) ||
         !caster)
         return;
-    const int size = std::clamp(sun->shadowResolution, 64, 4096);
+    int size = std::clamp(sun->shadowResolution, 64, 4096);
+    const int screenSide = std::max(Screen::Width(), Screen::Height());
+    while (size > 256 && size > screenSide)
+        size /= 2;
     if (shadow.size != size) {
         if (shadow.fbo) glDeleteFramebuffers(1, &shadow.fbo);
         if (shadow.texture) glDeleteTextures(1, &shadow.texture);
