@@ -1,6 +1,11 @@
 // Cost of one handler call on the event bus, against a plain loop over (receiver, function) pairs and
 // against sigc++ signals, for 1, 8 and 64 receivers; plus the cost of GetEvent against a type_index
 // hash map. Ends with the ratios "ours / theirs" per handler count.
+//
+// The repetitions of all cases run interleaved in a random order, so a busy spell of the machine
+// falls on every case alike instead of on whichever ran then. No loop hands a pointer variable to
+// DoNotOptimize (GCC 12 miscompiled a copy of that pattern): what must not be optimised away is an
+// integer folded from the results, or memory the loop clobbers.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -70,12 +75,11 @@ void BM_Plain(benchmark::State& state) {
     std::vector<Slot> slots;
     for (Counter& r : receivers)
         slots.push_back({&r, [](void* p, int x) { static_cast<Counter*>(p)->Add(x); }});
-    Slot* data = slots.data();
-    benchmark::DoNotOptimize(data);
+    benchmark::ClobberMemory(); // the slots are memory the compiler must read, like the bus's list
     const int v = Payload();
     for (auto _ : state) {
-        for (std::size_t i = 0; i < n; ++i)
-            data[i].fn(data[i].receiver, v);
+        for (const Slot& slot : slots)
+            slot.fn(slot.receiver, v);
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(Sum(receivers));
@@ -100,13 +104,20 @@ void BM_Sigc(benchmark::State& state) {
 #endif
 
 // Look-ups rotate over a handful of event classes, as a frame's publishers do.
+std::uintptr_t Address(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+
 void BM_GetEvent(benchmark::State& state) {
     GlobalEventManager& m = GlobalEventManager::Get();
+    std::uintptr_t folded = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(&m.GetEvent<OnMoneyChangedEvent>());
-        benchmark::DoNotOptimize(&m.GetEvent<OnUltravioletEnabledEvent>());
-        benchmark::DoNotOptimize(&m.GetEvent<OnInteractObjectSelectEvent>());
-        benchmark::DoNotOptimize(&m.GetEvent<OnClientFinishEvent>());
+        folded += Address(&m.GetEvent<OnMoneyChangedEvent>());
+        folded += Address(&m.GetEvent<OnUltravioletEnabledEvent>());
+        folded += Address(&m.GetEvent<OnInteractObjectSelectEvent>());
+        folded += Address(&m.GetEvent<OnClientFinishEvent>());
+        benchmark::DoNotOptimize(folded);
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 4);
 }
@@ -118,11 +129,14 @@ void BM_TypeIndexMap(benchmark::State& state) {
     table.emplace(typeid(OnUltravioletEnabledEvent), &m.GetEvent<OnUltravioletEnabledEvent>());
     table.emplace(typeid(OnInteractObjectSelectEvent), &m.GetEvent<OnInteractObjectSelectEvent>());
     table.emplace(typeid(OnClientFinishEvent), &m.GetEvent<OnClientFinishEvent>());
+    std::uintptr_t folded = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(table.find(typeid(OnMoneyChangedEvent))->second);
-        benchmark::DoNotOptimize(table.find(typeid(OnUltravioletEnabledEvent))->second);
-        benchmark::DoNotOptimize(table.find(typeid(OnInteractObjectSelectEvent))->second);
-        benchmark::DoNotOptimize(table.find(typeid(OnClientFinishEvent))->second);
+        folded += Address(table.find(typeid(OnMoneyChangedEvent))->second);
+        folded += Address(table.find(typeid(OnUltravioletEnabledEvent))->second);
+        folded += Address(table.find(typeid(OnInteractObjectSelectEvent))->second);
+        folded += Address(table.find(typeid(OnClientFinishEvent))->second);
+        benchmark::DoNotOptimize(folded);
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 4);
 }
@@ -180,6 +194,17 @@ void PrintRatio(const CollectingReporter& r, const char* label, const std::strin
 
 int main(int argc, char** argv) {
     Register();
+    // Interleaved unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    bool interleavingGiven = false;
+    for (char* a : args)
+        interleavingGiven = interleavingGiven || std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!interleavingGiven) args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argc = count;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CollectingReporter reporter;

@@ -2,7 +2,8 @@
 // a fresh data folder, the services' default settings, the game's own player. Figures over the whole
 // 20-day run: simulated days per second; game logic per frame (the world's step: updates, routines,
 // tweens, late updates and the null backend's render phase) on days 1-5 and on days 16-20; heap
-// allocations per frame in frames that create or destroy no object or component. Then start-up to
+// allocations per frame in frames that create, destroy or start no object or component (a client's
+// first frame sets up its look, which is not a steady frame). Then start-up to
 // the first frame, headless and offscreen, beside starting a process that does nothing.
 //
 // Peak memory of a long run against a short one is tools/soak.sh's figure (BUILD=dev for this build).
@@ -85,7 +86,7 @@ void BM_WholeRun(benchmark::State& state) {
         RunFigures f;
         double earlyUs = 0, lateUs = 0;
         long long earlyFrames = 0, lateFrames = 0;
-        unsigned long long lastStructure = 0;
+        unsigned long long lastStructure = 0, lastStarts = 0;
         long lastAllocations = testsupport::AllocationsSoFar();
         options.afterFrame = [&](const engine::World& world, double stepSeconds) {
             long allocations = testsupport::AllocationsSoFar();
@@ -100,11 +101,12 @@ void BM_WholeRun(benchmark::State& state) {
                 ++lateFrames;
                 if (us > f.lateWorstFrameUs) f.lateWorstFrameUs = us;
             }
-            if (world.StructureChanges() == lastStructure) {
+            if (world.StructureChanges() == lastStructure && world.StartsSoFar() == lastStarts) {
                 ++f.quietFrames;
                 f.quietAllocations += allocations - lastAllocations;
             }
             lastStructure = world.StructureChanges();
+            lastStarts = world.StartsSoFar();
             lastAllocations = testsupport::AllocationsSoFar();
         };
 
@@ -178,7 +180,7 @@ int main(int argc, char** argv) {
                 f.earlyFrameUs, EARLY_LAST_DAY, f.lateFrameUs, LATE_FIRST_DAY, DAYS, f.lateWorstFrameUs);
     double allocationsPerQuietFrame =
         f.quietFrames ? static_cast<double>(f.quietAllocations) / static_cast<double>(f.quietFrames) : 0;
-    std::printf("heap allocations in frames that create or destroy nothing: %lld over %lld frames\n",
+    std::printf("heap allocations in frames that create, destroy or start nothing: %lld over %lld frames\n",
                 f.quietAllocations, f.quietFrames);
     std::printf("start-up to the first frame: %.1f ms headless, %.1f ms offscreen (a process that does nothing: "
                 "%.1f ms)\n",

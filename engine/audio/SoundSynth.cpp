@@ -13,22 +13,24 @@ AudioClipPtr SynthesizeSound(const SoundRecipe& r, int rate) {
     double phase = 0;
     unsigned noise = 12345;
     float lowpass = 0;
+    enum class Kind { Tone, Chirp, Noise, Pad };
+    const Kind kind = r.kind == "chirp" ? Kind::Chirp : r.kind == "noise" ? Kind::Noise : r.kind == "pad" ? Kind::Pad : Kind::Tone;
     for (int i = 0; i < frames; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(rate);
         float u = static_cast<float>(i) / static_cast<float>(frames);
         float attack = std::min(1.0f, t / 0.01f), release = std::min(1.0f, (r.duration - t) / 0.03f);
         float env = std::max(0.0f, std::min(attack, release));
         float v = 0;
-        if (r.kind == "chirp") {
+        if (kind == Kind::Chirp) {
             float f = r.frequency + (r.endFrequency - r.frequency) * u;
             phase += twoPi * f / static_cast<float>(rate);
             v = std::sin(static_cast<float>(phase)) * (1 - 0.5f * u);
-        } else if (r.kind == "noise") {
+        } else if (kind == Kind::Noise) {
             noise = noise * 1103515245u + 12345u;
             float white = static_cast<float>((noise >> 8) & 0xFFFF) / 32768.0f - 1.0f;
             lowpass += (white - lowpass) * 0.2f;
             v = lowpass;
-        } else if (r.kind == "pad") {
+        } else if (kind == Kind::Pad) {
             // Root, fifth and octave, with a slow swell so the loop point is quiet.
             float swell = 0.5f - 0.5f * std::cos(twoPi * u);
             v = (std::sin(twoPi * r.frequency * t) + 0.6f * std::sin(twoPi * r.frequency * 1.5f * t) +

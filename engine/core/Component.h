@@ -47,6 +47,9 @@ void LearnCast(int from, int to, bool yes);
 // `c` as a T (a component class, or an interface a component class implements), or null: what
 // dynamic_cast<T*>(c) gives, without walking the type information each time.
 template <class T> T* ComponentAs(Component* c);
+template <class T> const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 class Component : public Object {
 public:

@@ -9,23 +9,53 @@ namespace engine {
 
 Vector3 Transform::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
 
-void Transform::SetPosition(Vector3 p) { localPosition = parent ? parent->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+    localPosition = parent ? parent->InverseTransformPoint(p) : p;
+    Moved();
+}
 
 Quaternion Transform::Rotation() const {
-    return parent ? (parent->Rotation() * localRotation).Normalized() : localRotation;
+    if (stale & ROTATION) {
+        worldRotation = parent ? (parent->Rotation() * localRotation).Normalized() : localRotation;
+        stale &= static_cast<unsigned char>(~ROTATION);
+    }
+    return worldRotation;
 }
 
 void Transform::SetRotation(Quaternion q) {
     localRotation = parent ? (parent->Rotation().Inverse() * q).Normalized() : q.Normalized();
+    Moved();
 }
 
 Vector3 Transform::LossyScale() const {
-    return parent ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+    if (stale & SCALE) {
+        worldScale = parent ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+        stale &= static_cast<unsigned char>(~SCALE);
+    }
+    return worldScale;
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+    if (stale & MATRIX) {
+        Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+        worldMatrix = parent ? parent->LocalToWorldMatrix() * local : local;
+        stale &= static_cast<unsigned char>(~MATRIX);
+    }
+    return worldMatrix;
+}
+
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    if (stale & INVERSE) {
+        worldInverse = LocalToWorldMatrix().Inverse();
+        stale &= static_cast<unsigned char>(~INVERSE);
+    }
+    return worldInverse;
+}
+
+void Transform::Moved() {
+    if (stale == ALL_STALE) return;
+    stale = ALL_STALE;
+    for (Transform* child : children) child->Moved();
 }
 
 void Transform::LookAt(Vector3 target, Vector3 up) {
@@ -39,6 +69,7 @@ void Transform::Detach() {
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent = nullptr;
+    Moved();
     World::HierarchyChanged();
 }
 
@@ -47,17 +78,19 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent && newParent->IsChildOf(this)) return; // would make a cycle
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
-    Vector3 worldScale = LossyScale();
+    Vector3 keptScale = LossyScale();
     Detach();
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    Moved();
     World::HierarchyChanged();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
-        localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        localScale = {div(keptScale.x, ps.x), div(keptScale.y, ps.y), div(keptScale.z, ps.z)};
+        Moved();
     }
     bool parentActive = !parent || parent->gameObject()->ActiveInHierarchy();
     gameObject()->RefreshActive(parentActive);

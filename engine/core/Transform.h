@@ -1,5 +1,6 @@
 #pragma once
-// Position, rotation and scale of a game object, relative to its parent.
+// Position, rotation and scale of a game object, relative to its parent. The world pose is kept
+// once worked out and worked out again only after this transform or one above it has changed.
 #include <string_view>
 #include <vector>
 
@@ -11,11 +12,20 @@ namespace engine {
 class Transform final : public Component {
 public:
     Vector3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vector3 p) { localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition = p;
+        Moved();
+    }
     Quaternion LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quaternion q) { localRotation = q.Normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation = q.Normalized();
+        Moved();
+    }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 s) { localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale = s;
+        Moved();
+    }
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -37,7 +47,7 @@ public:
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
 
     Matrix4x4 LocalToWorldMatrix() const;
-    Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+    Matrix4x4 WorldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint3x4(p); }
     Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
@@ -66,12 +76,24 @@ private:
     friend class GameObject;
     friend class World;
     void Detach();
+    // The local pose or the parent changed: the world pose of this transform and of every one
+    // below it must be worked out again.
+    void Moved();
 
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
     Transform* parent = nullptr;
     std::vector<Transform*> children;
+
+    // The world pose, each part valid while its bit is clear. A stale part here means the same
+    // part is stale everywhere below, so marking stops at a transform already wholly stale.
+    enum : unsigned char { MATRIX = 1, INVERSE = 2, ROTATION = 4, SCALE = 8, ALL_STALE = 15 };
+    mutable unsigned char stale = ALL_STALE;
+    mutable Matrix4x4 worldMatrix;
+    mutable Matrix4x4 worldInverse;
+    mutable Quaternion worldRotation;
+    mutable Vector3 worldScale;
 };
 
 } // namespace engine

@@ -396,7 +396,8 @@ void World::Step(float realDeltaSeconds) {
     RunHooks(FramePhase::Dispatch);
 
     if (!startQueue.empty()) {
-        std::vector<Component*> starting;
+        // The two lists trade places so both keep their room: a steady frame allocates nothing.
+        std::vector<Component*>& starting = startingNow;
         starting.swap(startQueue);
         for (Component* c : starting) {
             if (!c) continue;
@@ -404,8 +405,10 @@ void World::Step(float realDeltaSeconds) {
             if (c->destroyed || c->started) continue;
             if (!c->IsActiveAndEnabled()) continue; // starts when it is enabled again
             c->started = true;
+            ++starts;
             GuardCall(c, "Start", [c] { c->Start(); });
         }
+        starting.clear();
     }
 
     std::vector<Component*>& updaters = lists[UPDATERS].items;
@@ -436,7 +439,8 @@ void World::Step(float realDeltaSeconds) {
     // Deferred destroys whose time has come.
     if (!destroyQueue.empty()) {
         double now = Time::TimeSinceStart();
-        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy>& due = dueNow;
+        due.clear();
         for (size_t i = 0; i < destroyQueue.size();) {
             if (destroyQueue[i].at <= now) {
                 due.push_back(destroyQueue[i]);
@@ -568,7 +572,8 @@ void World::CollectRoutines() {
     routinesDirty = false;
     // Destroy frames only here, never while one of them runs.
     size_t w = 0;
-    std::vector<Coroutine::Handle> doomed;
+    std::vector<Coroutine::Handle>& doomed = doomedRoutines;
+    doomed.clear();
     for (size_t i = 0; i < routines.size(); ++i) {
         if (routines[i].dead) {
             doomed.push_back(routines[i].handle);

@@ -81,6 +81,8 @@ public:
     // Grows by one whenever an object or a component is created or destroyed: a frame that leaves it
     // unchanged changed nothing in the scene's structure.
     unsigned long long StructureChanges() const { return structureChanges; }
+    // Grows by one each time a component's Start runs (where components set themselves up).
+    unsigned long long StartsSoFar() const { return starts; }
 
     // A number that changes whenever the object tree of any world changes shape: an object created,
     // destroyed or marked for destruction, activated or deactivated in the hierarchy, re-parented or
@@ -174,12 +176,16 @@ private:
     mutable bool objectHoles = false;
     ComponentList lists[LIST_KINDS];
     std::vector<Component*> startQueue;     // created, not yet started
+    std::vector<Component*> startingNow;    // the start queue being worked through this frame
     std::vector<Component*> builtQueue;     // created inside a template build, waiting for Awake
     std::vector<Routine> routines;
     std::vector<Hook> hooks;
     std::vector<PendingDestroy> destroyQueue;
+    std::vector<PendingDestroy> dueNow;               // the destroys due this frame
+    std::vector<Coroutine::Handle> doomedRoutines;    // routines to free at the next collection
     CoroutineId nextRoutineId = 1;
     unsigned long long structureChanges = 0;
+    unsigned long long starts = 0;
     int buildDepth = 0;
     bool routinesDirty = false;
     World* previousCurrent;

@@ -56,6 +56,44 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
     return Color::Lerp(Color::Lerp(c00, c10, tx), Color::Lerp(c01, c11, tx), ty);
 }
 
+void Texture2D::ResampleInto(Texture2D& target) const {
+    // The same steps as GetPixelBilinear, each taken once per column or row.
+    auto wrap = [this](int i, int n) {
+        if (wrapMode == TextureWrapMode::Clamp) return Mathf::Clamp(i, 0, n - 1);
+        int m = i % n;
+        return m < 0 ? m + n : m;
+    };
+    struct Tap {
+        int i0, i1;
+        float t;
+    };
+    auto taps = [&](int count, int size) {
+        std::vector<Tap> out(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            float u = (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+            float f = u * size - 0.5f;
+            int i0 = static_cast<int>(std::floor(f));
+            out[static_cast<size_t>(i)] = {Mathf::Clamp(wrap(i0, size), 0, size - 1),
+                                           Mathf::Clamp(wrap(i0 + 1, size), 0, size - 1), f - i0};
+        }
+        return out;
+    };
+    const std::vector<Tap> xs = taps(target.width, width), ys = taps(target.height, height);
+    auto at = [this](int x, int y) {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        return Color{ByteToUnit(p[0]), ByteToUnit(p[1]), ByteToUnit(p[2]), ByteToUnit(p[3])};
+    };
+    for (int y = 0; y < target.height; ++y) {
+        const Tap& ty = ys[static_cast<size_t>(y)];
+        for (int x = 0; x < target.width; ++x) {
+            const Tap& tx = xs[static_cast<size_t>(x)];
+            Color c = Color::Lerp(Color::Lerp(at(tx.i0, ty.i0), at(tx.i1, ty.i0), tx.t),
+                                  Color::Lerp(at(tx.i0, ty.i1), at(tx.i1, ty.i1), tx.t), ty.t);
+            target.SetPixel(x, y, c);
+        }
+    }
+}
+
 std::vector<Color32> Texture2D::GetPixels32() const {
     std::vector<Color32> out(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < out.size(); ++i)

@@ -29,6 +29,9 @@ public:
     Color32 GetPixel32(int x, int y) const;
     // Bilinear sample at normalized (u, v), following wrapMode.
     Color GetPixelBilinear(float u, float v) const;
+    // Sets every pixel of `target` to this texture's bilinear sample at that pixel's centre: what
+    // GetPixelBilinear gives there, worked out a row and a column at a time.
+    void ResampleInto(Texture2D& target) const;
     // Every pixel, row by row from the bottom; SetPixels32 needs exactly Width() × Height() entries
     // (otherwise it logs an error and changes nothing).
     std::vector<Color32> GetPixels32() const;

@@ -24,35 +24,49 @@ float Cross(Vector2 a, Vector2 b) {
     return a.x * b.y - a.y * b.x;
 }
 
-// Bilinear, clamped to the edge: a decal must not wrap its left border onto its right one.
-Color SampleClamped(const Texture2D& t, float u, float v) {
-    const int w = t.Width(), h = t.Height();
-    float fx = Mathf::Clamp01(u) * static_cast<float>(w) - 0.5f;
-    float fy = Mathf::Clamp01(v) * static_cast<float>(h) - 0.5f;
-    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-    float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-    const std::vector<uint8_t>& d = t.Data();
-    auto at = [&](int x, int y, int c) {
-        x = Mathf::Clamp(x, 0, w - 1);
-        y = Mathf::Clamp(y, 0, h - 1);
-        return static_cast<float>(d[(static_cast<size_t>(y) * w + x) * 4 + c]) / 255.0f;
-    };
-    float out[4];
-    for (int c = 0; c < 4; ++c) {
-        float a = at(x0, y0, c) + (at(x0 + 1, y0, c) - at(x0, y0, c)) * tx;
-        float b = at(x0, y0 + 1, c) + (at(x0 + 1, y0 + 1, c) - at(x0, y0 + 1, c)) * tx;
-        out[c] = a + (b - a) * ty;
-    }
-    return {out[0], out[1], out[2], out[3]};
+// floor() for the values here (finite, well inside the int range), without the library call.
+int Floor(float v) {
+    int i = static_cast<int>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
 }
 
-uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
-}
+// Bilinear, clamped to the edge: a decal must not wrap its left border onto its right one. The
+// alpha comes first and alone: where the decal is clear the colour is never needed.
+struct DecalSample {
+    const Texture2D& t;
+    size_t i00 = 0, i10 = 0, i01 = 0, i11 = 0; // byte offsets of the four texels
+    float tx = 0, ty = 0;
+
+    DecalSample(const Texture2D& texture, float u, float v) : t(texture) {
+        const int w = t.Width(), h = t.Height();
+        float fx = Mathf::Clamp01(u) * static_cast<float>(w) - 0.5f;
+        float fy = Mathf::Clamp01(v) * static_cast<float>(h) - 0.5f;
+        int x0 = Floor(fx), y0 = Floor(fy);
+        tx = fx - static_cast<float>(x0);
+        ty = fy - static_cast<float>(y0);
+        auto at = [&](int x, int y) {
+            return (static_cast<size_t>(Mathf::Clamp(y, 0, h - 1)) * w + Mathf::Clamp(x, 0, w - 1)) * 4;
+        };
+        i00 = at(x0, y0);
+        i10 = at(x0 + 1, y0);
+        i01 = at(x0, y0 + 1);
+        i11 = at(x0 + 1, y0 + 1);
+    }
+    float Channel(int c) const {
+        const std::vector<uint8_t>& d = t.Data();
+        auto at = [&](size_t i) { return ByteToUnit(d[i + static_cast<size_t>(c)]); };
+        float a = at(i00) + (at(i10) - at(i00)) * tx;
+        float b = at(i01) + (at(i11) - at(i01)) * tx;
+        return a + (b - a) * ty;
+    }
+};
+
 
 // Rasterises triangle (a, b, c), given in pixel coordinates of a w × h grid with pixel centres at
-// i + 0.5, calling visit(x, y, w0, w1, w2) for each pixel it covers (within EDGE_TOLERANCE).
-template <class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int w, int h, F&& visit) {
+// i + 0.5, calling visit(x, y, w0, w1, w2) for each pixel it covers (within EDGE_TOLERANCE) that
+// `wanted(x, y, w0, w1, w2)` accepts. `wanted` is asked first: it is the cheaper test where most
+// pixels of a triangle's bounding box fail, and the order of the two tests changes nothing else.
+template <class W, class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int w, int h, W&& wanted, F&& visit) {
     float area2 = Cross(b - a, c - a);
     if (std::fabs(area2) < 1e-9f) return;
     float absArea = std::fabs(area2);
@@ -68,12 +82,37 @@ template <class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int w, int h,
             float w0 = Cross(b - p, c - p) / area2;
             float w1 = Cross(c - p, a - p) / area2;
             float w2 = 1.0f - w0 - w1;
+            if (!wanted(x, y, w0, w1, w2)) continue;
             // Signed distances to the three edges, in pixels.
             if (w0 * absArea / lenA < -EDGE_TOLERANCE || w1 * absArea / lenB < -EDGE_TOLERANCE ||
                 w2 * absArea / lenC < -EDGE_TOLERANCE)
                 continue;
             visit(x, y, w0, w1, w2);
         }
+}
+
+// A small main texture resampled into a default-sized layer. Clients share their eye and mark
+// pictures, and resampling is most of a first paint, so the last few results are kept (by the
+// texture, its revision and its wrap mode) and copied.
+void ResampleCached(const Texture2D& base, Texture2D& layer) {
+    struct Kept {
+        uint64_t id, revision;
+        TextureWrapMode wrap;
+        int width, height;
+        std::vector<uint8_t> pixels;
+    };
+    static constexpr size_t KEPT = 4;
+    static auto* kept = new std::vector<Kept>; // newest last
+    for (auto it = kept->begin(); it != kept->end(); ++it)
+        if (it->id == base.Id() && it->revision == base.Revision() && it->wrap == base.wrapMode &&
+            it->width == layer.Width() && it->height == layer.Height()) {
+            layer.MutableData() = it->pixels;
+            std::rotate(it, it + 1, kept->end());
+            return;
+        }
+    base.ResampleInto(layer);
+    if (kept->size() >= KEPT) kept->erase(kept->begin());
+    kept->push_back({base.Id(), base.Revision(), base.wrapMode, layer.Width(), layer.Height(), layer.Data()});
 }
 
 } // namespace
@@ -115,12 +154,7 @@ Texture2D& TextureSpacePainter::LayerOf(Renderer& renderer) {
     } else {
         layer = Texture2D::Create(DEFAULT_LAYER_SIZE, DEFAULT_LAYER_SIZE);
         if (base) {
-            for (int y = 0; y < DEFAULT_LAYER_SIZE; ++y)
-                for (int x = 0; x < DEFAULT_LAYER_SIZE; ++x)
-                    layer->SetPixel(
-                        x, y,
-                        base->GetPixelBilinear((static_cast<float>(x) + 0.5f) / DEFAULT_LAYER_SIZE,
-                                               (static_cast<float>(y) + 0.5f) / DEFAULT_LAYER_SIZE));
+            ResampleCached(*base, *layer);
         } else {
             layer->Fill(Color{1, 1, 1, 0});
         }
@@ -202,25 +236,27 @@ bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& 
         if (!box.Overlaps(lo, hi)) continue;
         Vector2 ua{uvs[i0].x * w, uvs[i0].y * h}, ub{uvs[i1].x * w, uvs[i1].y * h},
             uc{uvs[i2].x * w, uvs[i2].y * h};
-        Rasterise(ua, ub, uc, w, h, [&](int x, int y, float w0, float w1, float w2) {
+        auto inBox = [&](int x, int y, float w0, float w1, float w2) {
+            return stamp[static_cast<size_t>(y) * w + x] != mark && box.Contains(la * w0 + lb * w1 + lc * w2);
+        };
+        Rasterise(ua, ub, uc, w, h, inBox, [&](int x, int y, float w0, float w1, float w2) {
             size_t i = static_cast<size_t>(y) * w + x;
-            if (stamp[i] == mark) return;
             Vector3 p = la * w0 + lb * w1 + lc * w2;
-            if (!box.Contains(p)) return;
             if (obstacles && Occluded(p, box)) return;
             stamp[i] = mark;
-            Color s =
-                SampleClamped(decal, p.x / (2 * box.halfWidth) + 0.5f, p.y / (2 * box.halfHeight) + 0.5f);
-            if (s.a <= 0) return;
+            const DecalSample sample(decal, p.x / (2 * box.halfWidth) + 0.5f, p.y / (2 * box.halfHeight) + 0.5f);
+            const float alpha = sample.Channel(3);
+            if (alpha <= 0) return;
+            const Color s{sample.Channel(0), sample.Channel(1), sample.Channel(2), alpha};
             uint8_t* d = &px[i * 4];
             // Colour moves towards the decal by its alpha; coverage accumulates ("over").
             for (int c = 0; c < 3; ++c) {
-                float dst = static_cast<float>(d[c]) / 255.0f;
+                float dst = ByteToUnit(d[c]);
                 float src = c == 0 ? s.r : (c == 1 ? s.g : s.b);
-                d[c] = ToByte(dst + (src - dst) * s.a);
+                d[c] = UnitToByte(dst + (src - dst) * s.a);
             }
-            float da = static_cast<float>(d[3]) / 255.0f;
-            d[3] = ToByte(s.a + da * (1.0f - s.a));
+            float da = ByteToUnit(d[3]);
+            d[3] = UnitToByte(s.a + da * (1.0f - s.a));
             ++painted;
         });
     }
@@ -251,7 +287,8 @@ void TextureSpacePainter::BuildDepthMap(const DecalRequest& request, const Box& 
             auto cell = [&](Vector3 p) {
                 return Vector2{(p.x + box.halfWidth) * sx, (p.y + box.halfHeight) * sy};
             };
-            Rasterise(cell(a), cell(b), cell(c), N, N, [&](int x, int y, float w0, float w1, float w2) {
+            auto any = [](int, int, float, float, float) { return true; };
+            Rasterise(cell(a), cell(b), cell(c), N, N, any, [&](int x, int y, float w0, float w1, float w2) {
                 float z = a.z * w0 + b.z * w1 + c.z * w2;
                 if (z < box.nearClip) return; // behind the spot's near plane: not in the way
                 float& d = depth[static_cast<size_t>(y) * N + x];

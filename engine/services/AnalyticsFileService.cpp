@@ -146,6 +146,9 @@ void AnalyticsFileService::Append(AnalyticsRecord r) {
             Log::Warning("analytics " + r.service + ": " + out->LastError() + "; later events may be missing");
         }
     }
+    // Dropping the older half at once keeps the cost of a call constant on average.
+    if (records.size() >= 2 * KEPT_RECORDS)
+        records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(KEPT_RECORDS));
     records.push_back(std::move(r));
 }
 

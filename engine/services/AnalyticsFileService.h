@@ -1,6 +1,8 @@
 #pragma once
 // The stand-in for each analytics service: every call becomes one JSON line appended to the
-// service's own file in the data folder ("analytics_A.jsonl", ...), and is kept in memory for tests.
+// service's own file in the data folder ("analytics_A.jsonl", ...). The latest calls are also kept
+// in memory for tests: at least KEPT_RECORDS of them, never twice as many, so a long run does not
+// grow with every event it reports.
 //
 // One line, keys in this order ("event", "arguments" and "parameters" only where the call has them):
 //   {"time":"2024-03-04T10:00:00+01:00","service":"A","call":"logEvent","event":"clientEvent",
@@ -40,7 +42,10 @@ public:
     // "analytics_A.jsonl" and so on.
     static std::string FileName(AnalyticsServiceId id);
 
+    static constexpr size_t KEPT_RECORDS = 256;
+
     AnalyticsServiceId Id() const override { return id; }
+    // The latest calls, oldest first (every call while there have been fewer than KEPT_RECORDS).
     const std::vector<AnalyticsRecord>& Records() const { return records; }
     void ClearRecords() { records.clear(); }
     const std::filesystem::path& File() const { return file; }

@@ -334,17 +334,32 @@ void StandInScreens::OnDestroy() {
 
 void StandInScreens::ShowAd(const AdOverlayState* state) {
     SetShown(ad.root.Get(), state != nullptr);
-    if (!state) return;
-    SetText(ad.caption, state->Caption());
-    SetText(ad.countdown, CountdownText(*state));
-    SetText(ad.kind, KindLine(state->format));
-    SetText(ad.initial,
-            "<b>" + (state->networkName.empty() ? std::string("?") : state->networkName.substr(0, 1)) +
-                "</b>");
-    SetText(ad.title, "<b>" +
-                          (state->networkName.empty() ? std::string("Advertisement") : state->networkName) +
-                          "</b>");
-    if (Image* card = adCard.Get()) card->color = CardColor(state->networkName);
+    if (!state) {
+        adTextsValid = false;
+        adCountdownShown = -2;
+        return;
+    }
+    if (!adTextsValid || adTextsFormat != state->format || adTextsNetwork != state->networkName) {
+        adTextsValid = true;
+        adTextsFormat = state->format;
+        adTextsNetwork = state->networkName;
+        SetText(ad.caption, state->Caption());
+        SetText(ad.kind, KindLine(state->format));
+        SetText(ad.initial,
+                "<b>" + (state->networkName.empty() ? std::string("?") : state->networkName.substr(0, 1)) +
+                    "</b>");
+        SetText(ad.title, "<b>" +
+                              (state->networkName.empty() ? std::string("Advertisement") : state->networkName) +
+                              "</b>");
+        if (Image* card = adCard.Get()) card->color = CardColor(state->networkName);
+        adCountdownShown = -2;
+    }
+    const double remaining = state->SecondsRemaining();
+    const long long secondsLeft = remaining <= 0 ? -1 : static_cast<long long>(std::ceil(remaining));
+    if (secondsLeft != adCountdownShown) {
+        adCountdownShown = secondsLeft;
+        SetText(ad.countdown, CountdownText(*state));
+    }
     if (Button* close = ad.close.Get()) SetShown(close->gameObject(), state->CanClose());
     if (Image* fill = ad.progress.Get())
         fill->fillAmount =

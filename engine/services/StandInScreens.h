@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/services/AdOverlayState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -90,6 +91,12 @@ private:
     void ShowReview(const ReviewDialogState* state);
 
     AdParts ad;
+    // What the ad's texts were last written for: they are written again only when it changes, so a
+    // frame of a playing ad builds no text.
+    std::string adTextsNetwork;
+    AdFormat adTextsFormat = AdFormat::Interstitial;
+    bool adTextsValid = false;
+    long long adCountdownShown = -2; // whole seconds left, -1 finished, -2 nothing written yet
     ConsentParts consent;
     ReviewParts review;
     Ref<Image> adCard;

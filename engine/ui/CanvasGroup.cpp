@@ -10,7 +10,7 @@ template <class F> void ForGroups(const GameObject& go, F&& f) {
     for (const Transform* t = go.transform(); t; t = t->Parent()) {
         bool stop = false;
         for (const auto& c : t->gameObject()->Components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->Enabled()) {
+            if (auto* g = ComponentAs<CanvasGroup>(c.get()); g && g->Enabled()) {
                 f(*g);
                 stop = stop || g->ignoreParentGroups;
             }

@@ -24,7 +24,7 @@ constexpr int CLICK_POINTER = -1000; // PointerClick's own pointer, apart from m
 template <class T> T* FindHandler(GameObject* go, GameObject** owner = nullptr) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->Parent())
         for (const auto& c : t->gameObject()->Components())
-            if (auto* h = dynamic_cast<T*>(c.get()); h && c->IsActiveAndEnabled()) {
+            if (auto* h = ComponentAs<T>(c.get()); h && c->IsActiveAndEnabled()) {
                 if (owner) *owner = t->gameObject();
                 return h;
             }
@@ -35,7 +35,7 @@ template <class T> T* FindHandler(GameObject* go, GameObject** owner = nullptr) 
 template <class T> T* HandlerOn(GameObject* go) {
     if (!go || go->IsDestroying()) return nullptr;
     for (const auto& c : go->Components())
-        if (auto* h = dynamic_cast<T*>(c.get()); h && c->IsActiveAndEnabled()) return h;
+        if (auto* h = ComponentAs<T>(c.get()); h && c->IsActiveAndEnabled()) return h;
     return nullptr;
 }
 } // namespace
@@ -65,6 +65,7 @@ void EventSystem::OnDestroy() {
 void EventSystem::RaycastAll(World& world, Vector2 screenPoint, std::vector<UIHit>& out) {
     const UiWalk& walk = UiWalk::Of(world);
     const std::vector<UiItem>& items = walk.Items();
+    RectTransform::ReadingScope reading; // the items share their parents
     // Topmost first: the walk is in drawing order.
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if (walk.Hits(*it, screenPoint))

@@ -1,27 +1,39 @@
 #include "engine/ui/FlowLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace engine {
 
 namespace {
-std::vector<RectTransform*> Shown(const RectTransform& box) {
-    std::vector<RectTransform*> items;
+// The children to lay out, into a list kept between calls (a steady frame allocates nothing).
+const std::vector<RectTransform*>& Shown(const RectTransform& box) {
+    static auto* items = new std::vector<RectTransform*>;
+    items->clear();
     for (Transform* child : box.transform()->Children()) {
         GameObject* go = child->gameObject();
         if (!go->ActiveSelf() || go->IsDestroying()) continue;
-        if (RectTransform* rt = go->GetComponent<RectTransform>()) items.push_back(rt);
+        if (RectTransform* rt = go->GetComponent<RectTransform>()) items->push_back(rt);
     }
-    return items;
+    return *items;
+}
+
+bool Finite(Rect r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
 } // namespace
 
 float FlowLayout::Stack(RectTransform& box, float spacing, float top) {
-    const std::vector<RectTransform*> items = Shown(box);
+    const std::vector<RectTransform*>& items = Shown(box);
+    // A child already stacked (both vertical anchors at the top) in a box of finite size is exactly
+    // as tall as its sizeDelta says: its anchors span nothing, so LocalRect's height is 0 + sizeDelta.y,
+    // without working out its place through every parent.
+    const bool finiteBox = Finite(box.LocalRect());
     float y = top;
     for (RectTransform* rt : items) {
-        const float height = rt->LocalRect().height;
+        const bool stacked = finiteBox && rt->anchorMin.y == 1 && rt->anchorMax.y == 1;
+        const float height = stacked ? 0.0f + rt->sizeDelta.y : rt->LocalRect().height;
         rt->anchorMin.y = rt->anchorMax.y = 1;
         rt->pivot.y = 1;
         rt->anchoredPosition.y = -y;
@@ -32,7 +44,7 @@ float FlowLayout::Stack(RectTransform& box, float spacing, float top) {
 }
 
 float FlowLayout::Arrange(RectTransform& box, Vector2 spacing) {
-    const std::vector<RectTransform*> items = Shown(box);
+    const std::vector<RectTransform*>& items = Shown(box);
     const float width = box.LocalRect().width;
     float top = 0;
     for (size_t first = 0; first < items.size();) {

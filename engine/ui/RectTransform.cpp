@@ -7,18 +7,34 @@
 namespace engine {
 
 namespace {
-// Where an element's local space sits in its root canvas: canvasPoint = origin + localPoint × scale.
-struct Frame {
-    Vector2 origin;
-    Vector2 scale{1, 1};
-    Rect local;
-};
+using Frame = RectTransform::Placement;
+
+// The reading scope open now (0: none), and the number the next one gets.
+uint64_t gReading = 0;
+int gReadingDepth = 0;
+uint64_t gNextReading = 1;
 
 Frame ScreenFrame() {
     Vector2 s = Canvas::ScreenSize();
     return {{0, 0}, {1, 1}, Rect(0, 0, s.x, s.y)};
 }
 
+Frame Compute(const RectTransform& rt);
+} // namespace
+
+struct RectTransformPlacement {
+    static Frame Of(const RectTransform& rt) {
+        if (gReading != 0 && rt.keptFor == gReading) return rt.kept;
+        Frame f = Compute(rt);
+        if (gReading != 0) {
+            rt.keptFor = gReading;
+            rt.kept = f;
+        }
+        return f;
+    }
+};
+
+namespace {
 Frame Compute(const RectTransform& rt) {
     const Canvas* canvas = rt.GetComponent<Canvas>();
     if (canvas && canvas->IsRootCanvas()) {
@@ -26,7 +42,7 @@ Frame Compute(const RectTransform& rt) {
         return {{0, 0}, {1, 1}, Rect(0, 0, size.x, size.y)};
     }
     const RectTransform* parent = rt.ParentRect();
-    Frame p = parent ? Compute(*parent) : ScreenFrame();
+    Frame p = parent ? RectTransformPlacement::Of(*parent) : ScreenFrame();
     Vector2 pMin{p.local.x, p.local.y}, pSize{p.local.width, p.local.height};
     Vector2 aMin = pMin + Vector2::Scale(rt.anchorMin, pSize);
     Vector2 aMax = pMin + Vector2::Scale(rt.anchorMax, pSize);
@@ -66,12 +82,20 @@ void RectTransform::StretchToParent() {
     sizeDelta = {0, 0};
 }
 
+RectTransform::ReadingScope::ReadingScope() {
+    if (gReadingDepth++ == 0) gReading = gNextReading++;
+}
+
+RectTransform::ReadingScope::~ReadingScope() {
+    if (--gReadingDepth == 0) gReading = 0;
+}
+
 Rect RectTransform::LocalRect() const {
-    return Compute(*this).local;
+    return RectTransformPlacement::Of(*this).local;
 }
 
 Rect RectTransform::GetWorldRect() const {
-    return ToCanvas(Compute(*this));
+    return ToCanvas(RectTransformPlacement::Of(*this));
 }
 
 Rect RectTransform::GetScreenRect() const {
@@ -82,7 +106,7 @@ Rect RectTransform::GetScreenRect() const {
 }
 
 Vector2 RectTransform::WorldScale() const {
-    return Compute(*this).scale;
+    return RectTransformPlacement::Of(*this).scale;
 }
 
 RectTransform* RectTransform::ParentRect() const {

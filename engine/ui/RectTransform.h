@@ -13,6 +13,8 @@
 //   anchoredPosition     pivot's offset from the anchor reference point (the anchor area's point at
 //                        `pivot`)
 //   sizeDelta            size minus the anchor area's size
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 
@@ -54,6 +56,29 @@ public:
 
     // The element's RectTransform, added when it has none.
     static RectTransform* Of(GameObject& go);
+
+    // While one is alive, each element's place is worked out once and then kept, so that reading
+    // many rectangles (a hit test over a whole canvas) works out a shared parent once, not once per
+    // child. Only for stretches of reading that nothing changes the interface in between.
+    class ReadingScope {
+    public:
+        ReadingScope();
+        ~ReadingScope();
+        ReadingScope(const ReadingScope&) = delete;
+        ReadingScope& operator=(const ReadingScope&) = delete;
+    };
+
+    // Where this element's local space lies in its root canvas: point = origin + local point × scale.
+    struct Placement {
+        Vector2 origin;
+        Vector2 scale{1, 1};
+        Rect local;
+    };
+
+private:
+    friend struct RectTransformPlacement;
+    mutable uint64_t keptFor = 0; // the reading scope `kept` belongs to; 0 for none
+    mutable Placement kept;
 };
 
 } // namespace engine

@@ -67,11 +67,11 @@ void UiDrawList::Build(World& world) {
         clipped = item.clip >= 0;
         clip = clipped ? clipRects[static_cast<size_t>(item.clip)] : Rect();
         if (clipped && (clip.width <= 0 || clip.height <= 0)) continue;
-        if (auto* img = dynamic_cast<const Image*>(item.graphic))
+        if (auto* img = ComponentAs<Image>(item.graphic))
             AddImage(*img);
-        else if (auto* raw = dynamic_cast<const RawImage*>(item.graphic))
+        else if (auto* raw = ComponentAs<RawImage>(item.graphic))
             AddRawImage(*raw);
-        else if (auto* txt = dynamic_cast<const Text*>(item.graphic))
+        else if (auto* txt = ComponentAs<Text>(item.graphic))
             AddText(*txt);
     }
     if (!batches.empty() && batches.back().count == 0) batches.pop_back();

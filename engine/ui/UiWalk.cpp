@@ -51,8 +51,7 @@ const UiWalk& UiWalk::Of(World& world) {
 }
 
 bool UiWalk::Current(const World& world) const {
-    if (builtFor != &world || builtVersion != World::HierarchyVersion() || builtFrame != world.FrameCount())
-        return false;
+    if (builtFor != &world || builtVersion != World::HierarchyVersion()) return false;
     for (const SeenCanvas& c : canvases)
         if (c.canvas->sortingOrder != c.sortingOrder || c.canvas->overrideSorting != c.overrideSorting)
             return false;
@@ -64,7 +63,6 @@ bool UiWalk::Current(const World& world) const {
 void UiWalk::Build(World& world) {
     builtFor = &world;
     builtVersion = World::HierarchyVersion();
-    builtFrame = world.FrameCount();
     items.clear();
     clips.clear();
     canvases.clear();
@@ -77,20 +75,20 @@ void UiWalk::Build(World& world) {
             if (!go.ActiveInHierarchy() || go.IsDestroying()) return;
             const auto& components = go.Components();
             for (const auto& c : components)
-                if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && !isRoot) {
+                if (auto* canvas = ComponentAs<Canvas>(c.get()); canvas && !isRoot) {
                     if (!canvas->Enabled()) return; // a switched-off canvas shows nothing below it
                     w.canvases.push_back({canvas, canvas->sortingOrder, canvas->overrideSorting});
                     if (canvas->overrideSorting) sortingOrder = canvas->sortingOrder;
                 }
             RectTransform* own = nullptr;
             for (const auto& c : components)
-                if (auto* mask = dynamic_cast<RectMask2D*>(c.get()); mask && mask->Enabled()) {
+                if (auto* mask = ComponentAs<RectMask2D>(c.get()); mask && mask->Enabled()) {
                     if (!own) own = go.GetComponent<RectTransform>();
                     if (own) clip = Push(own, clip);
                 }
             int below = clip;
             for (const auto& c : components)
-                if (auto* scroll = dynamic_cast<ScrollRect*>(c.get()); scroll && scroll->Enabled()) {
+                if (auto* scroll = ComponentAs<ScrollRect>(c.get()); scroll && scroll->Enabled()) {
                     // The content shows through the viewport only, mask or not.
                     RectTransform* viewport = scroll->viewport.Get();
                     w.scrolls.push_back({scroll, viewport});
@@ -98,7 +96,7 @@ void UiWalk::Build(World& world) {
                     if (viewport) below = Push(viewport, below);
                 }
             for (const auto& c : components)
-                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled())
+                if (auto* g = ComponentAs<Graphic>(c.get()); g && g->Enabled())
                     w.items.push_back({g, sortingOrder, canvasIndex, draw++, clip});
             for (Transform* child : go.transform()->Children())
                 Visit(*child->gameObject(), sortingOrder, false, below);
@@ -141,6 +139,7 @@ bool UiWalk::ClipRect(const UiItem& item, Rect& rect) const {
 }
 
 void UiWalk::ClipRects(std::vector<Rect>& rects) const {
+    RectTransform::ReadingScope reading; // clips share their parents
     rects.resize(clips.size());
     // A clip lies in clips made before it, so theirs are ready.
     for (size_t i = 0; i < clips.size(); ++i) {
@@ -164,6 +163,7 @@ bool UiWalk::Hits(const UiItem& item, Vector2 screenPoint) const {
 }
 
 const UiItem* UiWalk::Hit(Vector2 screenPoint) const {
+    RectTransform::ReadingScope reading; // the items share their parents
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if (Hits(*it, screenPoint)) return &*it;
     return nullptr;

@@ -10,8 +10,8 @@
 // Clipping: a RectMask2D clips its own object and everything below it; a ScrollRect's viewport (its
 // own rectangle when it has none) clips what lies below it.
 //
-// Built on first use in a frame, and again within the frame whenever what it was built from changes:
-// the object tree's shape (World::HierarchyVersion: objects made, destroyed, switched on or off or
+// Built on first use, and again whenever what it was built from has changed since: the object tree's
+// shape (World::HierarchyVersion: objects made, destroyed, switched on or off or
 // re-parented; components added, enabled, disabled or destroyed), a canvas's sortingOrder or
 // overrideSorting, a scroll view's viewport. Rectangles, colours, alpha and raycastTarget are read
 // when they are used, so they are always current.
@@ -82,7 +82,6 @@ private:
     std::vector<SeenScroll> scrolls;
     const World* builtFor = nullptr;
     uint64_t builtVersion = 0;
-    long long builtFrame = -1;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 // scene reloads and exceptions escaping hooks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -274,6 +275,7 @@ TEST_F(WorldTest, StructureChangesCountCreationsAndDestructionsOnly) {
     go->SetActive(false);
     go->transform()->SetLocalPosition({1, 2, 3});
     EXPECT_EQ(world.StructureChanges(), before + 2) << "activity and movement are not structure";
+    EXPECT_EQ(world.StartsSoFar(), 1u) << "the recorder started in the first frame";
     world.DestroyImmediate(rec);
     world.Destroy(go);
     world.Step(0.016f);
@@ -316,6 +318,60 @@ TEST(TransformTest, ReparentingKeepsTheWorldPose) {
     other->transform()->SetLocalPosition({1, 0, 0});
     other->transform()->SetParent(parent->transform(), false);
     EXPECT_EQ(other->transform()->LocalPosition(), (Vector3{1, 0, 0}));
+}
+
+// The world matrix worked out from the local poses up the chain, with nothing kept.
+Matrix4x4 FreshWorldMatrix(const Transform* t) {
+    Matrix4x4 m = Matrix4x4::TRS(t->LocalPosition(), t->LocalRotation(), t->LocalScale());
+    return t->Parent() ? FreshWorldMatrix(t->Parent()) * m : m;
+}
+
+TEST(TransformTest, TheKeptWorldPoseFollowsEveryChangeAboveAndBelow) {
+    World world;
+    Transform* root = world.CreateGameObject("root")->transform();
+    Transform* mid = world.CreateGameObject("mid", root)->transform();
+    Transform* leaf = world.CreateGameObject("leaf", mid)->transform();
+    Transform* other = world.CreateGameObject("other")->transform();
+    other->SetLocalPosition({-4, 1, 2});
+    other->SetLocalRotation(Quaternion::Euler(10, 0, 30));
+    mid->SetLocalPosition({0, 1, 0});
+    leaf->SetLocalPosition({0.5f, 0, 0});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"root moves", [&] { root->SetLocalPosition({3, 0, 1}); }},
+        {"root turns", [&] { root->SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
+        {"mid grows", [&] { mid->SetLocalScale({2, 1, 2}); }},
+        {"mid turns", [&] { mid->Rotate({0, 0, 45}); }},
+        {"leaf placed in world space", [&] { leaf->SetPosition({1, 2, 3}); }},
+        {"leaf turned in world space", [&] { leaf->SetRotation(Quaternion::Euler(5, 6, 7)); }},
+        {"mid moves under other", [&] { mid->SetParent(other, true); }},
+        {"other moves", [&] { other->Translate({0, -2, 0}); }},
+        {"mid back to the top", [&] { mid->SetParent(nullptr, false); }},
+    };
+    for (const Step& step : steps) {
+        // Read everything first, so each change lands on kept values.
+        for (Transform* t : {root, mid, leaf, other}) t->LocalToWorldMatrix(), t->WorldToLocalMatrix(), t->Rotation(), t->LossyScale();
+        step.change();
+        for (Transform* t : {root, mid, leaf, other}) {
+            SCOPED_TRACE(std::string(step.what) + ", " + t->gameObject()->name);
+            Matrix4x4 fresh = FreshWorldMatrix(t);
+            Matrix4x4 kept = t->LocalToWorldMatrix();
+            for (int i = 0; i < 16; ++i) EXPECT_EQ(kept.m[i / 4][i % 4], fresh.m[i / 4][i % 4]) << i;
+            Vector3 p = t->Position();
+            Vector3 expected = t->Parent() ? FreshWorldMatrix(t->Parent()).MultiplyPoint3x4(t->LocalPosition())
+                                           : t->LocalPosition();
+            EXPECT_EQ(p, expected);
+            Vector3 back = t->InverseTransformPoint(t->TransformPoint({1, 2, 3}));
+            EXPECT_NEAR(back.x, 1, 1e-3);
+            EXPECT_NEAR(back.z, 3, 1e-3);
+            Quaternion r = t->Parent() ? (t->Parent()->Rotation() * t->LocalRotation()).Normalized() : t->LocalRotation();
+            EXPECT_EQ(t->Rotation().x, r.x);
+            EXPECT_EQ(t->Rotation().w, r.w);
+        }
+    }
 }
 
 TEST(TransformTest, DirectionsFollowRotation) {

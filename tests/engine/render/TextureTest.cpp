@@ -2,6 +2,9 @@
 // of backend copies when textures and meshes die.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/Render.h"
@@ -34,6 +37,39 @@ TEST(TextureTest, PixelsRoundTripAndOutOfRangeAccessIsHarmless) {
     EXPECT_FALSE(t->SetPixels32(wrong));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "5 pixels given, 4x3 needed"));
     EXPECT_EQ(t->GetPixel32(3, 2), (Color32{255, 128, 0, 255}));
+}
+
+TEST(TextureTest, ByteConversionsGiveTheQuotientsAndRoundingOfTheLibrary) {
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(ByteToUnit(static_cast<uint8_t>(b)), static_cast<float>(b) / 255.0f) << b;
+        EXPECT_EQ(Color32::FromColor(Color32{static_cast<uint8_t>(b), 0, 0, 0}.ToColor()).r, b) << b;
+    }
+    // Every half-way point and its neighbours round as lround does, and out-of-range values clamp.
+    for (int b = 0; b < 255; ++b) {
+        float half = (static_cast<float>(b) + 0.5f) / 255.0f;
+        for (float v : {std::nextafter(half, 0.0f), half, std::nextafter(half, 1.0f)})
+            EXPECT_EQ(Color32::FromColor(Color(v, 0, 0, 0)).r, std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) << v;
+    }
+    EXPECT_EQ(Color32::FromColor(Color(-3, 7, -0.0f, 1)), (Color32{0, 255, 0, 255}));
+}
+
+TEST(TextureTest, ResamplingGivesTheBilinearSampleAtEachPixelCentre) {
+    auto source = Texture2D::Create(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            source->SetPixel32(x, y, Color32{static_cast<uint8_t>(40 * x + 7), static_cast<uint8_t>(90 * y + 3),
+                                             static_cast<uint8_t>(13 * x * y), static_cast<uint8_t>(255 - 30 * x)});
+    for (TextureWrapMode wrap : {TextureWrapMode::Repeat, TextureWrapMode::Clamp}) {
+        source->wrapMode = wrap;
+        auto target = Texture2D::Create(17, 8);
+        source->ResampleInto(*target);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 17; ++x) {
+                Color expected = source->GetPixelBilinear((static_cast<float>(x) + 0.5f) / 17.0f,
+                                                          (static_cast<float>(y) + 0.5f) / 8.0f);
+                ASSERT_EQ(target->GetPixel32(x, y), Color32::FromColor(expected)) << x << "," << y;
+            }
+    }
 }
 
 TEST(TextureTest, ApplyRaisesTheRevisionAndDeathReleasesTheBackendCopy) {

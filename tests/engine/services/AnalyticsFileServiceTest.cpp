@@ -1,5 +1,5 @@
 // The analytics stand-in: one JSON line per call, with the service, the call, typed parameters and
-// the local time, appended to the service's own file and kept in memory.
+// the local time, appended to the service's own file; the latest calls kept in memory.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -167,6 +167,22 @@ TEST(AnalyticsMemoryTest, WithoutAFileRecordsStayInMemory) {
     EXPECT_EQ(a.Records()[0].call, "setUserId");
     ASSERT_NE(a.Records()[0].Argument("userId"), nullptr);
     EXPECT_EQ(a.Records()[0].Argument("userId")->ToString(), "device-1");
+}
+
+TEST_F(AnalyticsFileServiceTest, MemoryKeepsTheLatestCallsAndTheFileKeepsThemAll) {
+    auto a = Open(AnalyticsServiceId::A);
+    const int calls = static_cast<int>(5 * AnalyticsFileService::KEPT_RECORDS) + 7;
+    for (int i = 0; i < calls; ++i)
+        a->LogEvent("e" + std::to_string(i));
+    const auto& kept = a->Records();
+    EXPECT_GE(kept.size(), AnalyticsFileService::KEPT_RECORDS);
+    EXPECT_LT(kept.size(), 2 * AnalyticsFileService::KEPT_RECORDS);
+    for (size_t i = 0; i < kept.size(); ++i)
+        ASSERT_EQ(kept[i].event, "e" + std::to_string(calls - static_cast<int>(kept.size()) + static_cast<int>(i)))
+            << "the latest calls, in order";
+    auto lines = ReadLines(a->File());
+    ASSERT_EQ(lines.size(), static_cast<size_t>(calls));
+    EXPECT_EQ(nlohmann::json::parse(lines.front())["event"], "e0");
 }
 
 } // namespace

@@ -102,6 +102,29 @@ TEST_F(RectTransformTest, ChildrenLayOutInTheirParentAndScaleWithItAboutItsPivot
     EXPECT_EQ(half->RootCanvas(), canvas);
 }
 
+TEST_F(RectTransformTest, AReadingScopeGivesTheSameRectsAndForgetsThemWhenItCloses) {
+    RectTransform* panel = Child(canvas);
+    panel->sizeDelta = {400, 300};
+    panel->anchoredPosition = {10, -20};
+    panel->transform()->SetLocalScale({1.5f, 0.5f, 1});
+    RectTransform* button = Child(panel);
+    button->anchorMin = {0.25f, 0};
+    button->anchorMax = {0.75f, 0.5f};
+    button->sizeDelta = {-8, 6};
+    const Rect panelRect = panel->GetScreenRect(), buttonRect = button->GetScreenRect();
+    {
+        RectTransform::ReadingScope reading;
+        for (int i = 0; i < 2; ++i) { // kept on the second read
+            EXPECT_EQ(button->GetScreenRect(), buttonRect);
+            EXPECT_EQ(panel->GetScreenRect(), panelRect);
+            EXPECT_EQ(button->LocalRect(), Rect(-96, -78, 192, 156)) << "pivot at the centre";
+        }
+    }
+    panel->anchoredPosition = {50, 0}; // after the scope: read afresh
+    EXPECT_NE(button->GetScreenRect(), buttonRect);
+    EXPECT_FLOAT_EQ(button->GetScreenRect().x - buttonRect.x, 80.0f) << "40 canvas units, two pixels each";
+}
+
 TEST_F(RectTransformTest, TheScaleFactorBlendsWidthAndHeightRatios) {
     struct Case {
         int w, h;
