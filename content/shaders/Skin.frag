@@ -1,5 +1,8 @@
 #version 300 es
 // Skin: like Lit with a softer terminator and no shine, so bodies read as flesh, not plastic.
+// The base map is paint over the skin (marks painted in texture space; alpha is coverage): it lies
+// over the skin's colour instead of tinting it, so a mark keeps its own colour on every skin tone
+// and tint. An unpainted skin carries a clear map.
 precision highp float;
 // @blend opaque
 #include "Common.glsl"
@@ -13,6 +16,7 @@ in vec2 v_UV;
 out vec4 o_Color;
 
 void main() {
-    vec4 c = _BaseColor * texture(_BaseMap, v_UV);
-    o_Color = vec4(Shade(c.rgb, v_Normal, v_WorldPos, 0.35, 0.0), OutputAlpha(c.a));
+    vec4 paint = texture(_BaseMap, v_UV);
+    vec3 albedo = mix(_BaseColor.rgb, paint.rgb, paint.a);
+    o_Color = vec4(Shade(albedo, v_Normal, v_WorldPos, 0.35, 0.0), OutputAlpha(_BaseColor.a));
 }

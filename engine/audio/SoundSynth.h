@@ -1,9 +1,18 @@
 #pragma once
 // Sounds synthesised at load from small recipes, so the game ships no audio files.
-//   tone   a sine at `frequency`, optional vibrato (Hz), soft attack and release
-//   chirp  a sine sweeping from `frequency` to `endFrequency`
-//   noise  filtered noise bursts (clicks, hiss)
-//   pad    a slow chord on `frequency` for looping music
+//   tone   `frequency`, optional vibrato (Hz)
+//   chirp  sweeping from `frequency` to `endFrequency`
+//   noise  filtered noise (clicks, hiss)
+//   pad    a slow chord on `frequency` (root, fifth, octave) with a swell, for looping
+//   music  a looping piece in a minor key on `frequency`: four chords over whole bars at `tempo`
+//          (pads, a plucked bass, a bell arpeggio, a soft kick and ticks); `duration` is rounded to
+//          whole bars and the loop joins its end to its start, reverb tail included
+// Every kind is shaped by an envelope (attack, decay to the sustain level, release at the end) and
+// takes an optional noise layer (a breath or a click that dies away by `noiseDecay`), a detuned
+// second voice (`detune` cents: width), and a small room's reverb (`reverb`, the wet share) that
+// rings within the clip (a clip is always `duration` long: give a reverberant one-shot room for its
+// tail after the envelope's release). `harmonics` are the partials' amplitudes, the fundamental's
+// first (tone, chirp and the music's pads).
 #include <string>
 #include <vector>
 
@@ -19,11 +28,19 @@ struct SoundRecipe {
     float duration = 0.2f;
     float volume = 0.5f;
     float vibrato = 0;
+    float attack = 0.01f, decay = 0, sustain = 1, release = 0.03f;
+    std::vector<float> harmonics{1};
+    float detune = 0;
+    float noise = 0;
+    float noiseDecay = 0.05f;
+    float reverb = 0;
+    float tempo = 90;
 };
 
 AudioClipPtr SynthesizeSound(const SoundRecipe& recipe, int sampleRate = 22050);
-// {"sounds": [{"name", "kind", "frequency", "endFrequency", "duration", "volume", "vibrato"}]};
-// throws ContentError naming the file and position.
+// {"sounds": [{"name", "kind", "frequency", "endFrequency", "duration", "volume", "vibrato",
+// "attack", "decay", "sustain", "release", "harmonics", "detune", "noise", "noiseDecay", "reverb",
+// "tempo"}]}; throws ContentError naming the file and position.
 std::vector<SoundRecipe> LoadSoundRecipes(const std::string& file);
 
 } // namespace engine

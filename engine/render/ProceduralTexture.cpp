@@ -117,16 +117,20 @@ std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& r) {
                 Line(*tex, {x, cy}, {x, cy - s * (0.3f + 0.3f * rng.Next())}, rad * 0.5f, r.color);
             }
     } else if (r.kind == "eye") {
+        // The white (background) fills most of the eye, so that its colour reads from afar; a small
+        // iris (colour) with a dark rim, the pupil and a highlight. Veins (secondary) run from the
+        // rim towards the iris.
         tex->Fill(r.background.a > 0 ? r.background : Color{0.96f, 0.95f, 0.93f, 1});
-        for (int i = 0; i < r.count; ++i) { // veins
+        for (int i = 0; i < r.count; ++i) {
             float a = 6.2831853f * rng.Next();
-            Vector2 from{s * 0.5f + std::cos(a) * s * 0.48f, s * 0.5f + std::sin(a) * s * 0.48f};
-            Vector2 to{s * 0.5f + std::cos(a) * s * 0.3f, s * 0.5f + std::sin(a) * s * 0.3f};
-            Line(*tex, from, to, 1.5f, r.secondary);
+            Vector2 from{s * 0.5f + std::cos(a) * s * 0.49f, s * 0.5f + std::sin(a) * s * 0.49f};
+            Vector2 to{s * 0.5f + std::cos(a) * s * 0.24f, s * 0.5f + std::sin(a) * s * 0.24f};
+            Line(*tex, from, to, std::max(1.5f, s * 0.014f), r.secondary);
         }
-        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.28f, r.color);
-        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.12f, Color::Black());
-        Disc(*tex, s * 0.44f, s * 0.56f, s * 0.04f, {1, 1, 1, 0.8f});
+        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.2f, Color::Lerp(r.color, Color::Black(), 0.55f));
+        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.175f, r.color);
+        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.08f, Color::Black());
+        Disc(*tex, s * 0.45f, s * 0.55f, s * 0.035f, {1, 1, 1, 0.85f});
     } else if (r.kind == "lungs") {
         for (int side = -1; side <= 1; side += 2) {
             for (int i = 0; i < 14; ++i) {

@@ -249,14 +249,17 @@ bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& 
             if (alpha <= 0) return;
             const Color s{sample.Channel(0), sample.Channel(1), sample.Channel(2), alpha};
             uint8_t* d = &px[i * 4];
-            // Colour moves towards the decal by its alpha; coverage accumulates ("over").
+            // "Over": the decal lies on what is there by its alpha, and coverage accumulates. On a
+            // layer that is clear there (a paint layer over a surface's own colour) the decal's
+            // colour is taken as it is, not mixed with the clear layer's.
+            const float da = ByteToUnit(d[3]);
+            const float outA = s.a + da * (1.0f - s.a);
             for (int c = 0; c < 3; ++c) {
                 float dst = ByteToUnit(d[c]);
                 float src = c == 0 ? s.r : (c == 1 ? s.g : s.b);
-                d[c] = UnitToByte(dst + (src - dst) * s.a);
+                d[c] = UnitToByte(d[3] == 255 ? dst + (src - dst) * s.a : (src * s.a + dst * da * (1.0f - s.a)) / outA);
             }
-            float da = ByteToUnit(d[3]);
-            d[3] = UnitToByte(s.a + da * (1.0f - s.a));
+            d[3] = UnitToByte(outA);
             ++painted;
         });
     }

@@ -52,7 +52,7 @@ bool BotFinger::TurnTowards(Vector3 point) {
         return true;
     }
     const float dt = Time::DeltaTime();
-    const float gain = player->mobileControl.rotationSensivity * 2 * dt; // degrees per pixel
+    const float gain = player->mobileControl.DegreesPerPixel();
     if (dt <= 0 || gain <= 0) return false;
     // A bounded turn a frame, straight at the target; the last step lands on it.
     const float turn = std::min(error, settings.maxTurnSpeed * dt);

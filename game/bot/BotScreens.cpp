@@ -30,7 +30,7 @@ bool BotScreens::Handle(double now) {
         }
         finger.Press(KeyCode::F);
     } else if (helpOpen) {
-        // H also opens the help window when it closes the new-symptoms window.
+        // A help window left open is closed the way a player does.
         finger.Press(KeyCode::H);
     } else {
         return true;

@@ -1,5 +1,8 @@
 #include "game/characters/CharacterBuilder.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Animator.h"
 #include "game/characters/CharacterAnimations.h"
@@ -16,29 +19,95 @@ using namespace engine;
 
 namespace CharacterKit {
 
+namespace {
+
+// Small value noise for the kit's textures: the same pictures on every run.
+struct Hash {
+    uint32_t state;
+    float Next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+// Hair: strands of slightly different brightness running from the crown (v = 0) to the ends, a
+// sheen band where the light catches the crown, darker ends. Multiplies the hair colour.
+std::shared_ptr<Texture2D> HairTexture() {
+    constexpr int W = 128, H = 32;
+    auto t = Texture2D::Create(W, H);
+    t->name = "HairStrands";
+    Hash rng{11};
+    std::vector<float> strand(W);
+    for (float& v : strand)
+        v = rng.Next();
+    for (int x = 0; x < W; ++x) {
+        const float b = 0.5f * strand[static_cast<size_t>(x)] +
+                        0.25f * (strand[static_cast<size_t>((x + 1) % W)] + strand[static_cast<size_t>((x + W - 1) % W)]);
+        for (int y = 0; y < H; ++y) {
+            const float v = (static_cast<float>(y) + 0.5f) / H;
+            const float sheen = 0.16f * std::exp(-((v - 0.3f) * (v - 0.3f)) / 0.006f);
+            const float value = std::min(1.0f, 0.7f + 0.22f * b + sheen - 0.12f * v);
+            t->SetPixel(x, y, {value, value, value, 1});
+        }
+    }
+    t->wrapMode = TextureWrapMode::Repeat;
+    t->Apply();
+    return t;
+}
+
+// Cloth: a faint weave and soft folds running down the garment. Multiplies the cloth colour.
+std::shared_ptr<Texture2D> ClothTexture() {
+    constexpr int N = 64;
+    auto t = Texture2D::Create(N, N);
+    t->name = "ClothWeave";
+    Hash rng{23};
+    std::vector<float> fold(N);
+    for (float& f : fold)
+        f = rng.Next();
+    for (int x = 0; x < N; ++x) {
+        const float f = 0.5f * fold[static_cast<size_t>(x)] + 0.25f * (fold[static_cast<size_t>((x + 1) % N)] + fold[static_cast<size_t>((x + N - 1) % N)]);
+        for (int y = 0; y < N; ++y) {
+            const float weave = ((x + y) % 2 == 0 ? 0.03f : -0.03f) + 0.04f * (rng.Next() - 0.5f);
+            const float value = std::min(1.0f, 0.9f + 0.1f * f + weave);
+            t->SetPixel(x, y, {value, value, value, 1});
+        }
+    }
+    t->wrapMode = TextureWrapMode::Repeat;
+    t->Apply();
+    return t;
+}
+
+} // namespace
+
 CharacterMaterials CharacterMaterials::Create(std::shared_ptr<Texture2D> eyeTexture,
                                               std::shared_ptr<Texture2D> lungsTexture) {
     CharacterMaterials m;
+    // Skin, lips and the ultraviolet layers take their marks as paint over a clear map (an unset
+    // map would read as opaque white): each renderer's paint starts as a copy of this one.
+    auto unpainted = Texture2D::Create(4, 4);
+    unpainted->name = "Unpainted";
+    unpainted->Fill(Color::Clear());
+    unpainted->Apply();
     m.skin = Material::Create("Skin", "Skin");
     m.skin->SetMainColor({0.87f, 0.69f, 0.56f, 1});
+    m.skin->SetMainTexture(unpainted);
     m.eyes = Material::Create("Eyes_Mat", "Lit");
     m.eyes->SetMainTexture(std::move(eyeTexture));
-    m.lips = Material::Create("Lips", "Lit");
+    m.lips = Material::Create("Lips", "Skin");
+    m.lips->SetMainTexture(unpainted);
     m.lips->SetMainColor({0.70f, 0.40f, 0.38f, 1});
     m.hair = Material::Create("Hair", "Lit");
     m.hair->SetMainColor({0.2f, 0.14f, 0.09f, 1});
+    m.hair->SetMainTexture(HairTexture());
     m.cloth = Material::Create("Cloth", "Cloth");
+    m.cloth->SetMainTexture(ClothTexture());
     m.shoes = Material::Create("Shoes", "Lit");
     m.shoes->SetMainColor({0.15f, 0.12f, 0.1f, 1});
     m.ultraviolet = Material::Create("UltravioletSkin", "Ultraviolet");
     // The glow is the base colour times the mark's own: near white, so a green mark glows green (a
     // violet base turned every mark almost black), with a touch of the lamp's violet.
     m.ultraviolet->SetMainColor({1.0f, 0.9f, 1.0f, 0.0f});
-    // Nothing glows until a mark is painted: the layer's paint starts as a copy of this clear texture
-    // (an unset texture would read as opaque white and light the whole layer).
-    auto unpainted = Texture2D::Create(4, 4);
-    unpainted->name = "UltravioletUnpainted";
-    unpainted->Apply();
+    // Nothing glows until a mark is painted.
     m.ultraviolet->SetMainTexture(unpainted);
     m.lungs = Material::Create("Lungs", "Lungs");
     m.lungs->SetMainTexture(std::move(lungsTexture));
@@ -84,6 +153,17 @@ CharacterPalette CharacterPalette::Default() {
     return p;
 }
 
+namespace {
+// Lips: the skin tone towards a rose, a little darker; creases: the skin tone darker.
+Color LipsOf(Color skin) {
+    Color c = Color::Lerp(skin, {0.74f, 0.30f, 0.32f, 1}, 0.42f);
+    return {c.r * 0.9f, c.g * 0.86f, c.b * 0.86f, 1};
+}
+Color CreaseOf(Color skin) {
+    return {skin.r * 0.72f, skin.g * 0.68f, skin.b * 0.68f, 1};
+}
+} // namespace
+
 Color CharacterPalette::ColorOf(size_t index, ColorRole role) const {
     const size_t S = skinTones.size(), C = clothes.size(), H = hairColors.size();
     const size_t s = S ? index % S : 0, c = C ? (index / std::max<size_t>(1, S)) % C : 0;
@@ -100,6 +180,10 @@ Color CharacterPalette::ColorOf(size_t index, ColorRole role) const {
         return C ? clothes[c].accent : Color::Clear();
     case ColorRole::Shoes:
         return C ? clothes[c].shoes : Color::Clear();
+    case ColorRole::Lips:
+        return S ? LipsOf(skinTones[s]) : Color::Clear();
+    case ColorRole::Crease:
+        return S ? CreaseOf(skinTones[s]) : Color::Clear();
     }
     return Color::Clear();
 }
@@ -181,7 +265,8 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
 
     parts.head = a.Renderer("Head", meshes.eyes, materials.eyes, head);
     parts.face = a.Renderer("Face", meshes.face, materials.skin, parts.head->transform());
-    a.Renderer("Lips", meshes.lips, materials.lips, parts.head->transform());
+    a.tints.emplace_back(a.Renderer("Lips", meshes.lips, materials.lips, parts.head->transform()),
+                         ColorRole::Lips);
     SkinnedMeshRenderer* scalp = a.Renderer("Scalp", meshes.scalp, materials.skin, head);
     SkinnedMeshRenderer* brows = a.Renderer("Brows", meshes.brows, materials.hair, head);
     parts.bodyRenderers = {parts.face, scalp, parts.chest, back, arms, parts.legs, legsBack};
@@ -227,6 +312,11 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
         elderly->SetActive(false);
         maker->elderlyHair = elderly;
     }
+    GameObject* elderlyFace = a.Child(head, "ElderlyFace");
+    a.tints.emplace_back(a.Renderer("Wrinkles", meshes.wrinkles, materials.skin, elderlyFace->transform()),
+                         ColorRole::Crease);
+    elderlyFace->SetActive(false);
+    maker->elderlyFace = elderlyFace;
     GameObject* outfitRoot = a.Child(root, "Outfit");
     for (const CharacterLook& look : meshes.outfits) {
         GameObject* outfit = a.Child(outfitRoot->transform(), look.name);
@@ -253,13 +343,17 @@ CharacterParts BuildCharacter(GameObject& model, const CharacterMeshes& meshes,
     maker->elderlyColors.name = "Elderly";
     for (const auto& [renderer, role] : a.tints) {
         (void)renderer;
-        const bool skin = role == ColorRole::Skin, hair = role == ColorRole::Hair;
-        maker->elderlyColors.colors.push_back(skin   ? palette.elderlySkin
-                                              : hair ? palette.elderlyHair
-                                                     : Color::Clear());
-        maker->elderlyBlend.push_back(skin   ? palette.elderlySkinBlend
-                                      : hair ? palette.elderlyHairBlend
-                                             : 0.0f);
+        // Lips and creases follow the paler skin.
+        const bool skinLike = role == ColorRole::Skin || role == ColorRole::Lips || role == ColorRole::Crease;
+        const Color target = role == ColorRole::Skin     ? palette.elderlySkin
+                             : role == ColorRole::Lips   ? LipsOf(palette.elderlySkin)
+                             : role == ColorRole::Crease ? CreaseOf(palette.elderlySkin)
+                             : role == ColorRole::Hair   ? palette.elderlyHair
+                                                         : Color::Clear();
+        maker->elderlyColors.colors.push_back(target);
+        maker->elderlyBlend.push_back(skinLike                  ? palette.elderlySkinBlend
+                                      : role == ColorRole::Hair ? palette.elderlyHairBlend
+                                                                : 0.0f);
     }
 
     // Animation: off until the client first walks.

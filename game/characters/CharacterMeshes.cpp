@@ -178,15 +178,27 @@ constexpr FaceShape FACES[FACE_SHAPES] = {
     {1.03f, 0.94f, 0.12f, 0.004f, 0.017f, 0.95f, 0.010f},
 };
 
-constexpr float NOSE_TIP_Y = -0.22f; // on the unit sphere of the head
-constexpr float MOUTH_Y = -0.47f;
-constexpr float EYE_X = 0.36f, EYE_Y = 0.10f;
-constexpr float BROW_X = 0.37f, BROW_Y = 0.29f;
+constexpr float HEAD_SCALE = 1.1f;
+constexpr float NOSE_TIP_Y = -0.17f; // on the unit sphere of the head
+constexpr float MOUTH_Y = -0.41f;
+// The eyes are drawn large, as a phone game draws them, so that a sign in them reads from the
+// booth: EYE_RADIUS (metres, for a 1.75 m body) with EYE_SHOW of it in front of the socket.
+constexpr float EYE_X = 0.40f;
+constexpr float EYE_RADIUS = 0.026f, EYE_SHOW = 0.0128f;
+constexpr float BROW_X = 0.40f;
+
+// Where the eye sockets dip into the face (unit-sphere coordinates of the front) and the brow ridge.
+struct Sockets {
+    float x, y, depth, width, height, browY;
+};
+constexpr float SOCKET_DEPTH = 0.009f, SOCKET_WIDTH = 0.21f, SOCKET_HEIGHT = 0.13f;
+constexpr float BROW_RIDGE_ABOVE_EYES = 0.19f, BROWS_ABOVE_EYES = 0.23f;
 
 struct Head {
     Vector3 center; // Head joint space
     float rx, ry, rzFront, rzBack;
     FaceShape face;
+    Sockets sockets{EYE_X, 0.08f, SOCKET_DEPTH, SOCKET_WIDTH, SOCKET_HEIGHT, 0.08f + BROW_RIDGE_ABOVE_EYES};
 
     Vector3 Point(float theta, float phi) const {
         const Vector3 d{std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
@@ -200,10 +212,11 @@ struct Head {
         const float u = d.x, v = d.y;
         float dz = 0;
         for (float side : {-1.0f, 1.0f}) {
-            dz -= 0.011f * Gauss(u - side * EYE_X, 0.15f) * Gauss(v - EYE_Y, 0.09f); // eye sockets
+            dz -= sockets.depth * Gauss(u - side * sockets.x, sockets.width) *
+                  Gauss(v - sockets.y, sockets.height); // eye sockets
             dz += face.cheeks * Gauss(u - side * 0.45f, 0.14f) * Gauss(v + 0.08f, 0.12f);
         }
-        dz += 0.005f * Gauss(v - 0.25f, 0.07f) * Gauss(u, 0.42f); // brow ridge
+        dz += 0.005f * Gauss(v - sockets.browY, 0.07f) * Gauss(u, 0.42f); // brow ridge
         // The nose: a ridge from between the eyes that grows towards the tip, then a short base.
         const float ridge = v > NOSE_TIP_Y ? Smooth(0.16f, NOSE_TIP_Y, v) : Gauss(v - NOSE_TIP_Y, 0.06f);
         const float noseWidth = face.noseWidth * (0.05f + 0.07f * Smooth(0.1f, NOSE_TIP_Y, v));
@@ -225,6 +238,37 @@ struct Head {
         return Point(theta, std::asin(Mathf::Clamp(u / s, -1.0f, 1.0f)));
     }
 };
+
+// The head of a body `height` tall with the head joint at `joint`, for face shape `face`: larger
+// than life (the stylised proportions of a phone game, so that a face reads from the booth) and
+// placed so that its eyes are centred where a life-size head has them, which is where whatever
+// looks a client in the eyes (the bot's examination among them) finds them.
+Head MakeHead(bool female, float ls, float height, Vector3 joint, const FaceShape& face) {
+    const float hs = std::pow(ls, 0.3f);
+    Head life;
+    life.face = face;
+    life.rx = (female ? 0.074f : 0.078f) * hs;
+    life.ry = (female ? 0.110f : 0.116f) * hs;
+    life.rzFront = (female ? 0.090f : 0.094f) * hs;
+    life.rzBack = (female ? 0.098f : 0.102f) * hs;
+    life.center = Vector3{0, height - life.ry * face.height, 0.014f} - joint;
+    life.sockets = {0.36f, 0.10f, 0.011f, 0.15f, 0.09f, 0.25f};
+    const Vector3 lifeEye = life.FrontPoint(life.sockets.x, life.sockets.y) - Vector3{0, 0, 0.0135f * hs - 0.0055f};
+
+    // The crown stays at the body's height; the eyes go where the life-size head has them (the
+    // height on the face that puts them there, and the head moved forward or back to meet them).
+    Head h = life;
+    h.rx *= HEAD_SCALE;
+    h.ry *= HEAD_SCALE;
+    h.rzFront *= HEAD_SCALE;
+    h.rzBack *= HEAD_SCALE;
+    h.center = Vector3{0, height - h.ry * face.height, 0.014f} - joint;
+    const float eyeY = (lifeEye.y - h.center.y) / (h.ry * face.height);
+    h.sockets = {EYE_X, eyeY, SOCKET_DEPTH, SOCKET_WIDTH, SOCKET_HEIGHT, eyeY + BROW_RIDGE_ABOVE_EYES};
+    const Vector3 eye = h.FrontPoint(EYE_X, eyeY) - Vector3{0, 0, EYE_RADIUS - EYE_SHOW};
+    h.center.z += lifeEye.z - eye.z;
+    return h;
+}
 
 // The head's grid spends its rows on the band from the brows to the chin, where the features are,
 // and its columns on the face half (the front half is columns 0 .. HEAD_FACE_COLS); the crown,
@@ -342,6 +386,40 @@ void AddEyeball(MeshBuilder& b, Vector3 center, float radius) {
             b.AddTriangle(p, q, t);
             b.AddTriangle(p, t, s);
         }
+}
+
+// A thin tube through `points`, thinning towards its ends: lash lines and wrinkles. Normals face
+// away from `inside`.
+void AddCurve(MeshBuilder& b, const std::vector<Vector3>& points, Vector3 inside, float thickness) {
+    constexpr int COLS = 6;
+    const int rows = static_cast<int>(points.size());
+    SurfaceGrid g(rows, COLS, true);
+    for (int r = 0; r < rows; ++r) {
+        const size_t i = static_cast<size_t>(r);
+        const Vector3 along = (points[std::min(i + 1, points.size() - 1)] - points[i > 0 ? i - 1 : 0]).Normalized();
+        const Vector3 out = (points[i] - inside).Normalized();
+        const Vector3 side = Vector3::Cross(along, out).Normalized();
+        const Vector3 up = Vector3::Cross(side, along).Normalized();
+        const float taper =
+            0.3f + 0.7f * std::sin(Mathf::PI * static_cast<float>(r) / static_cast<float>(rows - 1));
+        for (int c = 0; c < COLS; ++c) {
+            const float t = 2 * Mathf::PI * static_cast<float>(c) / static_cast<float>(COLS);
+            g.At(r, c) = points[i] + (up * std::cos(t) + side * std::sin(t)) * (thickness * taper);
+        }
+    }
+    g.ComputeNormals(inside);
+    b.AddPatch(g, {0, rows - 1, 0, COLS, {0, 0, 1, 1}});
+}
+
+// Points along a circle of latitude `theta` (from the +z pole) of the sphere of `radius` round
+// `center`, from angle a0 to a1 around the pole (0 is +x, a quarter turn is up).
+std::vector<Vector3> Arc(Vector3 center, float radius, float theta, float a0, float a1, int n = 10) {
+    std::vector<Vector3> out;
+    for (int i = 0; i < n; ++i) {
+        const float a = Mathf::LerpUnclamped(a0, a1, static_cast<float>(i) / static_cast<float>(n - 1));
+        out.push_back(center + Vector3{std::sin(theta) * std::cos(a), std::sin(theta) * std::sin(a), std::cos(theta)} * radius);
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -514,15 +592,7 @@ Body MakeBody(const BodyShape& shape) {
     b.legKeys = Keys(f ? FEMALE_LEG : MALE_LEG, std::size(MALE_LEG), legScale, g);
     b.armKeys = Keys(MALE_ARM, std::size(MALE_ARM), b.upperArm / 0.295f, g, f ? 0.88f : 1.0f);
 
-    // The head: a little less than proportional to the body.
-    const float hs = std::pow(ls, 0.3f);
-    b.head.face = FACES[std::clamp(shape.face, 0, FACE_SHAPES - 1)];
-    b.head.rx = (f ? 0.074f : 0.078f) * hs;
-    b.head.ry = (f ? 0.110f : 0.116f) * hs;
-    b.head.rzFront = (f ? 0.090f : 0.094f) * hs;
-    b.head.rzBack = (f ? 0.098f : 0.102f) * hs;
-    const Vector3 headJoint = b.J(HumanJoint::Head);
-    b.head.center = Vector3{0, H - b.head.ry * b.head.face.height, 0.014f} - headJoint;
+    b.head = MakeHead(f, ls, H, b.J(HumanJoint::Head), FACES[std::clamp(shape.face, 0, FACE_SHAPES - 1)]);
     return b;
 }
 
@@ -786,8 +856,12 @@ void AddShell(MeshBuilder& m, const Head& h, const HairShell& s, int cols = 36) 
     m.AddPatch(g, {0, g.Rows() - 1, 0, s.fullRing ? cols : cols - 1, {0, 0, 1, 1}});
 }
 
+// The larger head's eyes sit higher on it than life: hairlines at the front go up with them.
+constexpr float HAIRLINE_LIFT = 0.18f;
+
 HairShell Shell(float front, float sides, float back, std::function<float(float, float)> thickness) {
     HairShell s;
+    front -= HAIRLINE_LIFT;
     s.thetaMax = [=](float phi) { return AroundHead(phi, front, sides, back); };
     s.thickness = std::move(thickness);
     return s;
@@ -857,7 +931,7 @@ std::vector<CharacterLook> MakeHair(const Body& b, CharacterLook& elderly) {
         out.push_back({"Curly", {HairPart("Curly", curly)}});
         const float capEdge = 1.22f;
         AddShell(cap, h, Shell(capEdge, 1.42f, 1.55f, EvenHair(0.015f, 0.97f)));
-        AddVisor(cap, h, capEdge * 0.98f, 0.015f);
+        AddVisor(cap, h, (capEdge - HAIRLINE_LIFT) * 0.98f, 0.015f);
         HairShell band;
         band.fullRing = false;
         band.phi0 = 60;
@@ -1037,26 +1111,62 @@ CharacterMeshes GenerateCharacter(const BodyShape& shape) {
     MeshBuilder face, scalp, eyes, lips, brows;
     face.AddPatch(head, {0, head.Rows() - 1, 0, HEAD_FACE_COLS, FULL});
     scalp.AddPatch(head, {0, head.Rows() - 1, HEAD_FACE_COLS, head.Cols(), FULL});
-    const float eyeRadius = 0.0135f * std::pow(b.ls, 0.3f);
+    const float eyeY = h.sockets.y;
+    const float eyeRadius = EYE_RADIUS; // every body alike: a small head has no smaller sign
     for (float side : {-1.0f, 1.0f}) {
-        const Vector3 socket = h.FrontPoint(side * EYE_X, EYE_Y);
-        AddEyeball(eyes, socket - Vector3{0, 0, eyeRadius - 0.0055f}, eyeRadius);
-        const Vector3 brow = h.FrontPoint(side * BROW_X, BROW_Y);
-        AddEllipsoid(brows, brow + Vector3{0, 0, -0.002f}, {0.022f * h.face.width, 0.0035f, 0.006f},
-                     Quaternion::Euler(0, side * 18, -side * 6), 6, 10);
+        const Vector3 socket = h.FrontPoint(side * EYE_X, eyeY);
+        const Vector3 eye = socket - Vector3{0, 0, eyeRadius - EYE_SHOW};
+        AddEyeball(eyes, eye, eyeRadius);
+        // The upper lash line, in the brows' colour, along the top of the eye where it meets the lid.
+        AddCurve(brows, Arc(eye, eyeRadius + 0.0012f, 57 * DEG, side < 0 ? 20 * DEG : 30 * DEG,
+                            side < 0 ? 150 * DEG : 160 * DEG),
+                 eye, 0.0017f);
+        const Vector3 brow = h.FrontPoint(side * BROW_X, eyeY + BROWS_ABOVE_EYES);
+        AddEllipsoid(brows, brow + Vector3{0, 0, -0.002f}, {0.027f * h.face.width, 0.0048f, 0.0065f},
+                     Quaternion::Euler(0, side * 18, -side * 7), 6, 10);
     }
+    // Two lips either side of the mouth's line.
     const Vector3 mouth = h.FrontPoint(0, MOUTH_Y);
-    AddEllipsoid(lips, mouth + Vector3{0, 0, -0.004f}, {0.023f * h.face.width, 0.0085f, 0.008f},
+    AddEllipsoid(lips, mouth + Vector3{0, 0.0042f, -0.0042f}, {0.026f * h.face.width, 0.0052f, 0.0078f},
                  Quaternion::Identity(), 8, 12);
+    AddEllipsoid(lips, mouth + Vector3{0, -0.0048f, -0.0042f}, {0.024f * h.face.width, 0.0068f, 0.0084f},
+                 Quaternion::Identity(), 8, 12);
+    // The elderly look's creases, just over the skin: three lines across the forehead, folds from
+    // the nose to the corners of the mouth, bags under the eyes, crow's feet.
+    MeshBuilder wrinkles;
+    auto onFace = [&](float u, float v, float lift = 0.0012f) {
+        const Vector3 p = h.FrontPoint(u, v);
+        return p + (p - h.center).Normalized() * lift;
+    };
+    auto line = [&](std::initializer_list<std::pair<float, float>> uv, float thickness) {
+        std::vector<Vector3> points;
+        const auto* k = uv.begin();
+        for (size_t i = 0; i + 1 < uv.size(); ++i)
+            for (int j = 0; j < 4; ++j) {
+                const float t = static_cast<float>(j) / 4;
+                points.push_back(onFace(Mathf::LerpUnclamped(k[i].first, k[i + 1].first, t),
+                                        Mathf::LerpUnclamped(k[i].second, k[i + 1].second, t)));
+            }
+        points.push_back(onFace(k[uv.size() - 1].first, k[uv.size() - 1].second));
+        AddCurve(wrinkles, points, h.center, thickness);
+    };
+    for (float y : {0.46f, 0.53f, 0.60f})
+        line({{-0.34f, y - 0.02f}, {0, y + 0.01f}, {0.34f, y - 0.02f}}, 0.0011f);
+    for (float side : {-1.0f, 1.0f}) {
+        line({{side * 0.17f, -0.15f}, {side * 0.27f, -0.33f}, {side * 0.28f, -0.50f}}, 0.0013f);
+        line({{side * (EYE_X - 0.15f), eyeY - 0.17f}, {side * EYE_X, eyeY - 0.21f}, {side * (EYE_X + 0.15f), eyeY - 0.17f}},
+             0.0011f);
+        for (float dv : {-0.05f, 0.03f})
+            line({{side * (EYE_X + 0.24f), eyeY + dv}, {side * (EYE_X + 0.34f), eyeY + dv * 1.6f}}, 0.0008f);
+    }
+    out.wrinkles = wrinkles.Build("Wrinkles", false);
     out.face = face.Build("Face", false);
     out.scalp = scalp.Build("Scalp", false);
     out.eyes = eyes.Build("Eyes", false);
     out.lips = lips.Build("Lips", false);
     out.brows = brows.Build("Brows", false);
     for (int f = 0; f < FACE_SHAPES; ++f) {
-        Head other = h;
-        other.face = FACES[f];
-        other.center = Vector3{0, b.H - h.ry * FACES[f].height, 0.014f} - b.J(HumanJoint::Head);
+        const Head other = MakeHead(b.shape.female, b.ls, b.H, b.J(HumanJoint::Head), FACES[f]);
         out.noseTips[static_cast<size_t>(f)] = other.FrontPoint(0, NOSE_TIP_Y);
         out.mouths[static_cast<size_t>(f)] = other.FrontPoint(0, MOUTH_Y);
     }

@@ -39,7 +39,8 @@ struct BodyShape {
 };
 
 // What a part takes its colour from in a colour set.
-enum class ColorRole { Skin, Hair, Top, Bottom, Accent, Shoes };
+// Lips and Crease (the elderly look's wrinkles) follow the skin tone: a redder and a darker one.
+enum class ColorRole { Skin, Hair, Top, Bottom, Accent, Shoes, Lips, Crease };
 
 struct CharacterPart {
     std::string name;
@@ -73,8 +74,9 @@ struct CharacterMeshes {
     // Skinned, model space.
     SkinnedGeometry chest, back, legs, legsBack, arms;
     SkinnedGeometry chestUltraviolet, legsUltraviolet; // the chest and legs skin, slightly inflated
-    // Rigid, Head joint space: eyeballs, front and back of the head, lips, brows.
-    SkinnedGeometry eyes, face, scalp, lips, brows;
+    // Rigid, Head joint space: eyeballs, front and back of the head, lips, brows and lash lines,
+    // the creases the elderly look shows.
+    SkinnedGeometry eyes, face, scalp, lips, brows, wrinkles;
     // Rigid, Spine joint space.
     SkinnedGeometry lungs;
     // Rigid, each in its ankle's space (the ankle rides the knee and keeps the foot level).

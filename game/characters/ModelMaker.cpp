@@ -39,25 +39,30 @@ void ModelMaker::Prepare() {
     Collect(hairRoot, hairStyles);
     Collect(outfitRoot, outfits);
     if (elderlyHair) elderlyHair->SetActive(false);
+    if (elderlyFace) elderlyFace->SetActive(false);
     hairIndex = outfitIndex = colorSetIndex = -1;
     elderly = false;
     prepared = true;
 }
 
-int ModelMaker::Choose(std::vector<Ref<GameObject>>& parts) {
-    const int index = Draw(parts.size());
-    if (parts.empty()) return -1;
+int ModelMaker::Show(std::vector<Ref<GameObject>>& parts, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= parts.size()) index = -1;
     for (size_t i = 0; i < parts.size(); ++i)
         if (parts[i]) parts[i]->SetActive(static_cast<int>(i) == index);
     return index;
 }
 
 void ModelMaker::Randomize() {
+    if (!prepared) Prepare(); // the lists' sizes are known once prepared
+    const int hair = Draw(hairStyles.size()), outfit = Draw(outfits.size()), set = Draw(colorSets.size());
+    Dress(hair, outfit, set);
+}
+
+void ModelMaker::Dress(int hair, int outfit, int colorSet) {
     if (!prepared) Prepare();
-    hairIndex = Choose(hairStyles);
-    outfitIndex = Choose(outfits);
-    const int set = Draw(colorSets.size());
-    colorSetIndex = colorSets.empty() ? -1 : set;
+    hairIndex = Show(hairStyles, hair);
+    outfitIndex = Show(outfits, outfit);
+    colorSetIndex = colorSet >= 0 && static_cast<size_t>(colorSet) < colorSets.size() ? colorSet : -1;
     if (colorSetIndex >= 0) ApplyColors(colorSets[static_cast<size_t>(colorSetIndex)]);
 }
 
@@ -68,6 +73,7 @@ void ModelMaker::SetElderly() {
             if (h) h->SetActive(false);
         elderlyHair->SetActive(true);
     }
+    if (elderlyFace) elderlyFace->SetActive(true);
     ApplyColors(elderlyColors, &elderlyBlend);
     elderly = true;
 }

@@ -47,6 +47,8 @@ public:
     std::vector<Ref<GameObject>> outfits;
     // Shown by SetElderly in place of the chosen hair style (the chosen one stays when unset).
     Ref<GameObject> elderlyHair;
+    // Shown by SetElderly beside everything else (the creases of an older face); hidden by Prepare.
+    Ref<GameObject> elderlyFace;
     std::vector<TintTarget> tintTargets;
     std::vector<ColorSet> colorSets;
     // Applied over the chosen set by SetElderly (grey hair, paler skin).
@@ -62,6 +64,10 @@ public:
     // Shows one hair style and one outfit and tints the targets with one colour set (three draws,
     // see above). Prepares first when Prepare has not run.
     void Randomize();
+    // Shows hair style `hair` and outfit `outfit` and tints with colour set `colorSet` (indexes into
+    // the lists; one out of range selects nothing from its list). No draws: Randomize's choice made
+    // by hand, for previews and tests.
+    void Dress(int hair, int outfit, int colorSet);
     // Switches to the elderly look. No draws.
     void SetElderly();
 
@@ -74,7 +80,8 @@ public:
 
 private:
     static void Collect(const Ref<GameObject>& root, std::vector<Ref<GameObject>>& parts);
-    static int Choose(std::vector<Ref<GameObject>>& parts);
+    // Shows entry `index` of `parts` alone; returns it, or -1 (nothing shown) when out of range.
+    static int Show(std::vector<Ref<GameObject>>& parts, int index);
     void ApplyColors(const ColorSet& set, const std::vector<float>* blend = nullptr);
     // The colour target i shows now: the chosen set's entry, else its first material's.
     Color CurrentColor(size_t i) const;

@@ -15,6 +15,7 @@
 #include "game/economy/MoneyManager.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/WindowStack.h"
 
 namespace {
 
@@ -98,6 +99,12 @@ void FinishScreen::Start() {
         watchADListener = watchADButton->onClick.AddListener(this, [this] { OnWatchADButtonClicked(); });
     rewardedToken = AdsMagager::OnRewardedReceived.AddListener(
         this, [this](const std::string& id) { OnRewardedWatched(id); });
+    // F continues, as the continue buttons do; the back gesture does not skip the day's results.
+    UI::WindowStack::Register(this, {.name = "Results",
+                                     .isOpen = [this] { return Shown(); },
+                                     .close = [this] { OnContinueButtonClicked(); },
+                                     .keys = {engine::KeyCode::F},
+                                     .backCloses = false});
 }
 
 void FinishScreen::OnDestroy() {
@@ -120,7 +127,6 @@ void FinishScreen::Update() {
     if (!Shown()) return;
     if (rewardScreen && rewardScreen->ActiveSelf() && engine::Input::GetKeyDown(engine::KeyCode::R))
         OnContinueButtonClicked();
-    if (engine::Input::GetKeyDown(engine::KeyCode::F)) OnContinueButtonClicked();
 }
 
 void FinishScreen::OnClientFinish(const ClientCard& card) {

@@ -38,28 +38,34 @@ void Health::Init(ClientModel* clientModel) {
         default:
             break;
         }
-        if (!clientModel) continue;
-        switch (s->symptom) {
-        case Symptom::fluorodermis:
-        case Symptom::hemotoxinZ:
-            clientModel->DrawSkinUltravioletSymptom(s->decal);
-            break;
-        case Symptom::smokerLungs:
-        case Symptom::infectedLungs:
-            clientModel->DrawLungsSymptom(s->decal);
-            break;
-        default:
-            if (s->eye)
-                clientModel->ChangeEye(s->eye);
-            else if (s->mouth)
-                clientModel->DrawMouthSymptom(s->mouth);
-            else if (s->nose)
-                clientModel->DrawNoseSymptom(s->nose);
-            else if (s->decal)
-                clientModel->DrawSkinSymptom(s->decal);
-            else if (s->HasSkinColor())
-                clientModel->ChangeSkinColor(s->skinColor);
-            break;
-        }
+        if (clientModel) Paint(*s, *clientModel);
+    }
+}
+
+void Health::Paint(const SymptomConfig& s, ClientModel& clientModel) {
+    switch (s.symptom) {
+    case Symptom::fever:
+    case Symptom::low_pulse:
+        return;
+    case Symptom::fluorodermis:
+    case Symptom::hemotoxinZ:
+        clientModel.DrawSkinUltravioletSymptom(s.decal);
+        return;
+    case Symptom::smokerLungs:
+    case Symptom::infectedLungs:
+        clientModel.DrawLungsSymptom(s.decal);
+        return;
+    default:
+        if (s.eye)
+            clientModel.ChangeEye(s.eye);
+        else if (s.mouth)
+            clientModel.DrawMouthSymptom(s.mouth);
+        else if (s.nose)
+            clientModel.DrawNoseSymptom(s.nose);
+        else if (s.decal)
+            clientModel.DrawSkinSymptom(s.decal);
+        else if (s.HasSkinColor())
+            clientModel.ChangeSkinColor(s.skinColor);
+        return;
     }
 }

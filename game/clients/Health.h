@@ -37,6 +37,10 @@ public:
     // Draws the health and paints its visible symptoms on `clientModel` (nothing is painted when it
     // is null). Called once per client, right after its look was chosen.
     void Init(ClientModel* clientModel);
+    // What Init does with one generated symptom: paints its sign on `clientModel` by kind (eye,
+    // mouth, nose, skin decal or tint; the ultraviolet layer; the lungs). Temperature and pulse
+    // kinds paint nothing.
+    static void Paint(const SymptomConfig& symptom, ClientModel& clientModel);
 
 protected:
     void Awake() override;

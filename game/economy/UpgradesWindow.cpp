@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/Events.h"
 #include "game/core/GameManager.h"
@@ -10,6 +11,7 @@
 #include "game/economy/UpgradableItemSlot.h"
 #include "game/economy/UpgradeSlot.h"
 #include "game/economy/UpgradesManager.h"
+#include "game/ui/WindowStack.h"
 
 using engine::GameObject;
 using engine::Input;
@@ -27,8 +29,9 @@ int32_t UpgradesWindow::Today() {
 }
 
 void UpgradesWindow::Start() {
+    // The open button asks as U does: the shop opens only while no other window is up.
     if (engine::Button* open = openButton.Get())
-        openListener = open->onClick.AddListener(this, [this] { OpenWindow(); });
+        openListener = open->onClick.AddListener(this, [] { UI::WindowStack::Press(engine::KeyCode::U); });
     if (engine::Button* close = closeButton.Get())
         closeListener = close->onClick.AddListener(this, [this] { CloseWindow(); });
 
@@ -41,6 +44,12 @@ void UpgradesWindow::Start() {
 
     if (GameObject* arrow = openButtonArrow.Get()) arrow->SetActive(false);
     if (GameObject* panel = window.Get()) panel->SetActive(false);
+    UI::WindowStack::Register(this, {.name = "Upgrades",
+                                     .isOpen = [this] { return IsOpen(); },
+                                     .open = [this] { OpenWindow(); },
+                                     .close = [this] { CloseWindow(); },
+                                     .keys = {engine::KeyCode::U},
+                                     .panel = window ? engine::RectTransform::Of(*window.Get()) : nullptr});
 
     UpgradesManager* model = upgradesManager.Get();
     if (!model) {
@@ -76,15 +85,6 @@ void UpgradesWindow::OnDestroy() {
     events.GetEvent<OnMoneyChangedEvent>().Unsubscribe<&UpgradesWindow::OnMoneyChanged>(this);
     AdsMagager::OnRewardedReceived.RemoveListener(rewardToken);
     subscribed = false;
-}
-
-void UpgradesWindow::Update() {
-    if (engine::Time::TimeScale() == 0) return;
-    if (!Input::GetKeyDown(engine::KeyCode::U)) return;
-    if (IsOpen())
-        CloseWindow();
-    else
-        OpenWindow();
 }
 
 bool UpgradesWindow::IsOpen() const {

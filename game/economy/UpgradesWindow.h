@@ -2,7 +2,8 @@
 // The shop: an open button, and a panel with one tab per feature and, for the selected tab, a page of
 // upgrade slots (the feature's own unlock when it costs something, then its enhancements). Slots are
 // bought with money or with a rewarded advertisement. Markers on the open button and on the tabs
-// point at what can be bought; U opens and closes the panel.
+// point at what can be bought; U and the open button open the panel while no other window is up
+// (UI::WindowStack), U, Escape and the close button close it.
 //
 // Expects the upgrades model, the money and the day counter to exist when it starts, and the
 // catalogue to hold at least one feature-unlock entry.
@@ -65,7 +66,6 @@ public:
 
 protected:
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
 private:

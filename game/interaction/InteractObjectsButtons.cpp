@@ -5,12 +5,14 @@
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
 #include "game/interaction/InteractObject.h"
 #include "game/interaction/Xray.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 
@@ -102,9 +104,21 @@ void InteractObjectsButtons::OnItemDrop(std::nullptr_t) {
     Show(toggleButton, false);
 }
 
+void InteractObjectsButtons::LateUpdate() {
+    // The bar steps back while a window or screen is up, so it never lies over their controls.
+    CanvasGroup* group = GetComponent<CanvasGroup>();
+    if (!group) return;
+    const bool shown = !UI::WindowStack::AnyOpen();
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
+}
+
 void InteractObjectsButtons::Update() {
     if (Input::GetKeyDown(KeyCode::P)) Time::SetTimeScale(Time::TimeScale() == 0 ? 1.0f : 0.0f);
     if (Time::TimeScale() == 0) return;
+    // A window or screen is up: the keys are its own.
+    if (UI::WindowStack::AnyOpen()) return;
     if (Input::GetKeyDown(KeyCode::F)) {
         // Only the first visible one: pressing it changes which buttons show.
         Button* first = Visible(useButton)      ? useButton.Get()

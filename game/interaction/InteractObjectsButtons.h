@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen action bar: shows the use, pick-up, drop and toggle buttons that fit the aimed-at or
-// held object, publishes the pressed one, and maps the keys F and T to them and P to the pause.
+// held object, publishes the pressed one, and maps the keys F and T to them and P to the pause. While
+// a window is up (UI::WindowStack) the bar is hidden and F and T are the window's.
 #include "engine/core/Engine.h"
 #include "engine/core/ListenerList.h"
 #include "game/interaction/ButtonEventType.h"
@@ -37,6 +38,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

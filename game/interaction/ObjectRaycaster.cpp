@@ -2,6 +2,7 @@
 
 #include "engine/physics/Physics.h"
 #include "game/interaction/InteractObject.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 
@@ -9,7 +10,8 @@ void ObjectRaycaster::Cast() {
     Transform* t = transform();
     interactObject = nullptr;
     RaycastHit hit;
-    if (Physics::Raycast(t->Position(), t->Forward().Normalized(), maxDistance, layer, hit) && hit.gameObject)
+    // Nothing is aimed at behind a window: no highlight, no action.
+    if (!UI::WindowStack::AnyOpen() && Physics::Raycast(t->Position(), t->Forward().Normalized(), maxDistance, layer, hit) && hit.gameObject)
         interactObject = hit.gameObject->GetComponent<InteractObject>();
     onSelect.Invoke(interactObject.Get());
 }

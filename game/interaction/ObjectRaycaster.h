@@ -1,6 +1,7 @@
 #pragma once
 // The aim: every frame a ray from the first-person camera finds the interactable object under the
-// crosshair and reports it (or none) to its subscribers, also when nothing changed.
+// crosshair and reports it (or none) to its subscribers, also when nothing changed. While a window
+// is up (UI::WindowStack) nothing is aimed at.
 #include "engine/core/Engine.h"
 #include "engine/core/ListenerList.h"
 #include "engine/physics/LayerMask.h"

@@ -1,5 +1,7 @@
 #include "game/interaction/PlayerControlBase.h"
 
+#include "game/interaction/CameraLens.h"
+
 using engine::Quaternion;
 using engine::Vector3;
 
@@ -19,12 +21,19 @@ void PlayerControlBase::Init(CameraController* camera, engine::CharacterControll
     controller = body;
     transform = body ? body->transform() : nullptr;
     horizontalRotation = initialRotationY;
+    verticalRotation = engine::Mathf::Clamp(initialRotationX, -upDownRange, upDownRange);
     if (engine::Transform* t = transform.Get()) t->SetRotation(Quaternion::Euler(0, initialRotationY, 0));
 }
 
 void PlayerControlBase::Look(float deltaX, float deltaY) {
     verticalRotation = engine::Mathf::Clamp(verticalRotation - deltaY, -upDownRange, upDownRange);
     horizontalRotation += deltaX;
+}
+
+float PlayerControlBase::LookScale() const {
+    CameraController* camera = cameraController.Get();
+    const CameraLens* lens = camera ? camera->GetComponent<CameraLens>() : nullptr;
+    return lookSensitivity * (lens ? lens->Narrowing() : 1.0f);
 }
 
 void PlayerControlBase::GroundAxes(Vector3& forward, Vector3& right) const {

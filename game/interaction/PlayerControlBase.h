@@ -12,6 +12,11 @@ public:
     float moveSpeed = 1;   // scene units per second
     float upDownRange = 1; // limit of the pitch, degrees either way
     float initialRotationY = 0;
+    // The starting pitch (positive looks down), within ±upDownRange: the scene tilts the first view
+    // down onto the table so that the buttons and the client at the checkpoint are both in it.
+    float initialRotationX = 0;
+    // The player's own multiplier of every look, from the settings; 1 turns as the designer set.
+    float lookSensitivity = 1;
 
     // Bound by Init.
     engine::Ref<engine::CharacterController> controller;
@@ -23,12 +28,16 @@ public:
     float horizontalRotation = 0;
 
     // Stores the camera, the controller and the body's transform; the yaw starts at initialRotationY
-    // and the body turns to it.
+    // (the body turns to it) and the pitch at initialRotationX.
     void Init(CameraController* cameraController, engine::CharacterController* controller) override;
 
 protected:
     // Turns the view: the pitch goes down by `deltaY` (clamped), the yaw up by `deltaX`.
     void Look(float deltaX, float deltaY);
+    // What every look input is multiplied by besides the scheme's own sensitivity: the player's
+    // lookSensitivity and the camera's closer look (a view narrowed to a third turns a third as far,
+    // so the aim keeps pace with what it is on).
+    float LookScale() const;
     // The camera's forward and right, flattened to the ground and normalised (zero when the camera
     // looks straight up or down, or when there is no camera).
     void GroundAxes(engine::Vector3& forward, engine::Vector3& right) const;

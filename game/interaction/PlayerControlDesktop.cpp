@@ -12,7 +12,8 @@ void PlayerControlDesktop::Init(CameraController* camera, engine::CharacterContr
 
 void PlayerControlDesktop::UpdateControl() {
     // Mouse movement is already a per-frame amount: no frame-time factor.
-    Look(Input::GetAxis("Mouse X") * mouseSensitivity, Input::GetAxis("Mouse Y") * mouseSensitivity);
+    const float scale = mouseSensitivity * LookScale();
+    Look(Input::GetAxis("Mouse X") * scale, Input::GetAxis("Mouse Y") * scale);
     MoveKeepingInputSize(Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical"));
     PlaceCamera();
 }

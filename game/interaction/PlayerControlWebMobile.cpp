@@ -23,5 +23,6 @@ void PlayerControlWebMobile::UpdateControl() {
 }
 
 void PlayerControlWebMobile::HandleSwipeLook(float deltaX, float deltaY) {
-    Look(deltaX, deltaY);
+    const float scale = LookScale();
+    Look(deltaX * scale, deltaY * scale);
 }

@@ -13,7 +13,8 @@ void PlayerControlWebPC::Init(CameraController* camera, engine::CharacterControl
 
 void PlayerControlWebPC::UpdateControl() {
     if (Input::CursorLockState() == CursorLockMode::Locked) {
-        Look(Input::GetAxis("Mouse X") * mouseSensitivity, Input::GetAxis("Mouse Y") * mouseSensitivity);
+        const float scale = mouseSensitivity * LookScale();
+        Look(Input::GetAxis("Mouse X") * scale, Input::GetAxis("Mouse Y") * scale);
     } else if (Input::GetMouseButtonDown(0)) {
         // The click that takes the lock back does not turn the view.
         Input::SetCursorLockState(CursorLockMode::Locked);

@@ -1,8 +1,11 @@
 #include "game/interaction/PlayerMovement.h"
 
+#include <cmath>
+
 #include "engine/app/Application.h"
 #include "engine/physics/CharacterController.h"
 #include "game/ui/HelpWindow.h"
+#include "game/ui/WindowStack.h"
 
 void PlayerMovement::Start() {
     // The touch scheme runs on every build but one: a browser on a computer, which has a mouse and
@@ -18,5 +21,13 @@ void PlayerMovement::Update() {
     if (!control) return;
     if (engine::Time::TimeScale() == 0) return;
     if (UI::HelpWindow* help = helpWindow.Get(); help && help->IsVisible()) return;
+    // Behind any other window to read or answer the player stands still too.
+    if (UI::WindowStack::HoldsPlayer()) return;
     control->UpdateControl();
+}
+
+void PlayerMovement::SetLookSensitivity(float sensitivity) {
+    if (!(sensitivity > 0) || !std::isfinite(sensitivity)) return;
+    mobileControl.lookSensitivity = desktopControl.lookSensitivity = webPCControl.lookSensitivity =
+        webMobileControl.lookSensitivity = sensitivity;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The player's body in first person: runs one control scheme every frame, except while the game is
-// paused (time scale 0) or the help window is shown, when the view and the body stand still. This
+// paused (time scale 0) or a window is up (the help window, any other UI::WindowStack holds the
+// player with), when the view and the body stand still. This
 // build always runs the touch scheme; the other three are configured alternatives.
 #include "engine/core/Engine.h"
 #include "game/interaction/CameraController.h"
@@ -26,6 +27,11 @@ public:
 
     // The running scheme (one of the four above), chosen on the first frame.
     IPlayerControl* control = nullptr;
+
+    // The player's look sensitivity (the settings' value; 1 turns as the designer set), for every
+    // scheme. Values at or below 0, or not numbers, are refused and keep the current one.
+    void SetLookSensitivity(float sensitivity);
+    float LookSensitivity() const { return mobileControl.lookSensitivity; }
 
 protected:
     void Start() override;

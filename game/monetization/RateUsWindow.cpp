@@ -2,11 +2,19 @@
 
 #include <utility>
 
+#include "engine/ui/RectTransform.h"
+#include "game/ui/WindowStack.h"
+
 void RateUsWindow::Start() {
     if (content) content->SetActive(false);
     for (auto& star : stars)
         if (star) star->SetActive(false);
     if (closeButton) closeListener = closeButton->onClick.AddListener(this, [this] { OnCloseClick(); });
+    // The back gesture means "later", as the close button does.
+    UI::WindowStack::Register(this, {.name = "RateUs",
+                                     .isOpen = [this] { return content && content->ActiveInHierarchy(); },
+                                     .close = [this] { OnCloseClick(); },
+                                     .panel = content ? engine::RectTransform::Of(*content.Get()) : nullptr});
 }
 
 void RateUsWindow::OnDestroy() {

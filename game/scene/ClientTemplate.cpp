@@ -24,8 +24,8 @@ namespace {
 
 constexpr const char* KIT_FILE = "characters.json";
 // Face marks: the nose's smaller than the mouth's, both smaller than a wound.
-constexpr float NOSE_MARK_SIZE = 0.07f;
-constexpr float MOUTH_MARK_SIZE = 0.08f;
+constexpr float NOSE_MARK_SIZE = 0.085f;
+constexpr float MOUTH_MARK_SIZE = 0.095f;
 
 BodyShape Body(const char* name, bool female, float height, float build, int face) {
     BodyShape b;

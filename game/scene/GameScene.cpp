@@ -38,9 +38,12 @@
 #include "game/ui/HelpWindow.h"
 #include "game/ui/InterfaceStyle.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/MusicPlayer.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/StartScreen.h"
 #include "game/ui/SymptomSlot.h"
+#include "game/ui/WindowStack.h"
+#include "engine/services/Services.h"
 
 using namespace engine;
 using namespace scenekit;
@@ -160,8 +163,8 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
     std::vector<UI::SymptomSlot*> slots;
     scroll->gameObject()->GetComponentsInChildren<UI::SymptomSlot>(slots, true);
     for (auto* s : slots) start->symptomSlots.emplace_back(s);
-    ButtonParts close = MakeButton(world, "CloseButton", window->transform(), Loc(content, "close") + " (H)", GOOD,
-                                   {0.5f, 0}, {0.5f, 0}, {0, 80}, {420, 100}, 40);
+    ButtonParts close = MakeButton(world, "CloseButton", window->transform(), WithKey(Loc(content, "close"), "H"),
+                                   GOOD, {0.5f, 0}, {0.5f, 0}, {0, 80}, {420, 100}, 40);
     start->closeNewSymptomsButton = close.button;
     window->gameObject()->SetActive(false);
     start->newSymptomsWindow = window->gameObject();
@@ -170,16 +173,23 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
 
 UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transform* canvas) {
     Transform* safe = SafeArea(world, "HelpSafeArea", canvas)->transform();
-    Image* window = Panel(world, "HelpWindow", safe, DARK, {1, 0.5f}, {1, 0.5f}, {-420, -40}, {780, 860});
+    // The help control stays on the heads-up display, bottom right, clear of the centred windows.
+    ButtonParts open = MakeButton(world, "HelpButton", safe, Loc(content, "help"), BAR_BUTTON, {1, 0}, {1, 0},
+                                  {-160, 90}, {280, TAP_MIN}, BUTTON_SIZE);
+    // Centred, as every window: it covers neither the money nor the upgrades button at the top.
+    Image* window = Panel(world, "HelpWindow", safe, DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 860});
     auto* group = window->gameObject()->AddComponent<CanvasGroup>();
     auto* help = window->gameObject()->AddComponent<UI::HelpWindow>();
     help->canvasGroup = group;
     Localized(Label(world, "Header", window->transform(), Loc(content, "help"), HEADING_SIZE,
                     TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -50}, {0, 80}, ACCENT),
               "help");
-    help->scrollRect = SymptomList(world, content, window->transform(), {0, 0}, {1, 1}, {0, -40}, {-40, -140});
-    help->helpText = Label(world, "HelpHint", safe, "H - " + Loc(content, "help"), SMALL_SIZE,
-                           TextAnchor::LowerRight, {1, 0}, {1, 0}, {-160, 40}, {300, 50});
+    help->scrollRect = SymptomList(world, content, window->transform(), {0, 0}, {1, 1}, {0, 30}, {-40, -300});
+    ButtonParts close = MakeButton(world, "CloseButton", window->transform(), WithKey(Loc(content, "close"), "H"),
+                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 80}, {420, TAP_MIN}, BUTTON_SIZE);
+    help->closeButton = close.button;
+    help->helpButton = open.button;
+    help->helpText = open.label;
     return help;
 }
 
@@ -240,6 +250,8 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
         sound->musicSource = music;
         sound->delayBeforeStart = content.scene.musicDelay;
         sound->fadeDuration = content.scene.musicFade;
+        // The music starts with the scene (after its delay, then the fade-in), at the player's level.
+        soundObject->AddComponent<MusicPlayer>()->volume = content.scene.musicVolume;
 
         GameObject* analytics = Node(w, "Analytics");
         analytics->AddComponent<AnalyticManager>();
@@ -260,6 +272,18 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
         canvas->matchWidthOrHeight = MATCH_WIDTH_OR_HEIGHT;
         parts.canvas = canvasObject;
         Node(w, "EventSystem")->AddComponent<EventSystem>();
+        // One window at a time: the keys go to the top one, the pointer is free while one is up.
+        GameObject* windows = Node(w, "WindowKeys");
+        windows->AddComponent<UI::WindowKeys>();
+        // The platform's screens (an advertisement, the consent and rating dialogs) count as windows.
+        UI::WindowStack::Register(windows->GetComponent<UI::WindowKeys>(),
+                                  {.name = "ServiceScreens",
+                                   .isOpen = [] {
+                                       return Services::Ads().Overlay() || Services::Ads().ConsentDialog() ||
+                                              Services::StoreReview().Dialog();
+                                   },
+                                   .layer = UI::WindowStack::SERVICE,
+                                   .holdsPlayer = false});
         Transform* ui = canvasObject->transform();
         Transform* hud = SafeArea(w, "HudSafeArea", ui)->transform();
         parts.money = BuildMoney(w, hud);
@@ -274,6 +298,11 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
         RateUsWindow* rateWindow = BuildRateUsWindow(w, content, ui);
         GameObject* loading = BuildLoadingScreen(w, content, ui);
         parts.loadingScreen = loading;
+        UI::WindowStack::Register(loading->GetComponent<Image>(),
+                                  {.name = "Loading", .isOpen = [loading = Ref<GameObject>(loading)] {
+                                       return loading && loading->ActiveInHierarchy();
+                                   },
+                                   .holdsPlayer = false});
 
         // The catalogue, with what it applies purchases to.
         GameObject* upgradesObject = Node(w, "UpgradesManager");

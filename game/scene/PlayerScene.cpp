@@ -17,6 +17,7 @@
 #include "game/economy/UpgradeSlot.h"
 #include "game/economy/UpgradesWindow.h"
 #include "game/interaction/CameraController.h"
+#include "game/interaction/CameraLens.h"
 #include "game/interaction/CameraSwipe.h"
 #include "game/interaction/PlatformTag.h"
 #include "game/interaction/PlayerMovement.h"
@@ -34,10 +35,13 @@ using namespace InterfaceStyle;
 // Designer values of the control schemes.
 constexpr float MOVE_SPEED = 1.5f;      // units per second
 constexpr float UP_DOWN_RANGE = 60.0f;  // degrees either way
-constexpr float ROTATION_SENSIVITY = 4; // touch: degrees per pixel per second / 2
+constexpr float ROTATION_SENSIVITY = 4; // touch: 4 × 2 / 60 degrees per pixel at 96 dpi (5 per cm)
 constexpr float MOUSE_SENSITIVITY = 1.5f;
 constexpr float SWIPE_SENSITIVITY = 6;
 constexpr float INITIAL_ROTATION_Y = 0; // facing the checkpoint (+z)
+// Looking down onto the table: the near edge of the verdict buttons (35 degrees below the eye line)
+// and the top of a client's head at the checkpoint (2 above it) both fit a 60-degree-high view.
+constexpr float INITIAL_ROTATION_X = 14;
 
 // The body's capsule.
 constexpr float BODY_HEIGHT = 1.8f;
@@ -162,6 +166,7 @@ template <class Scheme> void Configure(Scheme& scheme) {
     scheme.moveSpeed = MOVE_SPEED;
     scheme.upDownRange = UP_DOWN_RANGE;
     scheme.initialRotationY = INITIAL_ROTATION_Y;
+    scheme.initialRotationX = INITIAL_ROTATION_X;
 }
 
 Joystick* BuildJoystick(World& world, Transform* canvas) {
@@ -208,6 +213,10 @@ void BuildPlayer(World& world, SceneParts& parts, Joystick* stick, CameraSwipe* 
         // The head: held tools hang under the camera, so they travel with the body and never block it.
         camera->transform()->SetParent(body->transform(), true);
         movement->cameraController = camera->gameObject()->AddComponent<CameraController>();
+        auto* lens = camera->gameObject()->AddComponent<CameraLens>();
+        lens->camera = camera;
+        lens->joystick = stick;
+        lens->referenceFieldOfView = camera->fieldOfView;
     } else {
         Log::Error("PlayerScene: the scene has no main camera; the player cannot look around");
     }
@@ -317,7 +326,7 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
 
     // The open button sits under the money, top right.
     ButtonParts open =
-        MakeButton(world, "UpgradesButton", holder->transform(), Loc(content, "upgrades") + " (U)", ACCENT,
+        MakeButton(world, "UpgradesButton", holder->transform(), WithKey(Loc(content, "upgrades"), "U"), ACCENT,
                    {1, 1}, {1, 1}, {-170, -150}, {300, 80}, BODY_SIZE);
     shop->openButton = open.button;
     shop->openButtonArrow = Marker(world, open.image->transform(), art.disc, {0, 1}, {4, -4}, 44);

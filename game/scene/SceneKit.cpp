@@ -1,5 +1,6 @@
 #include "game/scene/SceneKit.h"
 
+#include "engine/app/Application.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
@@ -27,6 +28,10 @@ Text* Localized(Text* label, const std::string& key) {
     localizator->key = key;
     localizator->text = label;
     return label;
+}
+
+std::string WithKey(const std::string& text, const std::string& key) {
+    return Application::IsMobilePlatform() ? text : text + " (" + key + ")";
 }
 
 std::shared_ptr<Sprite> SpriteOf(const std::shared_ptr<Texture2D>& texture) {

@@ -33,6 +33,10 @@ engine::RectTransform* SafeArea(engine::World& world, const std::string& name, e
 // `label` shows the interface text of `key` (a Localizator on it fills it on its first frame).
 engine::Text* Localized(engine::Text* label, const std::string& key);
 
+// `text` with the key that does the same where there is a keyboard ("Close (H)"); a phone shows no
+// keyboard hints.
+std::string WithKey(const std::string& text, const std::string& key);
+
 std::shared_ptr<engine::Sprite> SpriteOf(const std::shared_ptr<engine::Texture2D>& texture);
 
 // A primitive prop with its own material of `color`.

@@ -5,7 +5,9 @@
 
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/clients/ClientCard.h"
@@ -13,6 +15,7 @@
 #include "game/core/GlobalEventManager.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 
@@ -24,6 +27,7 @@ constexpr float WHEEL_DEAD_ZONE = 0.01f;
 
 void HelpWindow::Start() {
     if (auto* found = world().FindFirstObjectOfType<UpgradesManager>()) upgradesManager = found;
+    // The key is named where there is a keyboard; a phone keeps the designer's label.
     if (!Application::IsMobilePlatform() && helpText)
         helpText->text = "H - " + LocalizationManager::GetLocalization("help");
     std::vector<SymptomSlot*> found;
@@ -31,11 +35,24 @@ void HelpWindow::Start() {
     symptomSlots.assign(found.begin(), found.end());
     UpdateAvailableSymptoms();
     CloseWindow();
+    WindowStack::Register(this, {.name = "Help",
+                                 .isOpen = [this] { return IsVisible(); },
+                                 .open = [this] { OpenWindow(); },
+                                 .close = [this] { CloseWindow(); },
+                                 .keys = {KeyCode::H},
+                                 .panel = RectTransform::Of(*gameObject())});
+    // The help control asks as the key does: it opens the window only while no other is up.
+    if (Button* button = helpButton.Get())
+        helpListener = button->onClick.AddListener(this, [] { WindowStack::Press(KeyCode::H); });
+    if (Button* button = closeButton.Get())
+        closeListener = button->onClick.AddListener(this, [this] { CloseWindow(); });
     GlobalEventManager::Get().GetEvent<OnDayFinishedEvent>().Subscribe<&HelpWindow::OnDayFinished>(this);
     subscribed = true;
 }
 
 void HelpWindow::OnDestroy() {
+    if (Button* button = helpButton.Get()) button->onClick.RemoveListener(helpListener);
+    if (Button* button = closeButton.Get()) button->onClick.RemoveListener(closeListener);
     // The bus holds a plain pointer to this window: a scene that is unloaded must not leave it behind.
     if (subscribed)
         GlobalEventManager::Get().GetEvent<OnDayFinishedEvent>().Unsubscribe<&HelpWindow::OnDayFinished>(
@@ -82,8 +99,7 @@ void HelpWindow::Toggle() {
 }
 
 void HelpWindow::Update() {
-    if (Time::TimeScale() == 0) return;
-    if (Input::GetKeyDown(KeyCode::H)) Toggle();
+    if (Time::TimeScale() == 0 || !IsVisible()) return;
     const float wheel = Input::GetAxis("Mouse ScrollWheel");
     if (std::fabs(wheel) > WHEEL_DEAD_ZONE && scrollRect)
         scrollRect->SetVerticalNormalizedPosition(

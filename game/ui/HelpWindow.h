@@ -1,14 +1,17 @@
 #pragma once
-// The help window: every symptom kind that exists so far, opened and closed with H or an on-screen
-// control. While shown it takes the pointer from what lies behind and the player does not walk.
+// The help window: every symptom kind that exists so far, opened and closed with H, the help button
+// or its close button, one window at a time (UI::WindowStack). While shown it takes the pointer from
+// what lies behind and the player does not walk.
 #include <cstddef>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ListenerList.h"
 #include "game/ui/SymptomSlot.h"
 
 namespace engine {
 class CanvasGroup;
+class Button;
 class ScrollRect;
 class Text;
 } // namespace engine
@@ -22,7 +25,9 @@ public:
     // Designer-set.
     engine::Ref<engine::CanvasGroup> canvasGroup;
     engine::Ref<engine::ScrollRect> scrollRect;
-    engine::Ref<engine::Text> helpText; // label of the help control
+    engine::Ref<engine::Text> helpText;     // label of the help control
+    engine::Ref<engine::Button> helpButton; // the help control, on the heads-up display
+    engine::Ref<engine::Button> closeButton;
     float scrollSensivity = 1;
 
     // The active slots below the window on its first frame, in hierarchy order.
@@ -46,6 +51,7 @@ protected:
 
 private:
     bool subscribed = false;
+    engine::ListenerId helpListener = 0, closeListener = 0;
 };
 
 } // namespace UI

@@ -52,6 +52,9 @@ inline constexpr Color READOUT_BACK{0.03f, 0.06f, 0.04f, 0.85f}; // the thermome
 inline constexpr Vector2 REFERENCE_RESOLUTION{1920, 1080};
 inline constexpr float MATCH_WIDTH_OR_HEIGHT = 0.5f;
 inline constexpr float WINDOW_WIDTH = 900; // the widest a window is made
+// The least height of a button: 9 mm on a 400-dpi phone 1080 pixels tall, the densest screen the
+// game is laid out for (a canvas unit is 1.12 pixels there); on a 96-dpi computer screen it is 22 mm.
+inline constexpr float TAP_MIN = 130;
 
 // ---- text ----------------------------------------------------------------------------------
 // Every text is set in the default face (Text::font empty: DejaVu Sans, with its bold and italic

@@ -39,7 +39,8 @@ AudioSource* SoundManager::PlaySFX(const AudioClipPtr& clip, float volume, bool 
 }
 
 void SoundManager::PlayMusic(float volume) {
-    StartCoroutine(MusicRoutine(volume));
+    musicTarget = volume;
+    StartCoroutine(MusicRoutine());
 }
 
 void SoundManager::PlayMusic() {
@@ -49,16 +50,19 @@ void SoundManager::PlayMusic() {
 void SoundManager::StopMusic() {
     if (AudioSource* m = musicSource.Get()) m->Stop();
     isMusicPlaying = false;
+    ++musicGeneration; // a start waiting out its delay must not start the music after all
 }
 
 void SoundManager::SetMusicVolume(float volume) {
+    musicTarget = volume;
     if (AudioSource* m = musicSource.Get()) m->volume = volume;
 }
 
-Coroutine SoundManager::MusicRoutine(float volume) {
+Coroutine SoundManager::MusicRoutine() {
+    const unsigned generation = musicGeneration;
     co_await WaitForSeconds(delayBeforeStart);
     AudioSource* music = musicSource.Get();
-    if (!music) co_return;
+    if (!music || generation != musicGeneration) co_return;
     isMusicPlaying = true;
     music->volume = 0;
     music->loop = true;
@@ -66,10 +70,12 @@ Coroutine SoundManager::MusicRoutine(float volume) {
     float elapsed = 0;
     while (elapsed < fadeDuration) {
         elapsed += Time::DeltaTime();
-        if (AudioSource* m = musicSource.Get()) m->volume = volume * Mathf::Clamp01(elapsed / fadeDuration);
+        if (generation != musicGeneration) co_return;
+        if (AudioSource* m = musicSource.Get()) m->volume = musicTarget * Mathf::Clamp01(elapsed / fadeDuration);
         co_await NextFrame();
     }
-    if (AudioSource* m = musicSource.Get()) m->volume = volume;
+    if (generation != musicGeneration) co_return;
+    if (AudioSource* m = musicSource.Get()) m->volume = musicTarget;
 }
 
 void Sound::Play() {

@@ -17,11 +17,15 @@ public:
     // Plays `clip` on a new object "SFX_<clip name>"; with deleteAfterPaly the object goes once the
     // clip has played at that pitch. Returns none while effects are switched off.
     engine::AudioSource* PlaySFX(const engine::AudioClipPtr& clip, float volume, bool deleteAfterPaly, float pitch);
+    // After delayBeforeStart, starts the music looping from volume 0 and fades it in over
+    // fadeDuration to `volume`.
     void PlayMusic(float volume);
     // Starts the music at volume 0.1 unless it is already playing.
     void PlayMusic();
+    // Stops the music, and a start still waiting out its delay or fading in.
     void StopMusic();
     void SetSoundsEnable(bool val) { isSFXActive = val; }
+    // The music's volume now; a fade in progress goes on towards this volume.
     void SetMusicVolume(float volume);
 
 protected:
@@ -29,7 +33,11 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Coroutine MusicRoutine(float volume);
+    engine::Coroutine MusicRoutine();
+    // What the fade-in ramps to (the latest PlayMusic or SetMusicVolume); StopMusic ends the
+    // routines started before it.
+    float musicTarget = 0;
+    unsigned musicGeneration = 0;
     static inline SoundManager* instance = nullptr;
     static engine::StaticReset reset;
 };

@@ -16,6 +16,7 @@
 #include "game/economy/UpgradesManager.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 
@@ -44,6 +45,15 @@ void StartScreen::Start() {
     GlobalEventManager::Get().GetEvent<OnResultsFinishedEvent>().Subscribe<&StartScreen::OnResultsFinished>(
         this);
     subscribed = true;
+    // The day's title stands in front of the game until it ends; the new-symptoms window waits for
+    // the player, who closes it with its button, H or the back gesture.
+    UI::WindowStack::Register(this, {.name = "DayTitle", .isOpen = [] { return IsActive(); }, .holdsPlayer = false});
+    UI::WindowStack::Register(
+        this, {.name = "NewSymptoms",
+               .isOpen = [this] { return newSymptomsWindow && newSymptomsWindow->ActiveInHierarchy(); },
+               .close = [this] { OnCloseNewSymptomsButtonClicked(); },
+               .keys = {KeyCode::H},
+               .panel = newSymptomsWindow ? RectTransform::Of(*newSymptomsWindow.Get()) : nullptr});
 }
 
 void StartScreen::OnDestroy() {
@@ -120,16 +130,15 @@ void StartScreen::OnAnimationFinished() {
 }
 
 void StartScreen::OnCloseNewSymptomsButtonClicked() {
-    if (newSymptomsWindow) newSymptomsWindow->SetActive(false);
+    // Only while the window waits for the player: a press at any other time would start the day's
+    // clients once more.
+    if (!newSymptomsWindow || !newSymptomsWindow->ActiveSelf()) return;
+    newSymptomsWindow->SetActive(false);
     GlobalEventManager::Get().GetEvent<OnStartScreenShowedEvent>().Publish(nullptr);
 }
 
 void StartScreen::Update() {
     if (Time::TimeScale() == 0) return;
-    // Only while the window waits for the player: a press at any other time would start the day's
-    // clients once more.
-    if (Input::GetKeyDown(KeyCode::H) && newSymptomsWindow && newSymptomsWindow->ActiveSelf())
-        OnCloseNewSymptomsButtonClicked();
     const float wheel = Input::GetAxis("Mouse ScrollWheel");
     if (std::fabs(wheel) > WHEEL_DEAD_ZONE && scrollRect)
         scrollRect->SetVerticalNormalizedPosition(

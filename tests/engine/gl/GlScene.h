@@ -209,6 +209,13 @@ protected:
     static MaterialPtr Colored(const char* shader, Color c) {
         MaterialPtr m = Material::Create(std::string(shader) + " material", shader);
         m->SetMainColor(c);
+        if (std::string(shader) == "Skin") {
+            // Skin's map is paint over its colour: unpainted skin carries a clear one.
+            auto clear = Texture2D::Create(4, 4);
+            clear->Fill(Color::Clear());
+            clear->Apply();
+            m->SetMainTexture(clear);
+        }
         return m;
     }
     void Frames(int n) {

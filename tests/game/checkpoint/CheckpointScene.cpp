@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/WindowStack.h"
 #include "game/clients/Client.h"
 #include "game/core/Events.h"
 #include "game/core/GameManager.h"
@@ -88,6 +89,8 @@ void CheckpointTest::SetUp() {
     kit = testsupport::MakeClientKit();
     bus = std::make_unique<BusLog>();
     content.terms = Terms();
+    // The keys go to the windows through the one window stack, as in the game.
+    world.CreateGameObject("WindowKeys")->AddComponent<UI::WindowKeys>();
 }
 
 void CheckpointTest::TearDown() {

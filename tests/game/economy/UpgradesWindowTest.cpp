@@ -22,6 +22,7 @@
 #include "game/economy/UpgradeSlot.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/economy/UpgradesWindow.h"
+#include "game/ui/WindowStack.h"
 #include "game/monetization/AdsMagager.h"
 #include "game/ui/SoundManager.h"
 
@@ -148,6 +149,7 @@ protected:
         PlayerPrefs::OpenInMemory();
         Input::Attach(world);
         Application::SetMobilePlatform(true); // the phone build: the cursor is left alone
+        world.CreateGameObject("WindowKeys")->AddComponent<UI::WindowKeys>();
     }
     void TearDown() override {
         Time::SetTimeScale(1);

@@ -26,6 +26,9 @@ using namespace engine;
 
 constexpr float EYE_HEIGHT = 1.6f;
 constexpr float FRAME = 0.125f; // a binary fraction: distances and angles add up exactly
+// The touch scheme's rotationSensivity that turns the view a quarter of a degree per pixel on the
+// fixture's 96 dpi screen (7.5 × 2 / 60), at any frame rate.
+constexpr float QUARTER_DEGREE = 7.5f;
 
 struct PlayerFixture : ::testing::Test {
     World world;

@@ -19,15 +19,16 @@ class PlayerMovementTest : public PlayerFixture {};
 TEST_F(PlayerMovementTest, RunsTheTouchSchemeBoundToTheBodyAndCamera) {
     PlayerMovement* movement = MakeMovement();
     movement->mobileControl.initialRotationY = 90;
+    movement->mobileControl.initialRotationX = 50;  // beyond the fixture's 30 either way: held at 30
     movement->desktopControl.initialRotationY = 10; // the other schemes are never started
     Frame();
     ASSERT_EQ(movement->control, &movement->mobileControl);
     EXPECT_EQ(movement->mobileControl.controller.Get(), capsule);
     EXPECT_EQ(movement->mobileControl.transform.Get(), body->transform());
     EXPECT_EQ(movement->mobileControl.horizontalRotation, 90);
-    EXPECT_EQ(movement->mobileControl.verticalRotation, 0);
+    EXPECT_EQ(movement->mobileControl.verticalRotation, 30);
     EXPECT_EQ(movement->desktopControl.controller.Get(), nullptr);
-    ExpectSameRotation(head->transform()->Rotation(), ViewRotation(0, 90));
+    ExpectSameRotation(head->transform()->Rotation(), ViewRotation(30, 90));
     EXPECT_EQ(Input::CursorLockState(), CursorLockMode::None); // the touch scheme leaves the cursor be
 }
 
@@ -50,10 +51,9 @@ TEST_F(PlayerMovementTest, OnlyABrowserOnAComputerRunsTheWebComputerScheme) {
     }
 }
 
-// With sensitivity 1 and an eighth of a second per frame, a finger moving 100 pixels in a frame
-// turns the view by 100 × 2 × 0.125 = 25 degrees.
+// A quarter of a degree per pixel: a finger moving 100 pixels turns the view by 25 degrees.
 TEST_F(PlayerMovementTest, SwipesTurnTheViewAndThePitchStaysWithinItsRange) {
-    PlayerMovement* movement = MakeMovement(1, 30, 1);
+    PlayerMovement* movement = MakeMovement(1, 30, QUARTER_DEGREE);
     const PlayerControlMobile& scheme = movement->mobileControl;
     Frame();
     InputDriver::TouchBegin(1, {700, 500});
@@ -83,7 +83,7 @@ TEST_F(PlayerMovementTest, SwipesTurnTheViewAndThePitchStaysWithinItsRange) {
 }
 
 TEST_F(PlayerMovementTest, YawGrowsWithoutBound) {
-    PlayerMovement* movement = MakeMovement(1, 30, 1);
+    PlayerMovement* movement = MakeMovement(1, 30, QUARTER_DEGREE);
     Frame();
     // Four swipes across the screen, each eight moves of 100 pixels (25 degrees).
     for (int lap = 0; lap < 4; ++lap) {
@@ -100,8 +100,71 @@ TEST_F(PlayerMovementTest, YawGrowsWithoutBound) {
     ExpectSameRotation(head->transform()->Rotation(), ViewRotation(0, 800));
 }
 
+// A centimetre of drag, made over a quarter of a second, turns the view by the same angle at any
+// frame rate and on any screen: the turn the scene's sensitivity gave at 60 frames a second on a
+// 96 dpi screen (4 × 2 / 60 degrees a pixel, 37.8 pixels a centimetre: 5.04 degrees), times the
+// player's own look sensitivity.
+TEST_F(PlayerMovementTest, ACentimetreOfDragTurnsAlikeAtAnyFrameRateAndPixelDensity) {
+    constexpr float SCENE_SENSITIVITY = 4;
+    const float perCentimetre = SCENE_SENSITIVITY * 2 / 60 * 96 / 2.54f;
+    struct Case {
+        float framesPerSecond, dpi, lookSensitivity;
+    };
+    const Case cases[] = {
+        {60, 96, 1},  {20, 96, 1},   {30, 160, 1}, {60, 326, 1}, {120, 401, 1},
+        {144, 96, 1}, {144, 480, 1}, {24, 326, 1}, {60, 96, 2},  {120, 401, 0.5f},
+    };
+    for (const Case c : cases) {
+        SCOPED_TRACE(testing::Message() << c.framesPerSecond << " fps, " << c.dpi << " dpi, look sensitivity "
+                                        << c.lookSensitivity);
+        Screen::SetMetrics(1000, 1000, Rect(), ScreenOrientation::Portrait, c.dpi);
+        PlayerMovement* movement = MakeMovement(1, 30, SCENE_SENSITIVITY);
+        movement->SetLookSensitivity(c.lookSensitivity);
+        const float dt = 1 / c.framesPerSecond;
+        Frame(dt);
+        const float centimetre = c.dpi / 2.54f;
+        const int moves = static_cast<int>(std::lround(c.framesPerSecond / 4));
+        InputDriver::TouchBegin(1, {500, 900});
+        Frame(dt);
+        for (int i = 1; i <= moves; ++i) {
+            const float along = centimetre * static_cast<float>(i) / static_cast<float>(moves);
+            InputDriver::TouchMove(1, {500 + along, 900 - along});
+            Frame(dt);
+        }
+        InputDriver::TouchEnd(1);
+        Frame(dt);
+        EXPECT_NEAR(movement->mobileControl.horizontalRotation, perCentimetre * c.lookSensitivity, 1e-3f);
+        EXPECT_NEAR(movement->mobileControl.verticalRotation, perCentimetre * c.lookSensitivity, 1e-3f);
+        world.DestroyImmediate(movement);
+    }
+}
+
+TEST_F(PlayerMovementTest, LookSensitivityReachesEverySchemeAndRefusesNonsense) {
+    PlayerMovement* movement = MakeMovement();
+    movement->SetLookSensitivity(1.5f);
+    for (float bad : {0.0f, -1.0f, std::nanf(""), INFINITY})
+        movement->SetLookSensitivity(bad);
+    EXPECT_EQ(movement->LookSensitivity(), 1.5f);
+    for (const PlayerControlBase* scheme :
+         {static_cast<const PlayerControlBase*>(&movement->mobileControl),
+          static_cast<const PlayerControlBase*>(&movement->desktopControl),
+          static_cast<const PlayerControlBase*>(&movement->webPCControl),
+          static_cast<const PlayerControlBase*>(&movement->webMobileControl)})
+        EXPECT_EQ(scheme->lookSensitivity, 1.5f);
+
+    // The mouse scheme turns by it too.
+    PlayerControlDesktop desktop;
+    desktop.upDownRange = 90;
+    desktop.lookSensitivity = 1.5f;
+    desktop.Init(head, capsule);
+    InputDriver::MouseMoveBy({100, 0}); // axis 10
+    Frame();
+    desktop.UpdateControl();
+    EXPECT_FLOAT_EQ(desktop.horizontalRotation, 15);
+}
+
 TEST_F(PlayerMovementTest, TouchOverTheJoystickDoesNotTurnTheViewWhereverItBegan) {
-    PlayerMovement* movement = MakeMovement(1, 30, 1);
+    PlayerMovement* movement = MakeMovement(1, 30, QUARTER_DEGREE);
     Frame();
     InputDriver::TouchBegin(1, {700, 700});
     Frame();
@@ -118,7 +181,7 @@ TEST_F(PlayerMovementTest, TouchOverTheJoystickDoesNotTurnTheViewWhereverItBegan
 }
 
 TEST_F(PlayerMovementTest, TwoFingersSwipingOutsideTheJoystickBothTurnTheView) {
-    PlayerMovement* movement = MakeMovement(1, 30, 1);
+    PlayerMovement* movement = MakeMovement(1, 30, QUARTER_DEGREE);
     Frame();
     InputDriver::TouchBegin(1, {500, 800});
     InputDriver::TouchBegin(2, {700, 800});
@@ -126,7 +189,7 @@ TEST_F(PlayerMovementTest, TwoFingersSwipingOutsideTheJoystickBothTurnTheView) {
     InputDriver::TouchMove(1, {540, 800});
     InputDriver::TouchMove(2, {760, 800});
     Frame();
-    EXPECT_FLOAT_EQ(movement->mobileControl.horizontalRotation, (40 + 60) * 2 * FRAME);
+    EXPECT_FLOAT_EQ(movement->mobileControl.horizontalRotation, (40 + 60) * 0.25f);
 }
 
 // Facing +z, a stick pushed up walks forward; the speed is the deflection's size times moveSpeed.
@@ -190,7 +253,7 @@ TEST_F(PlayerMovementTest, PauseAndHelpWindowFreezeViewAndBody) {
     for (Freeze freeze : {Freeze::Paused, Freeze::HelpShown}) {
         SCOPED_TRACE(freeze == Freeze::Paused ? "paused" : "help shown");
         body->transform()->SetPosition({});
-        PlayerMovement* movement = MakeMovement(2, 30, 1);
+        PlayerMovement* movement = MakeMovement(2, 30, QUARTER_DEGREE);
         UI::HelpWindow* help = MakeHelpWindow(movement);
         Frame();
         HoldStick({0, 1});
@@ -215,7 +278,7 @@ TEST_F(PlayerMovementTest, PauseAndHelpWindowFreezeViewAndBody) {
         InputDriver::TouchMove(2, {900, 700});
         Frame();
         EXPECT_GT(BodyPosition().z, before.z);
-        EXPECT_FLOAT_EQ(movement->mobileControl.horizontalRotation, 50 * 2 * FRAME);
+        EXPECT_FLOAT_EQ(movement->mobileControl.horizontalRotation, 50 * 0.25f);
         InputDriver::TouchEnd(1);
         InputDriver::TouchEnd(2);
         Frame();

@@ -116,9 +116,14 @@ TEST_F(PlayerSceneTest, BodyStandsInTheBoothWithTheCameraAsItsHead) {
     EXPECT_GT(movement->mobileControl.upDownRange, 1);
 
     world.Step(0.1f);
-    // The view starts level, facing the checkpoint; the camera stays where the scene put it.
+    // The view starts facing the checkpoint, tilted down onto the table; the camera stays where the
+    // scene put it.
     EXPECT_NEAR((eye->Position() - Vector3{0, 1.6f, -0.2f}).Magnitude(), 0, 1e-5f);
-    EXPECT_NEAR((eye->Forward() - Vector3{0, 0, 1}).Magnitude(), 0, 1e-5f);
+    const float pitch = movement->mobileControl.initialRotationX;
+    EXPECT_GT(pitch, 5);
+    EXPECT_LT(pitch, 25);
+    EXPECT_NEAR((eye->Forward() - Quaternion::Euler(pitch, 0, 0) * Vector3{0, 0, 1}).Magnitude(), 0, 1e-5f);
+    EXPECT_LT(eye->Forward().y, 0);
 }
 
 TEST_F(PlayerSceneTest, JoystickIsAMobileObjectAtTheBottomLeftAndTheSwipeAreaAWebOne) {

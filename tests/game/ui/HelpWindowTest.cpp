@@ -19,6 +19,7 @@
 #include "game/ui/HelpWindow.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/StartScreen.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 
@@ -52,6 +53,7 @@ struct HelpWindowTest : ::testing::Test {
         Input::Attach(world);
         world.CreateGameObject("Localization")->AddComponent<LocalizationManager>()->terms = {
             {"help", "Помощь", "Help"}, {"day", "День", "Day"}};
+        world.CreateGameObject("WindowKeys")->AddComponent<UI::WindowKeys>();
     }
     void TearDown() override {
         Time::SetTimeScale(1);
@@ -170,6 +172,7 @@ TEST_F(HelpWindowTest, OpensAndClosesByCodeAndByH) {
 TEST_F(HelpWindowTest, TheWheelScrollsByItsFactorWithinTheEnds) {
     Build(1);
     world.Step(0.02f);
+    help->OpenWindow();
     scroll->SetVerticalNormalizedPosition(0.5f);
     struct Case {
         float steps;
@@ -198,7 +201,8 @@ TEST_F(HelpWindowTest, ADestroyedWindowLeavesTheBus) {
 }
 
 // On a desktop build one H press closes the day's new-symptoms window and opens the help window.
-TEST_F(HelpWindowTest, OneHClosesTheNewKindsWindowAndOpensHelp) {
+// One press, one action: the H that closes the new-kinds window does not also open help.
+TEST_F(HelpWindowTest, OneHClosesTheNewKindsWindowAndLeavesHelpShut) {
     Build(2);
     GameObject* screenObject = world.CreateGameObject("StartScreen");
     GameObject* content = world.CreateGameObject("Content", screenObject->transform());
@@ -223,7 +227,10 @@ TEST_F(HelpWindowTest, OneHClosesTheNewKindsWindowAndOpensHelp) {
     PressH();
     EXPECT_FALSE(window->ActiveSelf());
     EXPECT_EQ(started.count, 1);
-    EXPECT_TRUE(help->IsVisible());
+    EXPECT_FALSE(help->IsVisible());
+    PressH();
+    EXPECT_TRUE(help->IsVisible()) << "the next press opens help";
+    EXPECT_EQ(started.count, 1);
     GlobalEventManager::Get().GetEvent<OnStartScreenShowedEvent>().Unsubscribe<&Started::On>(&started);
 }
 

@@ -1,7 +1,9 @@
 // Sound effects and music: playback objects live as long as the clip at its pitch, a Sound never
-// stacks copies, the switch only stops new effects, one manager per game, and the music fade.
+// stacks copies, the switch only stops new effects, one manager per game, the music fade, and the
+// music player that starts the music with the scene and follows the player's music level.
 #include <gtest/gtest.h>
 
+#include "game/ui/MusicPlayer.h"
 #include "game/ui/SoundManager.h"
 
 using namespace engine;
@@ -103,6 +105,84 @@ TEST_F(SoundTest, MusicStartsAfterTheDelayAndFadesToItsTarget) {
     EXPECT_FLOAT_EQ(music->volume, 0.1f);
     manager->PlayMusic(); // already playing: nothing restarts
     world.Step(0.01f);
+    EXPECT_FLOAT_EQ(music->volume, 0.1f);
+}
+
+// The scene's music player over a manager with a 1 s delay and a 2 s fade, steps of 1/8 s (exact
+// in binary), the player's level set by the test.
+struct MusicPlayerTest : SoundTest {
+    AudioSource* music = nullptr;
+    MusicPlayer* player = nullptr;
+    float level = 1;
+    void SetUp() override {
+        SoundTest::SetUp();
+        music = world.CreateGameObject("Music")->AddComponent<AudioSource>();
+        music->clip = AudioClip::Create("theme", 30.0f);
+        manager->musicSource = music;
+        manager->delayBeforeStart = 1;
+        manager->fadeDuration = 2;
+        player = manager->gameObject()->AddComponent<MusicPlayer>();
+        player->volume = 0.4f;
+        player->level = [this] { return level; };
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 8); ++i)
+            world.Step(0.125f);
+    }
+};
+
+TEST_F(MusicPlayerTest, TheSceneStartsTheMusicAfterTheDelayAndFadesItToVolumeTimesLevel) {
+    level = 0.5f;
+    Seconds(0.875f);
+    EXPECT_FALSE(music->IsPlaying());
+    Seconds(0.5f);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_TRUE(music->loop);
+    EXPECT_LT(music->volume, 0.1f);
+    Seconds(3);
+    EXPECT_FLOAT_EQ(music->volume, 0.2f);
+}
+
+TEST_F(MusicPlayerTest, LevelZeroKeepsItSilentEvenWhenTurnedDownDuringTheDelay) {
+    for (bool fromTheStart : {true, false}) {
+        SCOPED_TRACE(fromTheStart ? "zero from the start" : "zero during the delay");
+        if (fromTheStart) {
+            level = 0;
+            Seconds(0.5f); // the scene starts with the level at 0
+        } else {
+            level = 1;
+            player->Apply();
+            Seconds(0.5f);
+            level = 0;
+            player->Apply(); // the start is still waiting out its delay
+        }
+        Seconds(4);
+        EXPECT_FALSE(music->IsPlaying());
+        EXPECT_FALSE(manager->isMusicPlaying);
+        // Back up: the music starts anew, after the delay.
+        level = 1;
+        player->Apply();
+        Seconds(0.875f);
+        EXPECT_FALSE(music->IsPlaying());
+        Seconds(3);
+        EXPECT_TRUE(music->IsPlaying());
+        EXPECT_FLOAT_EQ(music->volume, 0.4f);
+        level = 0;
+        player->Apply();
+        Seconds(0.25f);
+        EXPECT_FALSE(music->IsPlaying());
+    }
+}
+
+TEST_F(MusicPlayerTest, ANewLevelDuringTheFadeBecomesWhereTheFadeEnds) {
+    Seconds(2); // a second into the fade
+    ASSERT_TRUE(music->IsPlaying());
+    level = 0.25f;
+    player->Apply();
+    EXPECT_FLOAT_EQ(music->volume, 0.1f);
+    Seconds(0.5f);
+    EXPECT_LT(music->volume, 0.1f); // still fading in, now towards 0.1
+    Seconds(2);
     EXPECT_FLOAT_EQ(music->volume, 0.1f);
 }
 

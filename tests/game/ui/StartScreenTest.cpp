@@ -20,6 +20,7 @@
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/StartScreen.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 
@@ -86,6 +87,7 @@ struct StartScreenTest : ::testing::Test {
         GameObject* managers = world.CreateGameObject("Managers");
         managers->AddComponent<LocalizationManager>()->terms = {{"day", "День", "Day"}};
         managers->AddComponent<SoundManager>();
+        managers->AddComponent<UI::WindowKeys>();
     }
     void TearDown() override { Time::SetTimeScale(1); }
 
