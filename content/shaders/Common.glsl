@@ -23,7 +23,8 @@ uniform vec4 u_ShadowParams; // strength (0: no shadows), texel size, normal bia
 uniform vec4 _ScanCenter;
 uniform float _ScanRadius;
 
-const float TONE_KNEE = 0.6;
+const float TONE_KNEE = 0.7;
+const float TONE_SHOULDER = 1.0; // as RenderSettings::TONE_SHOULDER
 
 vec3 Decode(vec3 c) {
     return pow(max(c, vec3(0.0)), vec3(2.2));
@@ -32,7 +33,7 @@ vec3 Decode(vec3 c) {
 // Identity up to the knee, then a long smooth shoulder towards 1: bright surfaces keep their shading.
 vec3 ToneMap(vec3 x) {
     const float room = 1.0 - TONE_KNEE;
-    vec3 t = max(x - TONE_KNEE, 0.0) / room;
+    vec3 t = max(x - TONE_KNEE, 0.0) / (room * TONE_SHOULDER);
     return mix(x, TONE_KNEE + room * t / (1.0 + t), step(TONE_KNEE, x));
 }
 

@@ -21,7 +21,7 @@ RenderSettings& RenderSettings::Current() {
 float RenderSettings::ToneMap(float x) {
     if (x <= TONE_KNEE) return x;
     const float room = 1 - TONE_KNEE;
-    const float t = (x - TONE_KNEE) / room;
+    const float t = (x - TONE_KNEE) / (room * TONE_SHOULDER);
     return TONE_KNEE + room * t / (1 + t);
 }
 

@@ -9,10 +9,11 @@
 // Every lit shader works out, per pixel:
 //   linear albedo × (hemisphere ambient + sun × diffuse × shadow), then fog towards fogColor with
 //   distance, × exposure, then a tone curve that is the identity up to TONE_KNEE and bends smoothly
-//   towards 1 above it (k + r·t / (1 + t), t = (x − k) / r, r = 1 − k: a white surface in full sun
-//   keeps its shading instead of clipping), and last the sRGB encoding. A surface lit by a white
+//   towards 1 above it (k + r·t / (1 + t), t = (x − k) / (r·s), r = 1 − k, s = TONE_SHOULDER: a
+//   white surface in full sun keeps its shading instead of clipping; the knee sits high so that
+//   marks on sunlit skin keep their contrast), and last the sRGB encoding. A surface lit by a white
 //   light of intensity 1 head-on, with no ambient and no fog, keeps its colour exactly up to the
-//   knee (0.6 linear, about 0.79 as it looks) in each channel.
+//   knee (0.7 linear, about 0.85 as it looks) in each channel.
 //
 // The sky: a camera that clears with CameraClearFlags::Skybox draws `skyMaterial` (when set) where
 // nothing else was drawn, with the same fog and tone curve, so distant ground fades into the horizon.
@@ -43,7 +44,8 @@ struct RenderSettings {
     static RenderSettings& Current();
 
     // Where the tone curve leaves the identity (linear light).
-    static constexpr float TONE_KNEE = 0.6f;
+    static constexpr float TONE_KNEE = 0.7f;
+    static constexpr float TONE_SHOULDER = 1.0f; // how long the bend above the knee is drawn out
     // The tone curve, as the shaders apply it, for tests and tools.
     static float ToneMap(float linear);
     // sRGB ↔ linear, the 2.2 power the shaders use.

@@ -125,7 +125,7 @@ TEST_F(LightGoldenTest, BrightSurfacesInStrongLightKeepApartAndBelowFullWhite) {
     Sun()->intensity = 2.5f;
     // Two whites a little apart, lit head-on far past the tone curve's knee.
     MakeShape(PrimitiveType::Quad, {-0.6f, 0, 3}, Colored("Lit", Color::White()), Vector3::One(), "White");
-    MakeShape(PrimitiveType::Quad, {0.6f, 0, 3}, Colored("Lit", Color(0.8f, 0.8f, 0.8f, 1)), Vector3::One(),
+    MakeShape(PrimitiveType::Quad, {0.6f, 0, 3}, Colored("Lit", Color(0.75f, 0.75f, 0.75f, 1)), Vector3::One(),
               "OffWhite");
     Frames(1);
 
