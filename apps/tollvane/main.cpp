@@ -6,6 +6,7 @@
 #include "engine/app/AppOptions.h"
 #include "engine/app/CommandLine.h"
 #include "game/app/GameRunner.h"
+#include "game/balance/BalanceCommand.h"
 
 namespace {
 
@@ -23,13 +24,19 @@ void Declare(engine::CommandLine& cl) {
     cl.AddFlag("quiet", "print warnings and errors only");
     cl.AddText("ledger", "FILE",
                "append a line per change of money, upgrades and day to FILE (crash checks)");
+    cl.AddText("bot", "K=V[,K=V...]",
+               "the bot player's profile: miss.face, miss.xray, miss.thermometer, miss.lungs (chance 0 to 1), "
+               "ads, saves (0 or 1), seed");
     engine::AppOptions::Declare(cl);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    engine::CommandLine cl("tollvane", "A first-person checkpoint game: examine the queue, pass the healthy, stop the infected.");
+    if (argc > 1 && std::string(argv[1]) == "balance") return RunBalance(argc - 1, argv + 1);
+    engine::CommandLine cl("tollvane",
+                           "A first-person checkpoint game: examine the queue, pass the healthy, stop the infected.\n"
+                           "`tollvane balance --help`: many bot players over the content, and a report for designers.");
     Declare(cl);
     if (!cl.Parse(argc, argv)) {
         std::fprintf(stderr, "tollvane: %s\n", cl.Error().c_str());
@@ -56,6 +63,11 @@ int main(int argc, char** argv) {
     options.screenshotDir = cl.GetText("screenshots");
     options.quiet = cl.GetFlag("quiet");
     options.ledger = cl.GetText("ledger");
+    std::string error;
+    if (!options.bot.ApplyProfile(cl.GetText("bot"), error)) {
+        std::fprintf(stderr, "tollvane: --bot: %s\n", error.c_str());
+        return 2;
+    }
     if (options.headless && options.offscreen) {
         std::fprintf(stderr, "tollvane: --headless and --offscreen exclude each other; see --help\n");
         return 2;

@@ -173,6 +173,13 @@ std::string PlayerPrefs::SaveProblem() {
     return s.store ? s.store->Problem() : std::string();
 }
 
+std::vector<std::string> PlayerPrefs::Keys() {
+    std::vector<std::string> keys;
+    for (const auto& entry : S().values)
+        keys.push_back(entry.first);
+    return keys;
+}
+
 std::vector<std::string> PlayerPrefs::UnsavedKeys() {
     State& s = S();
     std::vector<std::string> keys;

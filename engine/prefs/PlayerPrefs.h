@@ -43,6 +43,8 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+    // Every key the store holds now, in key order.
+    static std::vector<std::string> Keys();
 
     // Commits and syncs; true when every write so far is on disk. Inside a PrefsBatch the commit is
     // deferred to the end of the outermost batch (ask IsSaved() after it). A failed commit is logged

@@ -43,7 +43,23 @@ void AdsStandIn::Initialize() {
     After(settings.ads.latencySeconds, [this] { BeginConsentFlow(); });
 }
 
+void AdsStandIn::SetHasConsent(bool granted) {
+    calls.push_back(std::string("SetHasConsent ") + (granted ? "granted" : "denied"));
+    consentToldByApp = true;
+    consentSet = true;
+    consentGiven = granted;
+    // A dialog still up asks a question the app has answered.
+    if (consentDialog) {
+        consentDialog.reset();
+        Later([this] { FinishInitialization(); });
+    }
+}
+
 void AdsStandIn::BeginConsentFlow() {
+    if (consentToldByApp) {
+        FinishInitialization();
+        return;
+    }
     switch (settings.ads.consent) {
     case ConsentDecision::Granted:
     case ConsentDecision::Denied:

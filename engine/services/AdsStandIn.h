@@ -31,6 +31,8 @@ public:
     bool IsInitialized() const override { return sdkInitialized; }
     bool IsConsentSet() const override { return sdkInitialized && consentSet; }
     bool HasConsent() const override { return sdkInitialized && consentGiven; }
+    // Stored for this run; told before initialization, the consent dialog is not shown.
+    void SetHasConsent(bool granted) override;
     void Load(AdFormat format, const std::string& adUnitId) override;
     bool IsReady(const std::string& adUnitId) const override;
     void Show(AdFormat format, const std::string& adUnitId, const std::string& placement = {},
@@ -75,6 +77,7 @@ private:
     bool sdkInitialized = false;
     bool consentSet = false;
     bool consentGiven = false;
+    bool consentToldByApp = false;
     std::vector<std::string> calls;
 };
 

@@ -78,6 +78,9 @@ public:
     // True when the consent flow holds a stored decision for this user; HasConsent is that decision.
     virtual bool IsConsentSet() const { return false; }
     virtual bool HasConsent() const { return false; }
+    // The app tells the SDK the user's decision (made in the app's own settings): from now on it is
+    // the stored decision, asked for before initialization or changed at any time after.
+    virtual void SetHasConsent(bool /*granted*/) {}
 
     virtual void Load(AdFormat format, const std::string& adUnitId) = 0;
     void LoadInterstitial(const std::string& adUnitId) { Load(AdFormat::Interstitial, adUnitId); }

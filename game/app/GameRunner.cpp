@@ -34,6 +34,10 @@
 #include "game/economy/UpgradesManager.h"
 #include "game/scene/ClientTemplate.h"
 #include "game/scene/GameScene.h"
+#include "game/app/ProgressReset.h"
+#include "game/ui/FirstDayGuide.h"
+#include "game/ui/PauseMenu.h"
+#include "game/ui/SettingsWindow.h"
 
 using namespace engine;
 
@@ -163,12 +167,7 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     std::filesystem::path contentDir = options.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options.contentDir);
     GameContent content;
     try {
-        content = LoadGameContent(contentDir);
-        // The client template reads the character kit when the scene is built; check it now so a bad
-        // file stops the start like the others.
-        if (std::filesystem::exists(contentDir / "characters.json")) LoadCharacterKitConfig(contentDir / "characters.json");
-        CheckSeatTotal(content.upgrades, EvacuationSlots::BASE_ACTIVE_SLOTS_COUNT, content.scene.seatViews,
-                       (contentDir / "upgrades.json").string());
+        content = LoadCheckedContent(contentDir);
     } catch (const ContentError& e) {
         std::fprintf(stderr, "tollvane: bad content: %s\n", e.what());
         exitCode = 2;
@@ -246,6 +245,7 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     s->world = std::make_unique<World>();
     PlayOptions play;
     play.autoplay = options.autoplay || options.headless;
+    play.bot = options.bot;
     play.screenshotDir = options.screenshotDir;
     BuildGame(*s->world, content, play);
     // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
@@ -289,14 +289,52 @@ int GameSession::Stop() {
     return exitCode;
 }
 
+namespace {
+// Set by "reset progress": the run ends and a new one starts on the reset store.
+bool gRestartRequested = false;
+StaticReset gRestartReset([] { gRestartRequested = false; });
+} // namespace
+
+void RequestRestart() {
+    gRestartRequested = true;
+    Application::Quit();
+}
+
+GameContent LoadCheckedContent(const std::filesystem::path& contentDir) {
+    GameContent content = LoadGameContent(contentDir);
+    // The client template reads the character kit when the scene is built; check it now so a bad
+    // file stops the start like the others.
+    if (std::filesystem::exists(contentDir / "characters.json")) LoadCharacterKitConfig(contentDir / "characters.json");
+    CheckSeatTotal(content.upgrades, EvacuationSlots::BASE_ACTIVE_SLOTS_COUNT, content.scene.seatViews,
+                   (contentDir / "upgrades.json").string());
+    return content;
+}
+
 SceneParts BuildGame(World& world, const GameContent& content, const PlayOptions& options) {
     SceneParts parts = BuildGameScene(world, content);
+    // The bot knows the booth: it plays without the first-day guide, which stays unseen for a person
+    // who plays this data folder later.
+    // (The screenshots show it, following the bot's steps.)
+    if (FirstDayGuide* guide = parts.guide.Get()) guide->enabled = !options.autoplay || !options.screenshotDir.empty();
+    if (PauseMenu* pause = parts.pauseMenu.Get()) {
+        // The bot plays on where a person would look away.
+        pause->pauseOnFocusLoss = !options.autoplay;
+        if (SettingsWindow* settings = pause->settingsWindow.Get())
+            settings->onResetProgress = [] {
+                ProgressReset::Run();
+                RequestRestart();
+            };
+    }
     if (!options.screenshotDir.empty()) {
         auto* director = world.CreateGameObject("ScreenshotDirector")->AddComponent<ScreenshotDirector>();
         director->parts = parts;
         director->folder = options.screenshotDir;
     }
-    if (options.autoplay) world.CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>()->parts = parts;
+    if (options.autoplay) {
+        AutoPlayer* bot = world.CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
+        static_cast<BotSettings&>(*bot) = options.bot;
+        bot->parts = parts;
+    }
     return parts;
 }
 
@@ -311,12 +349,27 @@ int RunGame(const RunOptions& options) {
     }
     // Natively this returns after the last frame; in a browser page at once, the page then owning
     // the session until its last frame.
-    GameSession* s = session.release();
+    auto current = std::make_shared<std::unique_ptr<GameSession>>(std::move(session));
     auto finalCode = std::make_shared<int>(0);
-    MainLoop::Run([s] { return s->Frame(); }, [s, finalCode] {
-        *finalCode = s->Stop();
-        delete s;
-        Application::ReleaseQuitSignals();
-    });
+    MainLoop::Run(
+        [current, finalCode, options] {
+            if ((*current)->Frame()) return true;
+            if (!gRestartRequested) return false;
+            // A restart after "reset progress": this run ends as a quit does (what it saves is saved,
+            // its play session recorded), the process comes back as new, and the next run starts on
+            // the reset store.
+            *finalCode = (*current)->Stop();
+            current->reset();
+            StaticRegistry::ResetAll();
+            Application::CatchQuitSignals();
+            Log::Info("starting again after a progress reset");
+            *current = GameSession::Start(options, *finalCode);
+            return *current != nullptr;
+        },
+        [current, finalCode] {
+            if (*current) *finalCode = (*current)->Stop();
+            current->reset();
+            Application::ReleaseQuitSignals();
+        });
     return *finalCode;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/GameLoop.h"
+#include "game/bot/BotSettings.h"
 #include "game/scene/GameScene.h"
 
 struct RunOptions {
@@ -20,6 +21,7 @@ struct RunOptions {
     std::string screenshotDir;
     bool quiet = false;
     std::string ledger; // file that records money, upgrade and day changes for crash checks
+    BotSettings bot;    // the game's own player, when it plays (its profile: --bot)
     // Watches every frame of the run (benchmarks): see GameLoopOptions::afterFrame.
     std::function<void(const engine::World& world, double stepSeconds)> afterFrame;
 };
@@ -28,9 +30,14 @@ struct RunOptions {
 struct PlayOptions {
     // The game's own player drives the controls (headless runs and --autoplay).
     bool autoplay = false;
+    BotSettings bot;
     // Where the screenshot director saves the main screens; empty: no screenshots.
     std::string screenshotDir;
 };
+
+// Loads the content folder and checks it as a start does (the character kit, the seat total);
+// throws engine::ContentError naming the file and the fault.
+GameContent LoadCheckedContent(const std::filesystem::path& folder);
 
 // Builds the game scene into `world` (as a scene load) and adds what `options` ask for on top of it:
 // the game's own player (game/bot) and the screenshot director.
@@ -40,3 +47,6 @@ SceneParts BuildGame(engine::World& world, const GameContent& content, const Pla
 // 2 bad content, settings or options; 3 the data folder is in use by another game; 4 the run ended
 // with progress that could not be saved (the line before says what was lost).
 int RunGame(const RunOptions& options);
+
+// Ends the run after this frame and starts a new one in the same process (after "reset progress").
+void RequestRestart();

@@ -18,7 +18,10 @@
 #include "game/economy/UpgradesWindow.h"
 #include "game/interaction/LungsScanner.h"
 #include "game/interaction/Xray.h"
+#include "game/ui/FirstDayGuide.h"
 #include "game/ui/HelpWindow.h"
+#include "game/ui/PauseMenu.h"
+#include "game/ui/SettingsWindow.h"
 #include "game/ui/StartScreen.h"
 
 using namespace engine;
@@ -38,12 +41,17 @@ enum ShotIndex {
     CONSENT,
     NEW_SYMPTOMS,
     HELP,
+    GUIDE,
+    PAUSE,
+    SETTINGS,
+    RESET,
     COUNT
 };
 const char* const NAMES[COUNT] = {"start_screen",    "client_ready",  "xray",          "ultraviolet",
                                   "lungs",           "results_1",     "results_2",     "results_3",
                                   "upgrades_window", "advertisement", "consent_dialog", "new_symptoms",
-                                  "help_window"};
+                                  "help_window",     "first_day_guide", "pause_menu", "settings",
+                                  "reset_confirmation"};
 
 bool Active(const Ref<GameObject>& go) { return go && go->ActiveInHierarchy(); }
 bool HasUltravioletMarks(Tollvane::Client* client) {
@@ -178,4 +186,35 @@ void ScreenshotDirector::LateUpdate() {
 
     UpgradesWindow* window = world().FindFirstObjectOfType<UpgradesWindow>(true);
     Consider(shots[UPGRADES], uncovered && window && Active(window->window), 0.6f);
+
+    FirstDayGuide* guide = parts.guide.Get();
+    Consider(shots[GUIDE], uncovered && guide && Active(guide->content), 0.3f);
+    TourPauseMenu(uncovered);
+}
+
+// Once the day's title has been taken, pauses on it and walks the menu: the menu with the day's
+// summary, the settings, the reset's question; then cancels and resumes.
+void ScreenshotDirector::TourPauseMenu(bool uncovered) {
+    PauseMenu* pause = parts.pauseMenu.Get();
+    SettingsWindow* settings = pause ? pause->settingsWindow.Get() : nullptr;
+    if (!settings || pauseTour > 3) return;
+    if (pauseTour == 0) {
+        if (!shots[START].done || !StartScreen::IsActive() || !uncovered) return;
+        pause->Open();
+        pauseTour = 1;
+    }
+    Shot& shot = shots[PAUSE + pauseTour - 1];
+    if (!shot.done) {
+        Consider(shot, uncovered && PauseMenu::IsOpen(), 0.3f);
+        return; // the shot is taken as this frame is drawn: the next step waits for the next frame
+    }
+    if (pauseTour == 1) {
+        pause->OpenSettings();
+    } else if (pauseTour == 2) {
+        if (Button* reset = settings->resetButton.Get()) reset->Press();
+    } else {
+        settings->Back();
+        pause->Resume();
+    }
+    ++pauseTour;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Saves a PNG of each main screen the first time it shows during a run (--screenshots DIR): the start
 // screen, a client ready at the checkpoint, the X-ray's circle on a client, the ultraviolet marks,
-// the lungs, each results stage, the upgrades window, the first advertisement and the consent dialog.
+// the lungs, each results stage, the upgrades window, the first advertisement and the consent dialog,
+// the first-day guide, and (pausing on the first day's title) the pause menu, the settings and the
+// reset's question.
 // A game screen is taken only while no advertisement or service dialog covers it.
 #include <filesystem>
 #include <string>
@@ -30,6 +32,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    void TourPauseMenu(bool uncovered);
+    int pauseTour = 0; // 0 not begun, 1 menu, 2 settings, 3 question, 4 done
     struct Shot {
         std::string name;
         float shownFor = 0;

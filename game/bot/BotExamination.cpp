@@ -63,7 +63,7 @@ Renderer* RendererOf(const Ref<SkinnedMeshRenderer>& r) {
 } // namespace
 
 BotExamination::BotExamination(const SceneParts& p, const BotView& v, BotFinger& f, const BotSettings& s)
-    : parts(p), view(v), finger(f), settings(s) {}
+    : parts(p), view(v), finger(f), settings(s), dice(s.profileSeed) {}
 
 void BotExamination::OnClientReady(Tollvane::Client* readyClient) {
     waiting = readyClient;
@@ -109,6 +109,7 @@ void BotExamination::BeginExamination(Tollvane::Client* c, double now) {
     model = character ? character->GetComponent<ClientModel>() : nullptr;
     signs.clear();
     seenKinds.clear();
+    missedKinds.clear();
     verdictButton = nullptr;
     toggled = false;
     // The tools on the table now, in the order a player reaches for them.
@@ -142,6 +143,7 @@ void BotExamination::DecideVerdict(double now) {
     Verdict v;
     v.kill = danger;
     v.seen = seenKinds;
+    v.missed = missedKinds;
     verdicts.push_back(std::move(v));
     Enter(Step::ToVerdict, now);
 }
@@ -396,12 +398,12 @@ void BotExamination::NoteHead() {
         // The eyes: the picture of the first eye material.
         for (const MaterialPtr& material : head->SharedMaterials()) {
             if (!material || !NameMarksEye(material->name)) continue;
-            NoteTexture(material->MainTexture().get());
+            NoteTexture(material->MainTexture().get(), Source::Face);
             break;
         }
         // Marks painted on the face (nose and mouth).
         for (const Mark& mark : marks)
-            if (MarkDone(mark, head->gameObject())) NoteTexture(mark.texture.get());
+            if (MarkDone(mark, head->gameObject())) NoteTexture(mark.texture.get(), Source::Face);
     }
     // The skin's tint.
     const Renderer* body = RendererOf(m->chestMeshRenderer);
@@ -409,7 +411,7 @@ void BotExamination::NoteHead() {
     if (!skin || !parts.symptomGuide) return;
     const Color tint = skin->GetColor(ClientModel::SKIN_COLOR_PARAMETER);
     for (const SymptomConfig& s : parts.symptomGuide->symptoms)
-        if (s.HasSkinColor() && SameColor(s.skinColor, tint)) Note(s);
+        if (s.HasSkinColor() && SameColor(s.skinColor, tint)) Note(s, Source::Face);
 }
 
 bool BotExamination::CircleOn(const Renderer* region) const {
@@ -428,11 +430,11 @@ bool BotExamination::CircleOn(const Renderer* region) const {
 
 void BotExamination::NoteRegion(Renderer* skin, Renderer* ultraviolet) {
     for (const Mark& mark : marks) {
-        if (skin && MarkDone(mark, skin->gameObject())) NoteTexture(mark.texture.get());
+        if (skin && MarkDone(mark, skin->gameObject())) NoteTexture(mark.texture.get(), Source::Xray);
         // The ultraviolet layer shows only while the lamp is on.
         if (ultraviolet && ultraviolet->gameObject()->ActiveInHierarchy() &&
             MarkDone(mark, ultraviolet->gameObject()))
-            NoteTexture(mark.texture.get());
+            NoteTexture(mark.texture.get(), Source::Xray);
     }
 }
 
@@ -441,9 +443,9 @@ void BotExamination::NoteTermometer() {
     if (!t) return;
     // A reading in another colour than the dashes had is a warning.
     if (t->temperatureText && !SameColor(t->temperatureText->color, normalTemperature))
-        NoteKind(Symptom::fever, true);
+        NoteKind(Symptom::fever, true, Source::Termometer);
     if (t->pulseText && IsReading(t->pulseText.Get()) && !SameColor(t->pulseText->color, normalPulse))
-        NoteKind(Symptom::low_pulse, true);
+        NoteKind(Symptom::low_pulse, true, Source::Termometer);
 }
 
 bool BotExamination::NoteLungs() {
@@ -457,37 +459,63 @@ bool BotExamination::NoteLungs() {
     if (lit && lit->GetFloat(LungsScanner::OPACITY) <= 0) return false;
     const Renderer* r = lungs->GetComponent<Renderer>();
     const MaterialPtr material = r ? r->SharedMaterial() : nullptr;
-    if (material) NoteTexture(material->MainTexture().get());
+    if (material) NoteTexture(material->MainTexture().get(), Source::Lungs);
     return true;
 }
 
-void BotExamination::NoteTexture(const Texture* texture) {
+void BotExamination::NoteTexture(const Texture* texture, Source source) {
     if (!texture || !parts.symptomGuide) return;
     for (const SymptomConfig& s : parts.symptomGuide->symptoms) {
         if (s.decal.get() == texture || s.eye.get() == texture || s.nose.get() == texture ||
             s.mouth.get() == texture) {
-            Note(s);
+            Note(s, source);
             return;
         }
     }
 }
 
-void BotExamination::NoteKind(Symptom kind, bool fallbackDangerous) {
+void BotExamination::NoteKind(Symptom kind, bool fallbackDangerous, Source source) {
     if (parts.symptomGuide)
         for (const SymptomConfig& s : parts.symptomGuide->symptoms)
             if (s.symptom == kind) {
-                Note(s);
+                Note(s, source);
                 return;
             }
+    if (Judged(kind)) return;
+    if (Misses(source)) {
+        missedKinds.push_back(kind);
+        return;
+    }
     signs.push_back({kind, fallbackDangerous});
     seenKinds.push_back(kind);
 }
 
-void BotExamination::Note(const SymptomConfig& config) {
-    for (const Sign& s : signs)
-        if (s.kind == config.symptom) return;
+void BotExamination::Note(const SymptomConfig& config, Source source) {
+    if (Judged(config.symptom)) return;
+    if (Misses(source)) {
+        missedKinds.push_back(config.symptom);
+        return;
+    }
     signs.push_back({config.symptom, !config.isSafe});
     seenKinds.push_back(config.symptom);
+}
+
+bool BotExamination::Judged(Symptom kind) const {
+    for (const Sign& s : signs)
+        if (s.kind == kind) return true;
+    return std::find(missedKinds.begin(), missedKinds.end(), kind) != missedKinds.end();
+}
+
+bool BotExamination::Misses(Source source) {
+    const float chance = settings.Miss(source);
+    if (chance <= 0) return false; // the careful player draws nothing
+    // splitmix64: a small generator of the bot's own, apart from the game's shared one.
+    uint64_t z = (dice += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    const double unit = static_cast<double>(z >> 11) * 0x1.0p-53;
+    return unit < chance;
 }
 
 // ---- where things are ----------------------------------------------------------------------

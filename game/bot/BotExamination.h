@@ -37,7 +37,8 @@ public:
     // What the bot made of one client.
     struct Verdict {
         bool kill = false;
-        std::vector<Symptom> seen; // the kinds it recognised, in the order it saw them
+        std::vector<Symptom> seen;   // the kinds it recognised, in the order it saw them
+        std::vector<Symptom> missed; // the kinds a tool showed it that it did not notice
     };
 
     BotExamination(const SceneParts& parts, const BotView& view, BotFinger& finger,
@@ -104,9 +105,14 @@ private:
     bool CircleOn(const engine::Renderer* region) const;
     void NoteTermometer();
     bool NoteLungs();
-    void NoteTexture(const engine::Texture* texture);
-    void NoteKind(Symptom kind, bool fallbackDangerous);
-    void Note(const SymptomConfig& config);
+    using Source = BotSettings::Source;
+    void NoteTexture(const engine::Texture* texture, Source source);
+    void NoteKind(Symptom kind, bool fallbackDangerous, Source source);
+    void Note(const SymptomConfig& config, Source source);
+    // The sign was seen or missed already for this client (a sign is judged once).
+    bool Judged(Symptom kind) const;
+    // Whether a sign `source` shows goes unnoticed this time (the profile's own draw).
+    bool Misses(Source source);
     bool MarkDone(const Mark& mark, const engine::GameObject* on) const;
 
     // Where things are.
@@ -135,6 +141,8 @@ private:
     int onTargetFrames = 0;
     std::vector<Sign> signs;
     std::vector<Symptom> seenKinds;
+    std::vector<Symptom> missedKinds; // shown to the bot, not noticed
+    uint64_t dice = 0;                // the profile's generator (splitmix64)
     engine::Ref<InteractObject> verdictButton;
     engine::Ref<InteractObject> dropping; // the tool being put down
 

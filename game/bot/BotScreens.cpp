@@ -21,7 +21,7 @@ bool BotScreens::Handle(double now) {
         if (!view.ContinueOffered()) return true;
         // A player doubles the day's money with a rewarded ad when one is offered; the reward
         // closes the screen. Without one in time, continue.
-        if (!resultsAdAsked && view.DoubleMoneyOffered()) {
+        if (!resultsAdAsked && settings.watchesAds && view.DoubleMoneyOffered()) {
             resultsAdAsked = true; // one try: a covered button is passed over
             if (finger.Tap(view.DoubleMoneyButton())) {
                 nextPress = now + settings.adPatience;

@@ -2,7 +2,8 @@
 // The bot's first machine: the screens that stand between it and the booth (the day's title and
 // the loading screen, which it waits out; the new-symptoms window and the help window, closed with
 // H; the rating window, closed with its button; the results, continued with F once the button has
-// popped up, after one try for the rewarded ad that doubles the day's money). One press at a time,
+// popped up, after one try for the rewarded ad that doubles the day's money when the profile watches
+// ads). One press at a time,
 // pressInterval apart.
 #include "game/bot/BotFinger.h"
 #include "game/bot/BotSettings.h"

@@ -58,8 +58,8 @@ void BotShop::Visit(double now) {
             return;
         }
         if (shopTab >= window->itemSlots.size()) {
-            // Enhancements only when no tool is being saved for.
-            if (shopPass == ShopPass::Unlocks && !saving) {
+            // Enhancements only when no tool is being saved for (a spender buys them anyway).
+            if (shopPass == ShopPass::Unlocks && (!saving || !settings.savesForTools)) {
                 shopPass = ShopPass::Enhancements;
                 shopTab = 0;
             } else {
@@ -96,7 +96,8 @@ void BotShop::Visit(double now) {
             if (!view.OnSale(*slot)) continue;
             // On sale with money or with a rewarded ad, whether the money reaches or not.
             const bool affordable = view.Price(*slot) <= view.Money();
-            const bool byAd = !affordable && shopPass == ShopPass::Unlocks && !shopAdAsked;
+            const bool byAd =
+                !affordable && shopPass == ShopPass::Unlocks && !shopAdAsked && settings.watchesAds;
             if (!affordable) {
                 if (shopPass == ShopPass::Unlocks) saving = true;
                 if (!byAd) continue;

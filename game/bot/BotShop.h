@@ -2,8 +2,9 @@
 // The bot's second machine: the upgrades window between days. Like a player who saves up for the
 // next tool: first the tabs whose feature is not owned yet (bought with money when it reaches, or
 // once a visit with a rewarded ad when it does not), and only when no such unlock is waiting, the
-// first affordable enhancement of an owned feature; after each purchase the tabs are read again from
-// the first. It decides from money, prices, owned features and what the page has on sale (BotView),
+// first affordable enhancement of an owned feature (a spender, !savesForTools, buys those while
+// saving too; a player who watches no ads never unlocks by ad); after each purchase the tabs are
+// read again from the first. It decides from money, prices, owned features and what the page has on sale (BotView),
 // and acts by taps and U, tapInterval apart.
 #include <cstddef>
 #include <cstdint>

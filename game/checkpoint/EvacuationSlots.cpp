@@ -12,6 +12,10 @@ engine::StaticReset EvacuationSlots::reset([] { _activeSlotsCount = BASE_ACTIVE_
 
 void EvacuationSlots::Start() {
     UpdateActiveSlotsCout();
+    LocalizationManager::LanguageChanged().AddListener(this, [this] {
+        localization = LocalizationManager::GetLocalization(LOCALIZATION_KEY) + " ";
+        SetDescription(curslot);
+    });
     auto& events = GlobalEventManager::Get();
     events.GetEvent<OnClientFinishEvent>().Subscribe<&EvacuationSlots::OnClientFinish>(this);
     events.GetEvent<OnResultsFinishedEvent>().Subscribe<&EvacuationSlots::OnResultsFinished>(this);

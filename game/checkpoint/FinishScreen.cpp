@@ -64,6 +64,13 @@ bool FinishScreen::IsActive() {
     return instance && instance->Shown();
 }
 
+void FinishScreen::SetLabels() {
+    std::string continueText = LocalizationManager::GetLocalization("continue");
+    if (!engine::Application::IsMobilePlatform()) continueText = "F - " + continueText;
+    SetText(continueButtonText, continueText);
+    dayResultsLoc = LocalizationManager::GetLocalization("dayResults");
+}
+
 bool FinishScreen::Shown() const {
     return content && content->ActiveSelf();
 }
@@ -73,10 +80,13 @@ void FinishScreen::Awake() {
 }
 
 void FinishScreen::Start() {
-    std::string continueText = LocalizationManager::GetLocalization("continue");
-    if (!engine::Application::IsMobilePlatform()) continueText = "F - " + continueText;
-    SetText(continueButtonText, continueText);
-    dayResultsLoc = LocalizationManager::GetLocalization("dayResults");
+    SetLabels();
+    LocalizationManager::LanguageChanged().AddListener(this, [this] {
+        SetLabels();
+        if (Shown())
+            SetText(results,
+                    ReplaceAll(dayResultsLoc, "[n]", std::to_string(GameManager::GameProgress().Day() - 1)));
+    });
 
     if (!content)
         engine::Log::Warning("FinishScreen '" + gameObject()->name +

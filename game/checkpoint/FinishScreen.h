@@ -129,6 +129,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The texts taken from the localization (again when the language changes).
+    void SetLabels();
     bool Shown() const;
     void HideTiles();
     static void SetShown(engine::GameObject* element, bool shown);

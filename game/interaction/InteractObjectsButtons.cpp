@@ -30,6 +30,7 @@ void SetText(const Ref<Text>& text, const std::string& value) {
 
 void InteractObjectsButtons::Start() {
     SetLabels();
+    LocalizationManager::LanguageChanged().AddListener(this, [this] { SetLabels(); });
     Listen(useButton, ButtonEventType::Use, useListener);
     Listen(pickupButton, ButtonEventType::Pickup, pickupListener);
     Listen(dropButton, ButtonEventType::Drop, dropListener);

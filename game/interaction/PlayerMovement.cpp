@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/physics/CharacterController.h"
+#include "game/ui/GameSettings.h"
 #include "game/ui/HelpWindow.h"
 #include "game/ui/WindowStack.h"
 
@@ -15,6 +16,14 @@ void PlayerMovement::Start() {
     else
         control = &mobileControl;
     control->Init(cameraController.Get(), GetComponent<engine::CharacterController>());
+}
+
+void PlayerMovement::Awake() {
+    // The look sensitivity of the settings, from the start and at each change.
+    SetLookSensitivity(GameSettings::LookFactor());
+    GameSettings::Changed().AddListener(this, [this](GameSettings::Setting s) {
+        if (s == GameSettings::Setting::LookSensitivity) SetLookSensitivity(GameSettings::LookFactor());
+    });
 }
 
 void PlayerMovement::Update() {

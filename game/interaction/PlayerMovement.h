@@ -34,6 +34,7 @@ public:
     float LookSensitivity() const { return mobileControl.lookSensitivity; }
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "engine/prefs/PlayerPrefs.h"
@@ -13,6 +14,7 @@
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
 #include "game/monetization/InterstitialTimer.h"
+#include "game/ui/GameSettings.h"
 #include "game/ui/StartScreen.h"
 
 using engine::Log;
@@ -101,6 +103,12 @@ void AdsMagager::Init(std::function<void()> onInitedCallback) {
     onInited = std::move(onInitedCallback);
     engine::IAdsService& sdk = Sdk();
     listenedOn = &sdk;
+    // The player's choice in the settings is the SDK's stored decision, now and whenever it changes.
+    if (std::optional<bool> consent = GameSettings::AdsConsent()) sdk.SetHasConsent(*consent);
+    GameSettings::Changed().AddListener(this, [](GameSettings::Setting s) {
+        if (s != GameSettings::Setting::AdsConsent) return;
+        if (std::optional<bool> consent = GameSettings::AdsConsent()) Sdk().SetHasConsent(*consent);
+    });
     Listen(sdk.initialized, &AdsMagager::OnSdkInitialized);
     if (sdk.IsInitialized()) {
         // Started by someone else earlier: its notification is gone, so take the ready road now.

@@ -247,6 +247,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     ButtonParts last =
         MakeButton(world, "LastContinueButton", reward->transform(), "R - " + Loc(content, "continue"), GOOD,
                    {0.5f, 0}, {0.5f, 0}, {220, 65}, {410, 110}, BUTTON_SIZE);
+    Localized(last.label, "continue", "R - ");
     finish->lastContinueButton = last.button;
     finish->lastContinueText = last.label;
     last.button->gameObject()->SetActive(false);

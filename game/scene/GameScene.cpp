@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -33,6 +34,7 @@
 #include "game/scene/CheckpointSet.h"
 #include "game/scene/ClientTemplate.h"
 #include "game/scene/InteractionScene.h"
+#include "game/scene/PauseScene.h"
 #include "game/scene/PlayerScene.h"
 #include "game/scene/SceneKit.h"
 #include "game/ui/HelpWindow.h"
@@ -103,8 +105,12 @@ void SymptomEntry(World& world, const GameContent& content, Transform* list, con
                         {0, 0.5f}, {55, 0}, {84, 84});
     icon->sprite = SpriteOf(picture);
     if (!picture && !s.HasSkinColor()) icon->color = s.symptom == Symptom::fever ? BAD : ACCENT;
-    Label(world, "Name", bg->transform(), s.name, BODY_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 1}, {70, 0},
-          {-160, 0});
+    Text* name = Label(world, "Name", bg->transform(), s.name, BODY_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 1},
+                       {70, 0}, {-160, 0});
+    // The kind's name in the player's language where the localization has it.
+    const std::string nameKey = std::string("symptom_") + SymptomName(s.symptom);
+    for (const auto& term : content.terms)
+        if (term.key == nameKey) Localized(name, nameKey);
     Localized(Label(world, "Kind", bg->transform(),
                     s.isSafe ? Loc(content, "harmless") : Loc(content, "dangerous"), 26,
                     TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-20, 0}, {-40, 0},
@@ -165,6 +171,7 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
     for (auto* s : slots) start->symptomSlots.emplace_back(s);
     ButtonParts close = MakeButton(world, "CloseButton", window->transform(), WithKey(Loc(content, "close"), "H"),
                                    GOOD, {0.5f, 0}, {0.5f, 0}, {0, 80}, {420, 100}, 40);
+    Localized(close.label, "close", "", WithKey("", "H"));
     start->closeNewSymptomsButton = close.button;
     window->gameObject()->SetActive(false);
     start->newSymptomsWindow = window->gameObject();
@@ -176,6 +183,8 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
     // The help control stays on the heads-up display, bottom right, clear of the centred windows.
     ButtonParts open = MakeButton(world, "HelpButton", safe, Loc(content, "help"), BAR_BUTTON, {1, 0}, {1, 0},
                                   {-160, 90}, {280, TAP_MIN}, BUTTON_SIZE);
+    // A phone keeps this label (a keyboard's names the key, in the help window's own code).
+    if (Application::IsMobilePlatform()) Localized(open.label, "help");
     // Centred, as every window: it covers neither the money nor the upgrades button at the top.
     Image* window = Panel(world, "HelpWindow", safe, DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 860});
     auto* group = window->gameObject()->AddComponent<CanvasGroup>();
@@ -187,6 +196,7 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
     help->scrollRect = SymptomList(world, content, window->transform(), {0, 0}, {1, 1}, {0, 30}, {-40, -300});
     ButtonParts close = MakeButton(world, "CloseButton", window->transform(), WithKey(Loc(content, "close"), "H"),
                                    MUTED, {0.5f, 0}, {0.5f, 0}, {0, 80}, {420, TAP_MIN}, BUTTON_SIZE);
+    Localized(close.label, "close", "", WithKey("", "H"));
     help->closeButton = close.button;
     help->helpButton = open.button;
     help->helpText = open.label;
@@ -338,6 +348,8 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
         // Interaction and player scene parts are added here (see InteractionScene.h / PlayerScene.h).
         BuildPlayerAndWindow(w, content, parts);
         BuildInteraction(w, content, parts);
+        BuildFirstDayGuide(w, content, parts);
+        BuildPauseMenu(w, content, parts);
     });
     return parts;
 }

@@ -27,6 +27,8 @@ class InteractManager;
 class InteractObjectsButtons;
 class PlayerMovement;
 class UpgradesWindow;
+class PauseMenu;
+class FirstDayGuide;
 namespace UI {
 class HelpWindow;
 }
@@ -70,6 +72,9 @@ struct SceneParts {
     // The player's body and the shop (player part).
     engine::Ref<PlayerMovement> player;
     engine::Ref<UpgradesWindow> upgradesWindow;
+    // The pause menu with the settings window (over everything).
+    engine::Ref<PauseMenu> pauseMenu;
+    engine::Ref<FirstDayGuide> guide;
 };
 
 // Builds the scene into `world` (as a scene load) and returns its parts.

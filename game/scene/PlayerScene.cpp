@@ -328,6 +328,7 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
     ButtonParts open =
         MakeButton(world, "UpgradesButton", holder->transform(), WithKey(Loc(content, "upgrades"), "U"), ACCENT,
                    {1, 1}, {1, 1}, {-170, -150}, {300, 80}, BODY_SIZE);
+    Localized(open.label, "upgrades", "", WithKey("", "U"));
     shop->openButton = open.button;
     shop->openButtonArrow = Marker(world, open.image->transform(), art.disc, {0, 1}, {4, -4}, 44);
 

@@ -23,10 +23,12 @@ RectTransform* SafeArea(World& world, const std::string& name, Transform* parent
     return area;
 }
 
-Text* Localized(Text* label, const std::string& key) {
+Text* Localized(Text* label, const std::string& key, const std::string& prefix, const std::string& suffix) {
     auto* localizator = label->gameObject()->AddComponent<Localizator>();
     localizator->key = key;
     localizator->text = label;
+    localizator->prefix = prefix;
+    localizator->suffix = suffix;
     return label;
 }
 

@@ -30,8 +30,10 @@ using engine::uikit::Stretch;
 // it): the screens put their buttons in one, so notches and rounded corners never cover them.
 engine::RectTransform* SafeArea(engine::World& world, const std::string& name, engine::Transform* parent);
 
-// `label` shows the interface text of `key` (a Localizator on it fills it on its first frame).
-engine::Text* Localized(engine::Text* label, const std::string& key);
+// `label` shows the interface text of `key` between `prefix` and `suffix` (a Localizator on it fills
+// it on its first frame and again when the language changes).
+engine::Text* Localized(engine::Text* label, const std::string& key, const std::string& prefix = "",
+                        const std::string& suffix = "");
 
 // `text` with the key that does the same where there is a keyboard ("Close (H)"); a phone shows no
 // keyboard hints.

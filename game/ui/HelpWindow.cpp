@@ -28,8 +28,12 @@ constexpr float WHEEL_DEAD_ZONE = 0.01f;
 void HelpWindow::Start() {
     if (auto* found = world().FindFirstObjectOfType<UpgradesManager>()) upgradesManager = found;
     // The key is named where there is a keyboard; a phone keeps the designer's label.
-    if (!Application::IsMobilePlatform() && helpText)
-        helpText->text = "H - " + LocalizationManager::GetLocalization("help");
+    auto label = [this] {
+        if (!Application::IsMobilePlatform() && helpText)
+            helpText->text = "H - " + LocalizationManager::GetLocalization("help");
+    };
+    label();
+    LocalizationManager::LanguageChanged().AddListener(this, label);
     std::vector<SymptomSlot*> found;
     gameObject()->GetComponentsInChildren<SymptomSlot>(found, false);
     symptomSlots.assign(found.begin(), found.end());

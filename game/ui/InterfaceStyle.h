@@ -35,6 +35,7 @@ inline constexpr Color DANGEROUS_TEXT{1, 0.55f, 0.5f, 1};
 inline constexpr Color LOADING_BACK{0.04f, 0.05f, 0.07f, 1};
 inline constexpr Color TITLE_BACK{0.02f, 0.02f, 0.03f, 0.9f}; // behind the day's title
 inline constexpr Color LIST_BACK{0, 0, 0, 0.25f};             // a scrolling list's viewport
+inline constexpr Color DIM{0, 0, 0, 0.6f};                    // over a paused game, under a question
 inline constexpr Color PHOTO_FRAME{0.9f, 0.9f, 0.9f, 1};
 inline constexpr Color LOCKED_COVER{0, 0, 0, 0.6f};  // over a tab whose feature is not owned
 inline constexpr Color CLOSED_COVER{0, 0, 0, 0.85f}; // over an upgrade not on sale yet

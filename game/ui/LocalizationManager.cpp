@@ -3,8 +3,13 @@
 #include <set>
 
 #include "engine/content/Json.h"
+#include "game/ui/GameSettings.h"
 
-engine::StaticReset LocalizationManager::reset([] { instance = nullptr; });
+engine::StaticReset LocalizationManager::reset([] {
+    instance = nullptr;
+    language = "en";
+    LanguageChanged().RemoveAllListeners();
+});
 
 bool LocalizationTerm::TryGetValue(std::string& val, const std::string& lookupKey) const {
     val.clear();
@@ -13,8 +18,27 @@ bool LocalizationTerm::TryGetValue(std::string& val, const std::string& lookupKe
     return true;
 }
 
+const std::string& LocalizationTerm::In(const std::string& lang) const {
+    return lang == "ru" && !ru.empty() ? ru : en;
+}
+
 void LocalizationManager::Awake() {
     instance = this;
+    SetLanguage(GameSettings::Language());
+    GameSettings::Changed().AddListener(this, [](GameSettings::Setting s) {
+        if (s == GameSettings::Setting::Language) SetLanguage(GameSettings::Language());
+    });
+}
+
+engine::ListenerList<void()>& LocalizationManager::LanguageChanged() {
+    static engine::ListenerList<void()> list;
+    return list;
+}
+
+void LocalizationManager::SetLanguage(const std::string& code) {
+    if (code == language) return;
+    language = code;
+    LanguageChanged().Invoke();
 }
 
 void LocalizationManager::OnDestroy() {
@@ -25,7 +49,7 @@ std::string LocalizationManager::GetLocalization(const std::string& key) {
     if (!instance) return "";
     std::string val;
     for (const auto& term : instance->terms)
-        if (term.TryGetValue(val, key)) return val;
+        if (term.TryGetValue(val, key)) return term.In(language);
     return "";
 }
 

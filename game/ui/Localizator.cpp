@@ -3,5 +3,10 @@
 #include "game/ui/LocalizationManager.h"
 
 void Localizator::Start() {
-    if (engine::Text* t = text.Get()) t->text = LocalizationManager::GetLocalization(key);
+    Apply();
+    LocalizationManager::LanguageChanged().AddListener(this, [this] { Apply(); });
+}
+
+void Localizator::Apply() {
+    if (engine::Text* t = text.Get()) t->text = prefix + LocalizationManager::GetLocalization(key) + suffix;
 }

@@ -1,5 +1,7 @@
 #include "game/ui/SoundManager.h"
 
+#include "game/ui/GameSettings.h"
+
 using namespace engine;
 
 StaticReset SoundManager::reset([] { instance = nullptr; });
@@ -12,6 +14,10 @@ void SoundManager::Awake() {
     instance = this;
     DontDestroyOnLoad(gameObject());
     isSFXActive = true;
+    effectsVolume = GameSettings::EffectsLevel();
+    GameSettings::Changed().AddListener(this, [this](GameSettings::Setting s) {
+        if (s == GameSettings::Setting::EffectsVolume) effectsVolume = GameSettings::EffectsLevel();
+    });
 }
 
 void SoundManager::OnDestroy() {
@@ -28,7 +34,7 @@ AudioSource* SoundManager::PlaySFX(const AudioClipPtr& clip, float volume, bool 
     GameObject* go = world().CreateGameObject("SFX_" + clip->name);
     auto* source = go->AddComponent<AudioSource>();
     source->clip = clip;
-    source->volume = volume;
+    source->volume = volume * effectsVolume;
     source->pitch = pitch;
     source->Play();
     if (deleteAfterPaly) {

@@ -11,6 +11,8 @@ public:
     float delayBeforeStart = 5;
     bool isMusicPlaying = false;
     bool isSFXActive = false;
+    // Every effect's volume is multiplied by this (the effects volume of the settings, 0 to 1).
+    float effectsVolume = 1;
 
     static SoundManager* Instance() { return instance; }
 

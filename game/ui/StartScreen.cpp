@@ -54,6 +54,13 @@ void StartScreen::Start() {
                .close = [this] { OnCloseNewSymptomsButtonClicked(); },
                .keys = {KeyCode::H},
                .panel = newSymptomsWindow ? RectTransform::Of(*newSymptomsWindow.Get()) : nullptr});
+    LocalizationManager::LanguageChanged().AddListener(this, [this] {
+        if (Text* text = dayText.Get(); text && IsActive()) text->text = DayTitle();
+    });
+}
+
+std::string StartScreen::DayTitle() {
+    return LocalizationManager::GetLocalization("day") + " " + std::to_string(GameManager::GameProgress().Day());
 }
 
 void StartScreen::OnDestroy() {
@@ -77,8 +84,7 @@ void StartScreen::Show() {
     title.Kill();
     RectTransform* rect = nullptr;
     if (Text* text = dayText.Get()) {
-        text->text = LocalizationManager::GetLocalization("day") + " " +
-                     std::to_string(GameManager::GameProgress().Day());
+        text->text = DayTitle();
         rect = RectTransform::Of(*text->gameObject());
         rect->anchoredPosition.y -= static_cast<float>(text->fontSize);
     }

@@ -2,6 +2,7 @@
 // The day's opening: the localized "day" title fades in; on a later day that brings new symptom kinds
 // a window lists them. When the title ends without such a window, or the player closes it, the
 // start-screen event sends the first clients.
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -52,6 +53,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The localized "day" term and the day's number.
+    static std::string DayTitle();
     static inline StartScreen* instance = nullptr;
     static engine::StaticReset reset;
     engine::ListenerId closeListener = 0;

@@ -94,6 +94,8 @@ KeyCode SdlKeyMap::FromSdl(int32_t k) {
         return KeyCode::KeypadDivide;
     case SDLK_KP_PERIOD:
         return KeyCode::KeypadPeriod;
+    case SDLK_AC_BACK: // the phone's back button or gesture: the way out, as Escape is on a keyboard
+        return KeyCode::Escape;
     default:
         return KeyCode::None;
     }

@@ -19,7 +19,8 @@ TEST(SdlKeyMapTest, MapsTheKeysByTheirLabel) {
                    Case{SDLK_ESCAPE, KeyCode::Escape}, Case{SDLK_LEFT, KeyCode::ArrowLeft},
                    Case{SDLK_RSHIFT, KeyCode::RightShift}, Case{SDLK_KP_0, KeyCode::Keypad0},
                    Case{SDLK_KP_9, KeyCode::Keypad9}, Case{SDLK_KP_ENTER, KeyCode::KeypadEnter},
-                   Case{SDLK_BACKQUOTE, KeyCode::Backquote}, Case{SDLK_VOLUMEUP, KeyCode::None}})
+                   Case{SDLK_BACKQUOTE, KeyCode::Backquote}, Case{SDLK_AC_BACK, KeyCode::Escape},
+                   Case{SDLK_VOLUMEUP, KeyCode::None}})
         EXPECT_EQ(SdlKeyMap::FromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 }
 #endif

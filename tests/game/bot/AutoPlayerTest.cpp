@@ -209,6 +209,26 @@ protected:
 
     // Plays from the stored progress until `done` or `maxFrames`; `eachFrame` sees every frame.
     // Returns the day lines printed.
+    // The prices and days the shop's cases are worked out with, whatever the shipped catalogue says.
+    void ShopCatalog() {
+        const struct {
+            const char* name;
+            int day, cost;
+        } entries[] = {{"ThermometerUnlock", 2, 100}, {"XRayRange1", 3, 60}, {"Seats1", 3, 80}, {"PulseReading", 4, 150}};
+        for (const auto& u : content.upgrades)
+            for (const auto& e : entries)
+                if (u->name == e.name) {
+                    u->availableOnDay = e.day;
+                    u->cost = e.cost;
+                }
+    }
+
+    // The bot's profile for the next Play ("key=value,...", as --bot takes it).
+    void Profile(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(bot.ApplyProfile(text, error)) << error;
+    }
+
     std::string Play(uint64_t seed, const std::function<bool(const SceneParts&, const DayReport&)>& done,
                      const std::function<void(const SceneParts&)>& atStart = nullptr,
                      const std::function<void(const SceneParts&)>& eachFrame = nullptr,
@@ -218,6 +238,7 @@ protected:
         World world;
         PlayOptions options;
         options.autoplay = true;
+        options.bot = bot;
         parts = BuildGame(world, content, options);
         probe = std::make_unique<Probe>(parts);
         DayReport report(out);
@@ -275,6 +296,7 @@ protected:
     }
 
     SceneParts parts;
+    BotSettings bot;
     std::unique_ptr<Probe> probe;
     int32_t botPurchases = 0;
     std::vector<AutoPlayer::Verdict> verdicts;
@@ -369,6 +391,48 @@ TEST_F(AutoPlayerScene, WithEveryToolItLightsTheLampAndJudgesEveryClientRight) {
         }
 }
 
+// A player who misses every sign its eyes and tools show passes every client, and knows what it
+// missed: exactly what a careful player would have seen. With a chance between, the same profile
+// seed misses the same signs again.
+TEST_F(AutoPlayerScene, AProfileMissesTheSignsOfEachSourceAtItsChance) {
+    PlayerPrefs::SetInt("Day", 6);
+    for (const char* name : {"ThermometerUnlock", "PulseReading", "Ultraviolet", "LungsScannerUnlock"})
+        PlayerPrefs::SetInt(std::string(UpgradesManager::UPGRADE_KEY) + name, 1);
+    Profile("miss.face=1,miss.xray=1,miss.thermometer=1,miss.lungs=1");
+    Play(23, Days(1));
+    ASSERT_FALSE(judged.empty());
+    ASSERT_EQ(verdicts.size(), judged.size());
+    int missed = 0;
+    for (size_t i = 0; i < judged.size(); ++i) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        EXPECT_FALSE(judged[i].killed);
+        EXPECT_TRUE(verdicts[i].seen.empty());
+        const std::set<Symptom> gone(verdicts[i].missed.begin(), verdicts[i].missed.end());
+        EXPECT_EQ(Names(gone), Names(Visible(judged[i])));
+        missed += static_cast<int>(gone.size());
+    }
+    EXPECT_GT(missed, 0);
+
+    std::vector<std::vector<Symptom>> seenFirst;
+    for (int round = 0; round < 2; ++round) {
+        Fresh();
+        bot = BotSettings{};
+        Profile("miss.face=0.5,miss.xray=0.5,seed=99");
+        Play(5, Days(1));
+        std::vector<std::vector<Symptom>> seen;
+        size_t seenCount = 0, missedCount = 0;
+        for (const auto& v : verdicts) {
+            seen.push_back(v.seen);
+            seenCount += v.seen.size();
+            missedCount += v.missed.size();
+        }
+        EXPECT_GT(seenCount, 0u);
+        EXPECT_GT(missedCount, 0u);
+        if (round == 0) seenFirst = seen;
+        else EXPECT_EQ(seen, seenFirst) << "the same profile seed misses the same signs";
+    }
+}
+
 // ---- the rating prompt --------------------------------------------------------------------
 
 // The star window comes up in the middle of the day; the player taps its close button and goes on.
@@ -400,11 +464,20 @@ TEST_F(AutoPlayerScene, TheRatingWindowIsClosedWithItsButtonAndTheDayGoesOn) {
 // ---- the results --------------------------------------------------------------------------
 
 // When the results offer to double the day's money for a rewarded ad, the player takes it: with an
-// ad always ready the first day pays twice; with none it continues after a while.
+// ad always ready the first day pays twice; with none it continues after a while. A player whose
+// profile watches no ads continues at once.
 TEST_F(AutoPlayerScene, TakesTheRewardedAdThatDoublesTheDay) {
-    for (double fill : {1.0, 0.0}) {
-        SCOPED_TRACE(fill);
+    struct Case {
+        double fill;
+        const char* profile;
+        bool doubled;
+    } cases[] = {{1.0, "", true}, {0.0, "", false}, {1.0, "ads=0", false}};
+    for (const Case& c : cases) {
+        const double fill = c.fill;
+        SCOPED_TRACE(std::to_string(fill) + " " + c.profile);
         Fresh();
+        bot = BotSettings{};
+        Profile(c.profile);
         ServiceSettings settings;
         settings.ads.fillRate = fill;
         settings.ads.failureRate = 0;
@@ -415,7 +488,7 @@ TEST_F(AutoPlayerScene, TakesTheRewardedAdThatDoublesTheDay) {
             if (FinishScreen::IsActive()) reward = p.finishScreen->reward;
         });
         ASSERT_GT(reward, 0) << "a first day with a positive reward";
-        EXPECT_EQ(money, fill > 0 ? 2 * reward : reward);
+        EXPECT_EQ(money, c.doubled ? 2 * reward : reward);
     }
 }
 
@@ -427,6 +500,7 @@ struct ShopCase {
     double adFill; // share of rewarded-ad requests the stand-in fills
     std::set<std::string> bought;
     int moneyAfter;
+    const char* profile = ""; // the bot's (--bot)
 };
 
 class AutoPlayerShop : public AutoPlayerScene, public ::testing::WithParamInterface<ShopCase> {};
@@ -437,6 +511,8 @@ class AutoPlayerShop : public AutoPlayerScene, public ::testing::WithParamInterf
 // window at the end.
 TEST_P(AutoPlayerShop, SavesForTheNextToolBeforeEnhancements) {
     const ShopCase c = GetParam();
+    ShopCatalog();
+    Profile(c.profile);
     ServiceSettings settings;
     settings.ads.fillRate = c.adFill;
     settings.ads.failureRate = 0;
@@ -461,6 +537,7 @@ TEST_P(AutoPlayerShop, SavesForTheNextToolBeforeEnhancements) {
 // sale), not from how the page looks: with every price painted in the unaffordable colour and every
 // tab under its dark cover, the same things are bought.
 TEST_F(AutoPlayerScene, TheShopDecidesFromMoneyPricesAndOwnedFeaturesNotFromHowThePageLooks) {
+    ShopCatalog();
     PlayerPrefs::SetInt("Day", 3);
     PlayerPrefs::SetInt(UpgradesSystem::MoneyManager::MONEY_KEY, 500);
     const auto disguise = [](const SceneParts& p) {
@@ -487,6 +564,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 90 does not reach the thermometer and no ad comes: the affordable reach waits.
         ShopCase{3, 90, 0, {}, 90},
         // An ad pays for the thermometer; the money then buys the reach.
-        ShopCase{3, 90, 1, {"ThermometerUnlock", "XRayRange1"}, 30}));
+        ShopCase{3, 90, 1, {"ThermometerUnlock", "XRayRange1"}, 30},
+        // A spender buys the reach it can pay while the thermometer is out of reach.
+        ShopCase{3, 90, 0, {"XRayRange1"}, 30, "saves=0"},
+        // A player who watches no ads takes none for the thermometer, though one would come.
+        ShopCase{3, 90, 1, {}, 90, "ads=0"}));
 
 } // namespace

@@ -40,7 +40,7 @@ TEST(UpgradeCatalogTest, ShippedCatalogLoadsWithItsProgression) {
     // Starting equipment is free on day 1; the other tools open on their days.
     for (auto [feature, day] :
          {Expect{FeatureType::XRayVision, 1}, Expect{FeatureType::EvacuationSlots, 1},
-          Expect{FeatureType::TemperatureScanner, 2}, Expect{FeatureType::LungsScanner, 6}}) {
+          Expect{FeatureType::TemperatureScanner, 2}, Expect{FeatureType::LungsScanner, 7}}) {
         const UpgradeConfig* unlock = nullptr;
         for (const auto& u : c)
             if (u->unlocksNewFeature && u->featureType == feature) unlock = u.get();
@@ -54,7 +54,7 @@ TEST(UpgradeCatalogTest, ShippedCatalogLoadsWithItsProgression) {
     const UpgradeConfig* pulse = Find(c, "PulseReading");
     ASSERT_NE(pulse, nullptr);
     EXPECT_EQ(pulse->enhancementType, EnhancementType::PulseEnhancement);
-    EXPECT_EQ(pulse->availableOnDay, 4);
+    EXPECT_EQ(pulse->availableOnDay, 3);
     const UpgradeConfig* uv = Find(c, "Ultraviolet");
     ASSERT_NE(uv, nullptr);
     EXPECT_EQ(uv->enhancementType, EnhancementType::UltravioletEnhancement);

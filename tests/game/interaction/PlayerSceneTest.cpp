@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UI.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/core/GameManager.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradableItemSlot.h"
@@ -62,6 +63,8 @@ protected:
                             Feature("Thermometer", FeatureType::TemperatureScanner, 2, 100)};
 
         world.LoadScene([&](World& w) {
+            // As in the game scene: the labels take their words from it.
+            w.CreateGameObject("Localization")->AddComponent<LocalizationManager>()->terms = content.terms;
             GameObject* booth = w.CreateGameObject("Booth");
             parts.booth = booth->transform();
             GameObject* eye = w.CreateGameObject("Main Camera");
