@@ -6,7 +6,7 @@ ARGS ?=
 
 # The tests that start the game executable. The rest run in-process on a hand-set clock; these read
 # the real one, so `make test` runs them again at every moment of tools/test-clock.sh.
-GAME_RUN_TESTS := ^(CommandLineRunTest|DataFolderRunTest|DataFolderGuard|CrashHarness|BalanceRunTest)\.
+GAME_RUN_TESTS := ^(CommandLineRunTest|DataFolderRunTest|DataFolderGuard|BalanceRunTest)\.
 
 deps:
 	@tools/deps.sh

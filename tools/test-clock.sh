@@ -47,9 +47,13 @@ for entry in "${moments[@]}"; do
     echo "test-clock: the clock reads $seen instead of $moment: libfaketime is not in effect" >&2
     exit 1
   fi
+  # The crash harness kills games at random moments. Every process under one faked clock shares
+  # libfaketime's lock, and a game killed while holding it leaves all the others of that clock
+  # waiting for ever (seen: the moment's game-starting tests hung until their time-out). The harness
+  # tests a kill, not a date, so it runs on the real clock only.
   TZ="$zone" FAKETIME_DONT_RESET=1 FAKETIME_SKIP_CMDS=ctest \
     faketime -m --exclude-monotonic -f "@$moment" \
-    ctest --test-dir build/dev --output-on-failure "$@" >"$log" 2>&1
+    ctest --test-dir build/dev --output-on-failure -E CrashHarness "$@" >"$log" 2>&1
   rc=$?
   summary=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no tests ran")
   printf '%-18s %s  %-52s %s\n' "$zone" "$moment" "$what" "$summary"

@@ -256,34 +256,32 @@ AudioClipPtr SynthesizeSound(const SoundRecipe& r, int rate) {
         for (int i = 0; i < frames; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(rate);
             const float u = static_cast<float>(i) / static_cast<float>(frames);
-            float v = 0;
-            {
-                if (r.kind == "noise") {
-                    v = noise.Soft();
-                } else if (r.kind == "pad") {
-                    // Root, fifth and octave, with a slow swell so the loop point is quiet.
-                    const float swell = 0.5f - 0.5f * static_cast<float>(std::cos(TWO_PI * u));
-                    const double f = r.frequency;
-                    v = (wave(f * t) + 0.6f * wave(f * 1.5 * t) + 0.4f * wave(f * 2.0 * t)) * 0.4f *
-                        (0.3f + 0.7f * swell);
-                } else {
-                    double f = r.frequency;
-                    float fade = 1;
-                    if (r.kind == "chirp") {
-                        f = r.frequency + (r.endFrequency - r.frequency) * u;
-                        fade = 1 - 0.5f * u;
-                    } else if (r.vibrato > 0) {
-                        f *= 1 + 0.01 * std::sin(TWO_PI * r.vibrato * t);
-                    }
-                    phase += f * spread / rate;
-                    phase2 += f / spread / rate;
-                    v = wave(phase);
-                    if (r.detune > 0) v = 0.5f * (v + wave(phase2));
-                    v *= fade;
+            float v;
+            if (r.kind == "noise") {
+                v = noise.Soft();
+            } else if (r.kind == "pad") {
+                // Root, fifth and octave, with a slow swell so the loop point is quiet.
+                const float swell = 0.5f - 0.5f * static_cast<float>(std::cos(TWO_PI * u));
+                const double f = r.frequency;
+                v = (wave(f * t) + 0.6f * wave(f * 1.5 * t) + 0.4f * wave(f * 2.0 * t)) * 0.4f *
+                    (0.3f + 0.7f * swell);
+            } else {
+                double f = r.frequency;
+                float fade = 1;
+                if (r.kind == "chirp") {
+                    f = r.frequency + (r.endFrequency - r.frequency) * u;
+                    fade = 1 - 0.5f * u;
+                } else if (r.vibrato > 0) {
+                    f *= 1 + 0.01 * std::sin(TWO_PI * r.vibrato * t);
                 }
-                if (r.noise > 0) v += layer.Soft(0.5f) * r.noise * std::exp(-t / r.noiseDecay);
-                v *= r.kind == "pad" ? 1.0f : Envelope(r, t, r.duration);
+                phase += f * spread / rate;
+                phase2 += f / spread / rate;
+                v = wave(phase);
+                if (r.detune > 0) v = 0.5f * (v + wave(phase2));
+                v *= fade;
             }
+            if (r.noise > 0) v += layer.Soft(0.5f) * r.noise * std::exp(-t / r.noiseDecay);
+            v *= r.kind == "pad" ? 1.0f : Envelope(r, t, r.duration);
             if (r.reverb > 0)
                 v = (v + room.Process(v) * r.reverb) * std::clamp((r.duration - t) / END_FADE, 0.0f, 1.0f);
             samples[static_cast<size_t>(i)] = v;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderBackend.h"
@@ -117,13 +118,15 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& in) {
 }
 
 void Texture2D::Fill(Color c) {
-    Color32 v = Color32::FromColor(c);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = v.r;
-        pixels[i + 1] = v.g;
-        pixels[i + 2] = v.b;
-        pixels[i + 3] = v.a;
-    }
+    const Color32 v = Color32::FromColor(c);
+    const uint8_t texel[4] = {v.r, v.g, v.b, v.a};
+    uint8_t* d = pixels.data();
+    const size_t size = pixels.size();
+    if (size < 4) return;
+    // One texel, then what is written so far copied after itself until the texture is full.
+    std::memcpy(d, texel, 4);
+    for (size_t done = 4; done < size; done *= 2)
+        std::memcpy(d + done, d, std::min(done, size - done));
 }
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {

@@ -44,13 +44,19 @@ struct DecalSample {
         int x0 = Floor(fx), y0 = Floor(fy);
         tx = fx - static_cast<float>(x0);
         ty = fy - static_cast<float>(y0);
-        auto at = [&](int x, int y) {
-            return (static_cast<size_t>(Mathf::Clamp(y, 0, h - 1)) * w + Mathf::Clamp(x, 0, w - 1)) * 4;
-        };
-        i00 = at(x0, y0);
-        i10 = at(x0 + 1, y0);
-        i01 = at(x0, y0 + 1);
-        i11 = at(x0 + 1, y0 + 1);
+        const size_t left = static_cast<size_t>(Mathf::Clamp(x0, 0, w - 1));
+        const size_t right = static_cast<size_t>(Mathf::Clamp(x0 + 1, 0, w - 1));
+        const size_t low = static_cast<size_t>(Mathf::Clamp(y0, 0, h - 1)) * w;
+        const size_t high = static_cast<size_t>(Mathf::Clamp(y0 + 1, 0, h - 1)) * w;
+        i00 = (low + left) * 4;
+        i10 = (low + right) * 4;
+        i01 = (high + left) * 4;
+        i11 = (high + right) * 4;
+    }
+    // All four texels clear: the alpha is 0 whatever the weights (most of a decal's square is).
+    bool Clear() const {
+        const std::vector<uint8_t>& d = t.Data();
+        return (d[i00 + 3] | d[i10 + 3] | d[i01 + 3] | d[i11 + 3]) == 0;
     }
     float Channel(int c) const {
         const std::vector<uint8_t>& d = t.Data();
@@ -76,8 +82,39 @@ template <class W, class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int 
     int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}) - 1.0f)));
     int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}) + 1.0f)));
     int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}) + 1.0f)));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
+    // Each row's pixels are narrowed to the stretch within reach of all three edges, worked out in
+    // double, with a quarter pixel to spare beyond the tolerance, room for every rounding of the
+    // float tests below (their cross products of differences lose most where an edge is short and
+    // far from the pixel), and a pixel more on each side: a pixel left out would fail those tests,
+    // which ask nothing else of it (the same pixels, in the same order).
+    const double sign = area2 > 0 ? 1.0 : -1.0;
+    const double reach = EDGE_TOLERANCE + 0.25;
+    const double span = std::max(x1 - x0, y1 - y0) + 2.0;
+    const double rounding = 4e-6 * span * span + 4e-3 * span + 1e-3;
+    struct Edge {
+        Vector2 from, to;
+        float length;
+    };
+    const Edge edges[3] = {{b, c, lenA}, {c, a, lenB}, {a, b, lenC}};
+    for (int y = y0; y <= y1; ++y) {
+        const double py = static_cast<double>(y) + 0.5;
+        double lo = x0, hi = x1;
+        for (const Edge& e : edges) {
+            // sign × Cross(from - p, to - p) = k + s × px: -reach × length at the tolerance.
+            const double k = sign * (e.from.x * (e.to.y - py) - (e.from.y - py) * e.to.x);
+            const double s = sign * (static_cast<double>(e.from.y) - e.to.y);
+            const double m = -reach * e.length - rounding;
+            if (s > 0) {
+                lo = std::max(lo, std::floor((m - k) / s - 0.5) - 1);
+            } else if (s < 0) {
+                hi = std::min(hi, std::ceil((m - k) / s - 0.5) + 1);
+            } else if (k < m) {
+                hi = lo - 1;
+            }
+        }
+        if (lo > hi) continue;
+        const int from = static_cast<int>(lo), to = static_cast<int>(hi);
+        for (int x = from; x <= to; ++x) {
             Vector2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
             float w0 = Cross(b - p, c - p) / area2;
             float w1 = Cross(c - p, a - p) / area2;
@@ -89,6 +126,7 @@ template <class W, class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int 
                 continue;
             visit(x, y, w0, w1, w2);
         }
+    }
 }
 
 // A small main texture resampled into a default-sized layer. Clients share their eye and mark
@@ -245,6 +283,7 @@ bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& 
             if (obstacles && Occluded(p, box)) return;
             stamp[i] = mark;
             const DecalSample sample(decal, p.x / (2 * box.halfWidth) + 0.5f, p.y / (2 * box.halfHeight) + 0.5f);
+            if (sample.Clear()) return;
             const float alpha = sample.Channel(3);
             if (alpha <= 0) return;
             const Color s{sample.Channel(0), sample.Channel(1), sample.Channel(2), alpha};

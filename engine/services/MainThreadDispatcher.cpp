@@ -115,7 +115,9 @@ void MainThreadDispatcher::RunDue() {
         }
         pending.resize(kept);
     }
-    std::stable_sort(running.begin(), running.end(), [](const Entry& a, const Entry& b) {
+    // Sequence numbers are unique, so the order is total and std::sort (which, unlike stable_sort,
+    // takes no buffer from the heap) gives the same order.
+    std::sort(running.begin(), running.end(), [](const Entry& a, const Entry& b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
     });
     for (Entry& e : running) {

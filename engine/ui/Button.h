@@ -14,6 +14,7 @@ public:
     // interactable.
     void Press();
     void OnPointerClick(const PointerEventData& e) override;
+    void OnSubmit() override { Press(); }
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiWalk.h"
 
 namespace engine {
@@ -91,6 +92,7 @@ bool EventSystem::IsPressing(int pointerId) const {
 
 void EventSystem::PointerDown(Vector2 screenPoint, int pointerId) {
     if (FindPress(pointerId)) PointerUp(screenPoint, pointerId); // a release we never saw
+    selected = nullptr; // the pointer took over from the keyboard
     Press press{pointerId, screenPoint, screenPoint, {}, {}, {}, false};
     Graphic* hit = Raycast(world(), screenPoint);
     GameObject* hitObject = hit ? hit->gameObject() : nullptr;
@@ -179,8 +181,66 @@ bool EventSystem::PointerClick(Vector2 screenPoint) {
     return handled;
 }
 
+GameObject* EventSystem::Selected() const {
+    GameObject* go = selected.Get();
+    if (!go || go->IsDestroying() || !go->ActiveInHierarchy()) return nullptr;
+    auto* control = HandlerOn<Selectable>(go);
+    return control && control->IsInteractable() ? go : nullptr;
+}
+
+void EventSystem::SetSelected(GameObject* control) {
+    selected = control;
+}
+
+bool EventSystem::MoveFocus(int direction) {
+    // The controls a tap at their middle would reach now (not covered, clipped or switched off).
+    struct Reachable {
+        GameObject* go;
+        Vector2 middle;
+    };
+    std::vector<Reachable> reachable;
+    const UiWalk& walk = UiWalk::Of(world());
+    for (const UiItem& item : walk.Items()) {
+        GameObject* go = item.graphic->gameObject();
+        auto* control = HandlerOn<Selectable>(go);
+        if (!control || control->targetGraphic.Get() != item.graphic || !control->IsInteractable()) continue;
+        const Rect r = item.graphic->GetRectTransform()->GetScreenRect();
+        const Vector2 middle{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        Graphic* hit = Raycast(world(), middle);
+        GameObject* owner = nullptr;
+        if (!hit || !FindHandler<Selectable>(hit->gameObject(), &owner) || owner != go) continue;
+        reachable.push_back({go, middle});
+    }
+    if (reachable.empty()) return false;
+    // Reading order: the higher row first (screen y grows upwards), then left to right.
+    std::sort(reachable.begin(), reachable.end(), [](const Reachable& a, const Reachable& b) {
+        if (a.middle.y != b.middle.y) return a.middle.y > b.middle.y;
+        return a.middle.x < b.middle.x;
+    });
+    const int n = static_cast<int>(reachable.size());
+    int at = -1;
+    GameObject* current = Selected();
+    for (int i = 0; i < n; ++i)
+        if (reachable[static_cast<size_t>(i)].go == current) at = i;
+    int next = at < 0 ? (direction < 0 ? n - 1 : 0) : ((at + (direction < 0 ? -1 : 1)) % n + n) % n;
+    selected = reachable[static_cast<size_t>(next)].go;
+    return true;
+}
+
+bool EventSystem::Submit() {
+    GameObject* go = Selected();
+    if (!go) return false;
+    HandlerOn<Selectable>(go)->OnSubmit();
+    return true;
+}
+
 void EventSystem::Update() {
     if (!readInput) return;
+    if (Input::GetKeyDown(KeyCode::Tab))
+        MoveFocus(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift) ? -1 : 1);
+    else if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
+             Input::GetKeyDown(KeyCode::Space))
+        Submit();
     // Touches first; while a finger is down the mouse is ignored, since platforms also report taps
     // as mouse clicks.
     int touches = Input::TouchCount();

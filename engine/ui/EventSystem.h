@@ -8,6 +8,10 @@
 // is drawn (active, enabled), a raycast target, contains the point, lies inside every clip above it
 // (masks and scroll views' viewports, as drawn), and the canvas groups above it block raycasts and
 // are not fully transparent (alpha 0). The topmost hit is the one drawn last.
+//
+// The keyboard focus, for players without a touch screen: Tab moves it to the next control a tap
+// could reach now (Shift+Tab back), in reading order (rows from the top, left to right), Return or
+// Space presses the focused one, and any press of the pointer takes it away.
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -53,6 +57,16 @@ public:
     // Whether a pointer is currently pressed on an interface element.
     bool IsPressing(int pointerId = -1) const;
 
+    // The control with the keyboard focus, or null (also once it is gone, switched off or no
+    // longer interactable).
+    GameObject* Selected() const;
+    void SetSelected(GameObject* control);
+    // Moves the focus to the next (+1) or previous (-1) control a tap could reach now, wrapping
+    // around; from none, to the first (or last). False when there is none.
+    bool MoveFocus(int direction);
+    // Presses the focused control (Selectable::OnSubmit). False without one.
+    bool Submit();
+
     // Read Input in Update (on by default).
     bool readInput = true;
 
@@ -75,6 +89,7 @@ private:
     Press* FindPress(int pointerId);
     std::vector<Press> presses;
     bool clickHandled = false;
+    Ref<GameObject> selected;
 };
 
 } // namespace engine

@@ -12,8 +12,12 @@ class Graphic : public Component {
 public:
     Color color = Color::White();
     bool raycastTarget = true;
-    // Set by Selectable transitions; multiplies `color` when drawn.
+    // Set by Selectable transitions: `tint` multiplies `color` when drawn; `elevation` scales an
+    // image's shadow (1 at rest, less while pressed, 0 flat); `focus` (0..1) shows an image's focus
+    // ring.
     Color tint = Color::White();
+    float elevation = 1.0f;
+    float focus = 0.0f;
 
     RectTransform* GetRectTransform() const;
     // color × tint × the canvas groups' alpha: what a backend draws.

@@ -19,30 +19,8 @@ Frame ScreenFrame() {
     return {{0, 0}, {1, 1}, Rect(0, 0, s.x, s.y)};
 }
 
-Frame Compute(const RectTransform& rt);
-} // namespace
-
-struct RectTransformPlacement {
-    static Frame Of(const RectTransform& rt) {
-        if (gReading != 0 && rt.keptFor == gReading) return rt.kept;
-        Frame f = Compute(rt);
-        if (gReading != 0) {
-            rt.keptFor = gReading;
-            rt.kept = f;
-        }
-        return f;
-    }
-};
-
-namespace {
-Frame Compute(const RectTransform& rt) {
-    const Canvas* canvas = rt.GetComponent<Canvas>();
-    if (canvas && canvas->IsRootCanvas()) {
-        Vector2 size = Canvas::ScreenSize() / canvas->ScaleFactor();
-        return {{0, 0}, {1, 1}, Rect(0, 0, size.x, size.y)};
-    }
-    const RectTransform* parent = rt.ParentRect();
-    Frame p = parent ? RectTransformPlacement::Of(*parent) : ScreenFrame();
+// The element's place from its parent's (the screen's when it has no parent RectTransform).
+Frame Place(const RectTransform& rt, const Frame& p) {
     Vector2 pMin{p.local.x, p.local.y}, pSize{p.local.width, p.local.height};
     Vector2 aMin = pMin + Vector2::Scale(rt.anchorMin, pSize);
     Vector2 aMax = pMin + Vector2::Scale(rt.anchorMax, pSize);
@@ -56,6 +34,66 @@ Frame Compute(const RectTransform& rt) {
     return f;
 }
 
+Frame RootCanvasFrame(const Canvas& canvas) {
+    Vector2 size = Canvas::ScreenSize() / canvas.ScaleFactor();
+    return {{0, 0}, {1, 1}, Rect(0, 0, size.x, size.y)};
+}
+
+Frame Compute(const RectTransform& rt) {
+    const Canvas* canvas = rt.GetComponent<Canvas>();
+    if (canvas && canvas->IsRootCanvas()) return RootCanvasFrame(*canvas);
+    const RectTransform* parent = rt.ParentRect();
+    return Place(rt, parent ? Compute(*parent) : ScreenFrame());
+}
+} // namespace
+
+// In a reading scope an element's place, root canvas and scale factor are worked out together, once,
+// from its nearest RectTransform above (kept in turn): the outermost canvas is the outermost above
+// that one when there is one, else the outermost between the two. Outside a scope each is worked out
+// on its own, as asked.
+struct RectTransformPlacement {
+    static void Keep(const RectTransform& rt) {
+        if (rt.keptFor == gReading) return;
+        const Canvas* own = rt.GetComponent<Canvas>();
+        if (own && own->IsRootCanvas()) {
+            rt.kept = RootCanvasFrame(*own);
+            rt.keptRoot = own;
+            rt.keptScale = own->ScaleFactor();
+        } else {
+            const RectTransform* parent = rt.ParentRect();
+            if (parent) Keep(*parent);
+            rt.kept = Place(rt, parent ? parent->kept : ScreenFrame());
+            const Transform* stop = parent ? parent->transform() : nullptr;
+            const Canvas* found = own;
+            for (const Transform* t = rt.transform()->Parent(); t != stop; t = t->Parent())
+                if (const Canvas* c = t->gameObject()->GetComponent<Canvas>()) found = c;
+            if (parent && parent->keptRoot) {
+                rt.keptRoot = parent->keptRoot;
+                rt.keptScale = parent->keptScale;
+            } else {
+                rt.keptRoot = found;
+                rt.keptScale = found ? found->ScaleFactor() : 1.0f;
+            }
+        }
+        rt.keptFor = gReading;
+    }
+    static Frame Of(const RectTransform& rt) {
+        if (gReading == 0) return Compute(rt);
+        Keep(rt);
+        return rt.kept;
+    }
+    // The root canvas's scale factor, 1 without one.
+    static float ScreenScale(const RectTransform& rt) {
+        if (gReading == 0) {
+            const Canvas* root = rt.RootCanvas();
+            return root ? root->ScaleFactor() : 1.0f;
+        }
+        Keep(rt);
+        return rt.keptScale;
+    }
+};
+
+namespace {
 Rect ToCanvas(const Frame& f) {
     float x0 = f.origin.x + f.local.x * f.scale.x, x1 = f.origin.x + f.local.XMax() * f.scale.x;
     float y0 = f.origin.y + f.local.y * f.scale.y, y1 = f.origin.y + f.local.YMax() * f.scale.y;
@@ -100,8 +138,7 @@ Rect RectTransform::GetWorldRect() const {
 
 Rect RectTransform::GetScreenRect() const {
     Rect r = GetWorldRect();
-    const Canvas* root = RootCanvas();
-    float s = root ? root->ScaleFactor() : 1.0f;
+    float s = RectTransformPlacement::ScreenScale(*this);
     return Rect(r.x * s, r.y * s, r.width * s, r.height * s);
 }
 

@@ -57,9 +57,9 @@ public:
     // The element's RectTransform, added when it has none.
     static RectTransform* Of(GameObject& go);
 
-    // While one is alive, each element's place is worked out once and then kept, so that reading
-    // many rectangles (a hit test over a whole canvas) works out a shared parent once, not once per
-    // child. Only for stretches of reading that nothing changes the interface in between.
+    // While one is alive, each element's place, root canvas and scale factor are worked out once and
+    // then kept, so that reading many rectangles (a hit test over a whole canvas) works out a shared
+    // parent once, not once per child. Only for stretches of reading that nothing changes the interface in between.
     class ReadingScope {
     public:
         ReadingScope();
@@ -77,8 +77,11 @@ public:
 
 private:
     friend struct RectTransformPlacement;
-    mutable uint64_t keptFor = 0; // the reading scope `kept` belongs to; 0 for none
+    // What a reading scope keeps: the place, the root canvas and its scale factor.
+    mutable uint64_t keptFor = 0; // the reading scope they belong to; 0 for none
     mutable Placement kept;
+    mutable const Canvas* keptRoot = nullptr;
+    mutable float keptScale = 1;
 };
 
 } // namespace engine

@@ -14,6 +14,10 @@ void Toggle::SetIsOn(bool value) {
 }
 
 void Toggle::OnPointerClick(const PointerEventData& /*e*/) {
+    OnSubmit();
+}
+
+void Toggle::OnSubmit() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
     SetIsOn(!isOn);
 }

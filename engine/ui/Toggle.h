@@ -17,6 +17,7 @@ public:
     // Changes the value without calling listeners.
     void SetIsOnWithoutNotify(bool value);
     void OnPointerClick(const PointerEventData& e) override;
+    void OnSubmit() override;
 
 private:
     bool isOn = false;

@@ -1,5 +1,6 @@
 #pragma once
 // The interface toolkit in one include.
+#include "engine/ui/AppearMotion.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

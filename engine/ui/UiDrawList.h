@@ -4,7 +4,8 @@
 // interface's walk (UiWalk) in its order. Images (sprite or plain colour; simple, or filled
 // horizontally, vertically or radially), raw images (textures, render textures) and texts (glyph
 // atlases per size, colour markup runs, alignment, wrapping). Colours carry the canvas groups'
-// alpha. Backend-free: a backend uploads Vertices() and draws each batch with its texture (null:
+// alpha. Images may have rounded corners (smooth edges a pixel wide), a soft shadow under them and a
+// focus ring around them: plain triangles with faded vertex colours, no textures. Backend-free: a backend uploads Vertices() and draws each batch with its texture (null:
 // plain white) inside its clip.
 //
 // Texts: each text's layout is kept between frames and laid out again only when something that
@@ -79,13 +80,34 @@ private:
     void AddText(const Text& text);
     void Use(const Texture* texture, bool clipped, Rect clip);
     void Quad(Rect r, Rect uv, Color c);
+    // A rounded rectangle's outline: 4 × (segments + 1) points counter-clockwise from the
+    // bottom-right corner's start, and the centres of its corners' arcs.
+    struct Ring {
+        std::vector<Vector2> points;
+        Vector2 centres[4];
+        float radius = 0;
+    };
+    // The outline `grow` pixels outside `r` (inside when negative), its corners `segments` steps each.
+    static void Outline(Rect r, float radius, float grow, int segments, Ring& ring);
+    // Triangles from `inner` to `outer` (outlines of one segment count), each fading between its colours.
+    void Band(const Ring& inner, Color innerColor, const Ring& outer, Color outerColor, Rect r, Rect uv);
+    // The inside of `ring`: a fan round each corner's centre, the sides and the middle between
+    // them (small triangles, none reaching across the shape).
+    void Fill(const Ring& ring, Color c, Rect r, Rect uv);
+    // `r` with rounded corners, shadow and focus ring as `image` asks; `unit` pixels a canvas unit.
+    void AddShapedImage(const Image& image, Rect r, Rect uv, const Texture* tex, Color c, float unit);
     void Vertex(float x, float y, float u, float v, Color c);
+    // Vertex() with uv from the position's place in `r` (mapped onto `uv`), shaded as set.
+    void ShapeVertex(Vector2 p, Color c, Rect r, Rect uv);
 
     std::string fontFolder;
     std::unique_ptr<FontLibrary> fonts;
     TextLayout layout;
     std::unordered_map<uint64_t, CachedText> texts;
     std::vector<Rect> clipRects;
+    Ring ringA, ringB;
+    // While a shaded face is drawn: its bottom, height and how much darker its bottom edge is.
+    float shadeBottom = 0, shadeHeight = 1, shadeAmount = 0;
     std::vector<UiVertex> vertices;
     std::vector<UiBatch> batches;
     // The batch being filled takes this texture and clip.

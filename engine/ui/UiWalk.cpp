@@ -169,4 +169,36 @@ const UiItem* UiWalk::Hit(Vector2 screenPoint) const {
     return nullptr;
 }
 
+void UiHitMap::Take(World& world) {
+    const UiWalk& walk = UiWalk::Of(world);
+    RectTransform::ReadingScope reading; // the targets share their parents
+    targets.clear();
+    clipRects.clear();
+    clipOuter.clear();
+    for (const UiWalk::Clip& c : walk.clips) {
+        clipRects.push_back(c.rect->GetScreenRect());
+        clipOuter.push_back(c.outer);
+    }
+    // Topmost first, as a hit is looked for; the answer is the same in any order.
+    for (auto it = walk.items.rbegin(); it != walk.items.rend(); ++it)
+        if (it->graphic->raycastTarget)
+            targets.push_back({it->graphic, it->graphic->GetRectTransform()->GetScreenRect(), it->clip});
+}
+
+bool UiHitMap::Covered(Vector2 p) const {
+    for (const Target& t : targets) {
+        if (!t.rect.Contains(p)) continue;
+        bool inside = true;
+        for (int i = t.clip; i >= 0 && inside; i = clipOuter[static_cast<size_t>(i)])
+            inside = clipRects[static_cast<size_t>(i)].Contains(p);
+        if (!inside) continue;
+        if (t.groups < 0) {
+            const GameObject& go = *t.graphic->gameObject();
+            t.groups = CanvasGroup::EffectiveBlocksRaycasts(go) && CanvasGroup::EffectiveAlpha(go) > 0;
+        }
+        if (t.groups && t.graphic->ContainsScreenPoint(p)) return true;
+    }
+    return false;
+}
+
 } // namespace engine

@@ -36,6 +36,8 @@ struct UiItem {
     int clip = -1;       // the innermost clip it lies in (UiWalk::ClipRect), -1 for none
 };
 
+class UiHitMap;
+
 class UiWalk {
 public:
     // This frame's walk of `world`, built now if it is not current.
@@ -58,6 +60,7 @@ public:
     const UiItem* Hit(Vector2 screenPoint) const;
 
 private:
+    friend class UiHitMap;
     struct Clip {
         RectTransform* rect;
         int outer; // the clip it lies in, -1 for none
@@ -82,6 +85,30 @@ private:
     std::vector<SeenScroll> scrolls;
     const World* builtFor = nullptr;
     uint64_t builtVersion = 0;
+};
+
+// Where the interface takes a press while nothing changes: the screen rectangle of each raycast
+// target with the rectangles of the clips it lies in, worked out once when the map is taken.
+// Covered(point) is EventSystem::IsPointerOverUI(world, point), in a few comparisons instead of
+// working out every rectangle again; canvas groups and a graphic that narrows its shape are asked
+// only about the targets a point falls in. For one who asks about many points while nothing can
+// move (the bot looking for room on the screen); it does not follow changes made after it is
+// taken: take it again.
+class UiHitMap {
+public:
+    void Take(World& world);
+    bool Covered(Vector2 screenPoint) const;
+
+private:
+    struct Target {
+        const Graphic* graphic;
+        Rect rect;
+        int clip;               // into clipRects, -1 for none
+        mutable int groups = -1; // whether its canvas groups let it take hits: 1, 0, -1 not asked yet
+    };
+    std::vector<Target> targets;
+    std::vector<Rect> clipRects; // each clip's own rectangle, unclipped
+    std::vector<int> clipOuter;  // the clip each clip lies in, -1 for none
 };
 
 } // namespace engine

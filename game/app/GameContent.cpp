@@ -21,7 +21,10 @@ engine::MaterialPtr GameContent::Surface(const std::string& name) const {
 
 engine::AudioClipPtr GameContent::Sound(const std::string& name) const {
     auto it = sounds.find(name);
-    return it == sounds.end() ? nullptr : it->second;
+    if (it != sounds.end()) return it->second;
+    auto later = laterSounds.find(name);
+    if (later == laterSounds.end()) return nullptr;
+    return sounds[name] = engine::SynthesizeSound(later->second);
 }
 
 namespace {
@@ -183,10 +186,14 @@ GameContent LoadGameContent(const std::filesystem::path& folder) {
     content.health = LoadHealthConfig(folder / "health.json", content.textures);
     content.upgrades = LoadUpgradeCatalog(folder / "upgrades.json");
     content.terms = LocalizationManager::LoadTerms(folder / "localization.json");
-    for (const auto& recipe : engine::LoadSoundRecipes((folder / "sounds.json").string()))
-        content.sounds[recipe.name] = engine::SynthesizeSound(recipe);
+    for (const auto& recipe : engine::LoadSoundRecipes((folder / "sounds.json").string())) {
+        if (recipe.kind == "music")
+            content.laterSounds[recipe.name] = recipe;
+        else
+            content.sounds[recipe.name] = engine::SynthesizeSound(recipe);
+    }
     content.scene = LoadSceneConfig(folder / "scene.json");
-    if (!content.scene.musicClip.empty() && !content.Sound(content.scene.musicClip))
+    if (!content.scene.musicClip.empty() && !content.HasSound(content.scene.musicClip))
         throw ContentError((folder / "scene.json").string(), "/music/clip",
                            "no sound named \"" + content.scene.musicClip + "\" in sounds.json");
     // The shaders' sources: each its fragment file, with its own vertex file or the standard one.

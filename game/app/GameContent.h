@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/math/Math.h"
 #include "engine/render/Texture2D.h"
 #include "game/clients/HealthConfig.h"
@@ -43,13 +44,17 @@ struct GameContent {
     HealthConfig health;
     UpgradeCatalog upgrades;
     std::vector<LocalizationTerm> terms;
-    std::map<std::string, engine::AudioClipPtr> sounds;
+    // Made at load, except the music: long to make and needed only once the scene runs, it is made
+    // the first time Sound asks for it (after the store has opened, not before).
+    mutable std::map<std::string, engine::AudioClipPtr> sounds;
+    std::map<std::string, engine::SoundRecipe> laterSounds;
     SceneConfig scene;
     LookConfig look;
     // The materials of look.surfaces, by name, shared by every prop made of them.
     std::map<std::string, engine::MaterialPtr> surfaces;
 
     engine::AudioClipPtr Sound(const std::string& name) const;
+    bool HasSound(const std::string& name) const { return sounds.count(name) || laterSounds.count(name); }
     // The material of a surface recipe of environment.json, or nullptr.
     engine::MaterialPtr Surface(const std::string& name) const;
 

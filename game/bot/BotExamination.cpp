@@ -77,15 +77,15 @@ void BotExamination::Enter(Step next, double now) {
     if (next != Step::ReadTool) sweepIndex = 0;
 }
 
-std::vector<Vector3> BotExamination::SweepPoints(int bodyRegion) const {
-    std::vector<Vector3> out;
+void BotExamination::SweepPoints(int bodyRegion, std::vector<Vector3>& out) const {
+    out.clear();
     const Xray* xray = parts.xray.Get();
     const ClientModel* m = model.Get();
     Camera* camera = parts.mainCamera.Get();
     const bool lampOn = xray && xray->InHands() && xray->purpleRays && xray->purpleRays->ActiveInHierarchy();
-    if (!lampOn || !m || !camera) return out;
+    if (!lampOn || !m || !camera) return;
     const WoundsDrawer* drawer = (bodyRegion == 0 ? m->chestDrawer : m->legsDrawer).Get();
-    if (!drawer) return out;
+    if (!drawer) return;
     const Vector3 eye = camera->transform()->Position();
     // Sight is blocked by anything but the client's own body.
     const Tollvane::Client* c = client.Get();
@@ -99,7 +99,6 @@ std::vector<Vector3> BotExamination::SweepPoints(int bodyRegion) const {
         // Places the table hides are left out: nothing there can be seen.
         if (distance > 0 && !Physics::Raycast(eye, to / distance, distance, sight)) out.push_back(at);
     }
-    return out;
 }
 
 void BotExamination::BeginExamination(Tollvane::Client* c, double now) {
@@ -287,7 +286,10 @@ void BotExamination::HoldOnClient(Tollvane::Client* c, InteractObject* tool, dou
         target.y = Mathf::Lerp(skin->GetBounds().center.y, skin->GetBounds().Max().y, 0.6f);
     // With the lamp on, faint marks only show close up: the circle sweeps over every place a
     // mark can be on the region, one after the other.
-    const std::vector<Vector3> sweep = step == Step::ReadTool ? SweepPoints(region) : std::vector<Vector3>{};
+    if (step == Step::ReadTool)
+        SweepPoints(region, sweep);
+    else
+        sweep.clear();
     if (sweepIndex < sweep.size()) target = sweep[sweepIndex];
     const bool onIt = finger.TurnTowards(target);
     if (step == Step::ToClient) {

@@ -96,7 +96,8 @@ private:
                   size_t sweepPoints, double now);
     // Where the circle goes, in turn, on a body region (0 chest, 1 legs) while the lamp is on: the
     // places marks can be that the camera sees. Empty without the lamp.
-    std::vector<engine::Vector3> SweepPoints(int bodyRegion) const;
+    // Into `out` (emptied first).
+    void SweepPoints(int bodyRegion, std::vector<engine::Vector3>& out) const;
     InteractObject* InHand() const;
 
     // Seeing.
@@ -135,6 +136,7 @@ private:
     size_t toolIndex = 0;
     int region = 0;        // X-ray: 0 chest, 1 legs
     size_t sweepIndex = 0; // the place of the ultraviolet sweep the circle goes to
+    std::vector<engine::Vector3> sweep; // this frame's places, kept for their room
     float dwell = 0;
     bool toggled = false;
     engine::Color normalTemperature, normalPulse;

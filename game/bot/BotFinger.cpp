@@ -21,6 +21,8 @@ namespace {
 constexpr float EDGE_MARGIN = 24.0f;
 // Frames a finger put down may take to show before the bot tries again.
 constexpr int FINGER_PATIENCE = 3;
+// Points along a drag's way that must be free for a spot to count as roomy.
+constexpr int ROOM_SAMPLES = 20;
 
 // Yaw (about y, 0 along +z) and pitch (positive looking down) of a direction, in degrees.
 void Angles(Vector3 d, float& yaw, float& pitch) {
@@ -119,25 +121,33 @@ bool BotFinger::FingerOnScreen(int fingerId) const {
     return false;
 }
 
-bool BotFinger::IsFreeSpot(Vector2 p) const {
+bool BotFinger::AwayFromEdges(Vector2 p) const {
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-    if (p.x < EDGE_MARGIN || p.y < EDGE_MARGIN || p.x > w - EDGE_MARGIN || p.y > h - EDGE_MARGIN)
-        return false;
-    // A finger on an interface element would press it (and the joystick would walk).
-    return !EventSystem::IsPointerOverUI(world, p);
+    return !(p.x < EDGE_MARGIN || p.y < EDGE_MARGIN || p.x > w - EDGE_MARGIN || p.y > h - EDGE_MARGIN);
 }
 
-bool BotFinger::FindFreeSpot(Vector2 away, Vector2& spot) const {
+bool BotFinger::IsFreeSpot(Vector2 p) const {
+    // A finger on an interface element would press it (and the joystick would walk).
+    return AwayFromEdges(p) && !EventSystem::IsPointerOverUI(world, p);
+}
+
+bool BotFinger::FindFreeSpot(Vector2 away, Vector2& spot) {
+    overInterface.Take(world);
+    const auto free = [&](Vector2 p) { return AwayFromEdges(p) && !overInterface.Covered(p); };
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
     const Vector2 middle{w * 0.5f, h * 0.5f};
     const float length = std::sqrt(away.x * away.x + away.y * away.y);
     const float reach = std::min(w, h) * 0.3f;
     const Vector2 dir = length > 0 ? Vector2{away.x / length, away.y / length} : Vector2{0, 0};
     // A spot is good when the drag from it has room too: a finger just beside the joystick or a
-    // button would be lifted at its first move, and put down at the same place again.
+    // button would be lifted at its first move, and put down at the same place again. The way is
+    // tried every twentieth of its length: a drag that grazes a corner of the joystick meets it
+    // within its first few moves, and sparser samples step over that corner.
     const auto roomy = [&](Vector2 p) {
-        for (float t : {0.0f, 0.1f, 0.5f, 1.0f})
-            if (!IsFreeSpot({p.x + dir.x * reach * t, p.y + dir.y * reach * t})) return false;
+        for (int i = 0; i <= ROOM_SAMPLES; ++i) {
+            const float t = static_cast<float>(i) / ROOM_SAMPLES;
+            if (!free({p.x + dir.x * reach * t, p.y + dir.y * reach * t})) return false;
+        }
         return true;
     };
     // Put the finger down on the far side of the middle from where it will go, to have room.
@@ -160,7 +170,7 @@ bool BotFinger::FindFreeSpot(Vector2 away, Vector2& spot) const {
     // Crowded: any free spot, for a short drag.
     for (const auto& o : OFFSETS) {
         const Vector2 p{middle.x + o[0] * w, middle.y + o[1] * h};
-        if (IsFreeSpot(p) && IsFreeSpot({p.x + dir.x, p.y + dir.y})) {
+        if (free(p) && free({p.x + dir.x, p.y + dir.y})) {
             spot = p;
             return true;
         }

@@ -4,6 +4,7 @@
 // all through the input layer as a person's would arrive.
 #include "engine/core/Engine.h"
 #include "engine/input/KeyCode.h"
+#include "engine/ui/UiWalk.h"
 #include "game/bot/BotSettings.h"
 #include "game/scene/GameScene.h"
 
@@ -35,7 +36,8 @@ private:
     enum class FingerState { Up, Placing, Down, Lifting };
     void Drag(engine::Vector2 delta);
     bool IsFreeSpot(engine::Vector2 point) const;
-    bool FindFreeSpot(engine::Vector2 away, engine::Vector2& spot) const;
+    bool AwayFromEdges(engine::Vector2 point) const;
+    bool FindFreeSpot(engine::Vector2 away, engine::Vector2& spot);
 
     engine::World& world;
     const SceneParts& parts;
@@ -43,4 +45,7 @@ private:
     FingerState finger = FingerState::Up;
     engine::Vector2 fingerAt;
     int fingerWait = 0;
+    // What is over the interface, taken at the start of a search for room (which asks about dozens
+    // of points while nothing moves) and kept for the search.
+    engine::UiHitMap overInterface;
 };

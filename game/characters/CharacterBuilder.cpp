@@ -28,6 +28,15 @@ struct Hash {
         state = state * 1664525u + 1013904223u;
         return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
     }
+    // `n` values in [0, 1), each softened with its neighbours (wrapping round), for streaks.
+    std::vector<float> Streaks(int n) {
+        std::vector<float> raw(static_cast<size_t>(n)), out(raw.size());
+        for (float& v : raw)
+            v = Next();
+        for (size_t x = 0; x < raw.size(); ++x)
+            out[x] = 0.5f * raw[x] + 0.25f * (raw[(x + 1) % raw.size()] + raw[(x + raw.size() - 1) % raw.size()]);
+        return out;
+    }
 };
 
 // Hair: strands of slightly different brightness running from the crown (v = 0) to the ends, a
@@ -37,12 +46,9 @@ std::shared_ptr<Texture2D> HairTexture() {
     auto t = Texture2D::Create(W, H);
     t->name = "HairStrands";
     Hash rng{11};
-    std::vector<float> strand(W);
-    for (float& v : strand)
-        v = rng.Next();
+    const std::vector<float> strands = rng.Streaks(W);
     for (int x = 0; x < W; ++x) {
-        const float b = 0.5f * strand[static_cast<size_t>(x)] +
-                        0.25f * (strand[static_cast<size_t>((x + 1) % W)] + strand[static_cast<size_t>((x + W - 1) % W)]);
+        const float b = strands[static_cast<size_t>(x)];
         for (int y = 0; y < H; ++y) {
             const float v = (static_cast<float>(y) + 0.5f) / H;
             const float sheen = 0.16f * std::exp(-((v - 0.3f) * (v - 0.3f)) / 0.006f);
@@ -61,11 +67,9 @@ std::shared_ptr<Texture2D> ClothTexture() {
     auto t = Texture2D::Create(N, N);
     t->name = "ClothWeave";
     Hash rng{23};
-    std::vector<float> fold(N);
-    for (float& f : fold)
-        f = rng.Next();
+    const std::vector<float> folds = rng.Streaks(N);
     for (int x = 0; x < N; ++x) {
-        const float f = 0.5f * fold[static_cast<size_t>(x)] + 0.25f * (fold[static_cast<size_t>((x + 1) % N)] + fold[static_cast<size_t>((x + N - 1) % N)]);
+        const float f = folds[static_cast<size_t>(x)];
         for (int y = 0; y < N; ++y) {
             const float weave = ((x + y) % 2 == 0 ? 0.03f : -0.03f) + 0.04f * (rng.Next() - 0.5f);
             const float value = std::min(1.0f, 0.9f + 0.1f * f + weave);

@@ -323,7 +323,7 @@ engine::Coroutine FinishScreen::RewardsSscreenAnimation() {
     }
     // Penalties can at most cancel the day's income.
     if (reward < 0) reward = 0;
-    SetText(rewardText, std::to_string(reward));
+    SetText(rewardText, LocalizationManager::GetLocalization("dayTotal", "+$" + std::to_string(reward)));
     if (moneyManager) {
         // Paid, so no longer owed: both land in the payment's commit.
         engine::PlayerPrefs::DeleteKey(RESULTS_OWED_DAY_KEY);
@@ -333,7 +333,8 @@ engine::Coroutine FinishScreen::RewardsSscreenAnimation() {
     Pop(rewardSlot.Get(), false);
     co_await engine::WaitForSeconds(REWARD_STEP_DELAY);
 
-    SetText(watchADButtonText, "+$" + std::to_string(reward != 0 ? reward : watchADRewardSize));
+    // The button says that it plays an advertisement, and what it brings.
+    SetText(watchADButtonText, LocalizationManager::GetLocalization("adReward", std::to_string(reward != 0 ? reward : watchADRewardSize)));
     Pop(ObjectOf(watchADButton.Get()), true);
     co_await engine::WaitForSeconds(WATCH_AD_DELAY);
 

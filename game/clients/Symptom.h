@@ -43,6 +43,21 @@ const char* SymptomName(Symptom s);
 // Parses an enumeration name; false when it names no kind.
 bool TryParseSymptom(const std::string& text, Symptom& out);
 
+class SymptomConfig;
+
+// What shows a kind's sign to the player.
+enum class SignTool {
+    XRay,         // marks on the chest and legs, under the clothes
+    Ultraviolet,  // marks only the X-ray's ultraviolet light makes glow
+    Thermometer,  // temperature and pulse
+    LungsScanner, // the lungs
+    Face,         // eyes, nose and mouth, seen by looking
+    Skin,         // the skin's colour, seen by looking
+};
+SignTool ToolShowing(const SymptomConfig& kind);
+// The interface text key naming the tool ("seenWithXray", ...).
+const char* SignToolKey(SignTool tool);
+
 // One kind of the catalogue. Generated symptom lists point at these shared records, which are never
 // copied or changed at run time.
 class SymptomConfig {

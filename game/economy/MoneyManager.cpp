@@ -7,6 +7,7 @@
 #include "game/core/Events.h"
 #include "game/core/GlobalEventManager.h"
 #include "game/core/Ledger.h"
+#include "game/economy/MoneyCounter.h"
 
 namespace UpgradesSystem {
 
@@ -91,7 +92,10 @@ void MoneyManager::Announce() {
 }
 
 void MoneyManager::RefreshDisplay() {
-    if (moneyText) moneyText->text = "$" + std::to_string(_moneyCount);
+    if (MoneyCounter* c = counter.Get())
+        c->CountTo(_moneyCount);
+    else if (moneyText)
+        moneyText->text = MoneyCounter::Format(_moneyCount);
 }
 
 } // namespace UpgradesSystem

@@ -13,11 +13,15 @@ class UpgradesManager;
 
 namespace UpgradesSystem {
 
+class MoneyCounter;
+
 class MoneyManager : public engine::Component {
 public:
     static constexpr const char* MONEY_KEY = "Money";
 
     engine::Ref<engine::Text> moneyText;
+    // May be empty. When set it shows the balance instead, counting to each new one.
+    engine::Ref<MoneyCounter> counter;
 
     // The balance; 0 until the first money manager has loaded it from the store.
     static int32_t MoneyCount() { return _moneyCount; }

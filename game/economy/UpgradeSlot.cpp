@@ -52,6 +52,10 @@ void UpgradeSlot::Initialize(const UpgradeData& upgrade,
     upgradeData = upgrade;
     const UpgradeConfig* entry = upgrade.UpgradeConfig.get();
     if (!entry) return;
+    SetText(upgradeName, entry->upgradeName);
+    if (engine::Image* picture = icon.Get())
+        picture->sprite = entry->icon ? engine::Sprite::Create(entry->icon) : nullptr;
+    Show(price, false);
 
     if (!upgrade.IsParentFeatureUnlocked && entry->enhancesExisting) {
         Show(blackBg, true);
@@ -64,9 +68,8 @@ void UpgradeSlot::Initialize(const UpgradeData& upgrade,
         Show(watchAdBtn, !upgrade.IsPurchased);
         Show(unlockedText, upgrade.IsPurchased);
         Show(blackBg, false);
+        Show(price, !upgrade.IsPurchased);
         costAmount = entry->cost;
-        if (engine::Image* picture = icon.Get())
-            picture->sprite = entry->icon ? engine::Sprite::Create(entry->icon) : nullptr;
         SetText(description, entry->description);
         SetText(cost, std::to_string(entry->cost));
         UpdatePrice(UpgradesSystem::MoneyManager::MoneyCount());
@@ -82,6 +85,7 @@ void UpgradeSlot::UpdatePrice(int32_t moneyAmount) {
 }
 
 void UpgradeSlot::Unlock() {
+    Show(price, false);
     Show(purchaseBtn, false);
     Show(watchAdBtn, false);
     Show(unlockedText, true);

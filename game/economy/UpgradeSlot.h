@@ -1,7 +1,8 @@
 #pragma once
 // One upgrade on the upgrades window's current page, in one of three states: locked until its
-// feature is unlocked, locked until its day, or available (buy with money or with a rewarded
-// advertisement; once bought it shows the bought label). Only an available slot calls back.
+// feature is unlocked, locked until its day (saying which), or available (buy with money or with a
+// rewarded advertisement; once bought it shows the bought label instead of the price and the
+// buttons). Every state names the upgrade and shows its icon. Only an available slot calls back.
 #include <cstdint>
 #include <functional>
 
@@ -30,6 +31,8 @@ public:
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::GameObject> unlockedText;
     engine::Ref<engine::Text> cost;
+    engine::Ref<engine::GameObject> price; // the cost with its currency: shown only while on sale
+    engine::Ref<engine::Text> upgradeName;
     engine::Ref<Sound> purchaseSound;
     engine::Ref<engine::Button> purchaseBtn;
     engine::Ref<engine::Button> watchAdBtn;

@@ -11,6 +11,9 @@
 #include "game/economy/UpgradableItemSlot.h"
 #include "game/economy/UpgradeSlot.h"
 #include "game/economy/UpgradesManager.h"
+#include "game/checkpoint/PopTween.h"
+#include "game/economy/MoneyManager.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/WindowStack.h"
 
 using engine::GameObject;
@@ -44,6 +47,7 @@ void UpgradesWindow::Start() {
 
     if (GameObject* arrow = openButtonArrow.Get()) arrow->SetActive(false);
     if (GameObject* panel = window.Get()) panel->SetActive(false);
+    if (engine::Text* label = notice.Get()) label->gameObject()->SetActive(false);
     UI::WindowStack::Register(this, {.name = "Upgrades",
                                      .isOpen = [this] { return IsOpen(); },
                                      .open = [this] { OpenWindow(); },
@@ -173,7 +177,34 @@ void UpgradesWindow::OnUpgradeClick(UpgradeSlot* slot, bool isWatchAdClicked) {
         return;
     }
     UpgradesManager* model = upgradesManager.Get();
-    if (model && model->TryPurchaseUpgrade(entry)) UnlockUpgrade(slot);
+    if (!model) return;
+    // Read before the purchase takes the money.
+    const int32_t missing = entry->cost - UpgradesSystem::MoneyManager::MoneyCount();
+    if (model->TryPurchaseUpgrade(entry)) {
+        Notify(LocalizationManager::GetLocalization("boughtNotice", entry->upgradeName), BOUGHT_COLOR);
+        PopTween::Play(slot->transform(), 1.08f, 0.12f);
+        UnlockUpgrade(slot);
+    } else if (missing > 0) {
+        Notify(LocalizationManager::GetLocalization("notEnoughMoney", std::to_string(missing)), REFUSED_COLOR);
+    } else {
+        Notify(LocalizationManager::GetLocalization("notOnSale", entry->upgradeName), REFUSED_COLOR);
+    }
+}
+
+void UpgradesWindow::Notify(const std::string& text, engine::Color color) {
+    engine::Text* label = notice.Get();
+    if (!label) return;
+    label->text = text;
+    label->color = color;
+    label->gameObject()->SetActive(true);
+    StartCoroutine(HideNotice(++noticesShown));
+}
+
+engine::Coroutine UpgradesWindow::HideNotice(uint64_t shown) {
+    co_await engine::WaitForSeconds(NOTICE_SECONDS);
+    // A later notice keeps its own time.
+    if (shown == noticesShown)
+        if (engine::Text* label = notice.Get()) label->gameObject()->SetActive(false);
 }
 
 void UpgradesWindow::UnlockUpgrade(UpgradeSlot* slot) {

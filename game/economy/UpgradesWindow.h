@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/ListenerList.h"
+#include "engine/core/Coroutine.h"
 #include "game/economy/UpgradeData.h"
 #include "game/economy/UpgradeFeatureData.h"
 #include "game/monetization/AdsMagager.h"
@@ -38,6 +39,11 @@ public:
     engine::Prefab upgradeSlotPrefab; // an upgrade: UpgradeSlot on its root
     engine::Ref<engine::Transform> upgradeParent;
     engine::Ref<engine::Text> selectedFeatureName;
+    // Answers a press of a buy button for a few seconds: what was bought, or why nothing was.
+    engine::Ref<engine::Text> notice;
+    static constexpr float NOTICE_SECONDS = 3;
+    static constexpr engine::Color BOUGHT_COLOR{0.55f, 0.95f, 0.6f, 1};
+    static constexpr engine::Color REFUSED_COLOR{1, 0.55f, 0.5f, 1};
 
     // The tabs in catalogue order, made once when the window starts.
     std::vector<engine::Ref<UpgradableItemSlot>> itemSlots;
@@ -70,6 +76,9 @@ protected:
 
 private:
     static int32_t Today();
+    void Notify(const std::string& text, engine::Color color);
+    engine::Coroutine HideNotice(uint64_t shown);
+    uint64_t noticesShown = 0;
     engine::ListenerId openListener = 0;
     engine::ListenerId closeListener = 0;
     engine::ListenerId rewardToken = 0;

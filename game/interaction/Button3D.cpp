@@ -4,6 +4,7 @@
 #include "game/analytics/AnalyticManager.h"
 #include "game/clients/Client.h"
 #include "game/clients/Health.h"
+#include "game/interaction/PressLight.h"
 #include "game/ui/ButtonAnimator.h"
 #include "game/ui/SoundManager.h"
 
@@ -29,6 +30,7 @@ void Button3D::Use(Tollvane::Client* client) {
         correct = infected;
     }
     if (sound) sound->Play();
+    if (pressLight) pressLight->Flash();
     if (buttonAnimator) buttonAnimator->Play();
     AnalyticManager::SendClientEvent(ClientInteractionTypeName(interactionType), correct,
                                      Tollvane::Client::Number());

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Joystick.h"
+#include "game/ui/WindowStack.h"
 
 using namespace engine;
 
@@ -47,6 +48,10 @@ void CameraLens::LateUpdate() {
 
 float CameraLens::TargetNarrowing(bool& immediate) {
     const float lowest = std::clamp(closeLook, 0.05f, 1.0f);
+    if (UI::WindowStack::AnyOpen()) {
+        pinchFingers[0] = pinchFingers[1] = -1;
+        return 1; // a window takes the fingers and the buttons: the view widens back
+    }
     // The first two fingers outside the joystick that are still on the glass.
     const Joystick* stick = joystick.Get();
     const Rect stickRect = stick ? stick->ScreenRect() : Rect();

@@ -4,8 +4,8 @@
 // losing the table's sides, the verdict buttons and the held tool), a wider one keeps the reference's
 // vertical field. And it gives the closer look: while the right mouse button is held the view narrows
 // to `closeLook` of its width, and while two fingers rest outside the joystick it narrows as far as
-// they have spread apart (twice the spread, half the width); let go and it widens back. Paused
-// (time scale 0), the closer look stands still.
+// they have spread apart (twice the spread, half the width); let go, or open a window, and it
+// widens back. Paused (time scale 0), the closer look stands still.
 #include "engine/core/Engine.h"
 
 namespace engine {

@@ -11,6 +11,7 @@
 #include "game/checkpoint/InfectedSlot.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/checkpoint/SurvivorsSlot.h"
+#include "game/economy/MoneyCounter.h"
 #include "game/economy/MoneyManager.h"
 #include "game/scene/SceneKit.h"
 #include "game/ui/InterfaceStyle.h"
@@ -60,6 +61,10 @@ UpgradesSystem::MoneyManager* BuildMoney(World& world, Transform* canvas) {
                             TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {}, {}, GOLD);
     auto* money = moneyPanel->gameObject()->AddComponent<UpgradesSystem::MoneyManager>();
     money->moneyText = moneyText;
+    auto* counter = moneyPanel->gameObject()->AddComponent<UpgradesSystem::MoneyCounter>();
+    counter->text = moneyText;
+    counter->restColor = GOLD;
+    money->counter = counter;
     return money;
 }
 
@@ -163,7 +168,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     finish->moneyManager = money;
     finish->adsManager = ads;
 
-    Image* screen = Panel(world, "Content", holder->transform(), DARK, {0, 0}, {1, 1});
+    Image* screen = Flat(Panel(world, "Content", holder->transform(), DARK, {0, 0}, {1, 1}));
     finish->content = screen->gameObject();
     // Every stage lays out in one centred column: the title at its top, the continue buttons at its
     // foot, so they stay together on a tall screen.
@@ -173,7 +178,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     finish->results = Label(world, "Results", column->transform(), Loc(content, "dayResults"), HEADLINE_SIZE,
                             TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -55}, {0, 100}, ACCENT);
     ButtonParts next = MakeButton(world, "ContinueButton", column->transform(), Loc(content, "continue"),
-                                  GOOD, {0.5f, 0}, {0.5f, 0}, {0, 65}, {460, 110}, 42);
+                                  GOOD, {0.5f, 0}, {0.5f, 0}, {0, 10 + TAP_MIN / 2}, {460, TAP_MIN}, 42);
     finish->continueButton = next.button;
     finish->continueButtonText = next.label;
 
@@ -240,14 +245,14 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
                                TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {}, {}, GOLD);
     total->gameObject()->SetActive(false);
     ButtonParts watch = MakeButton(world, "WatchADButton", reward->transform(), Loc(content, "watchAd"),
-                                   ACCENT, {0.5f, 0}, {0.5f, 0}, {-220, 65}, {410, 110}, BUTTON_SIZE);
+                                   ACCENT, {0.5f, 0}, {0.5f, 0}, {-220, 10 + TAP_MIN / 2}, {410, TAP_MIN}, BUTTON_SIZE);
     finish->watchADButton = watch.button;
     finish->watchADButtonText = watch.label;
     watch.button->gameObject()->SetActive(false);
     ButtonParts last =
-        MakeButton(world, "LastContinueButton", reward->transform(), "R - " + Loc(content, "continue"), GOOD,
-                   {0.5f, 0}, {0.5f, 0}, {220, 65}, {410, 110}, BUTTON_SIZE);
-    Localized(last.label, "continue", "R - ");
+        MakeButton(world, "LastContinueButton", reward->transform(), KeyFirst("R", Loc(content, "continue")), GOOD,
+                   {0.5f, 0}, {0.5f, 0}, {220, 10 + TAP_MIN / 2}, {410, TAP_MIN}, BUTTON_SIZE);
+    Localized(last.label, "continue", KeyFirst("R", ""));
     finish->lastContinueButton = last.button;
     finish->lastContinueText = last.label;
     last.button->gameObject()->SetActive(false);

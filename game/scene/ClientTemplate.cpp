@@ -225,6 +225,9 @@ Prefab MakeClientTemplate(std::shared_ptr<HealthConfig> healthConfig, const Game
                       auto* camera = cameraObject->AddComponent<Camera>();
                       camera->SetEnabled(false); // rendered only by TakePhoto
                       camera->fieldOfView = 36;
+                      // Only the client: whatever stands between (the booth's roof and walls, the
+                      // table, a gate) is nearer than this and left out of the picture.
+                      camera->nearClipPlane = 0.8f;
                       photo->photoCamera = camera;
                       client->health = health;
                       client->characterPhoto = photo;

@@ -40,10 +40,12 @@
 #include "game/ui/HelpWindow.h"
 #include "game/ui/InterfaceStyle.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/GameSettings.h"
 #include "game/ui/MusicPlayer.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/StartScreen.h"
 #include "game/ui/SymptomSlot.h"
+#include "game/ui/TopBandPlacement.h"
 #include "game/ui/WindowStack.h"
 #include "engine/services/Services.h"
 
@@ -105,12 +107,17 @@ void SymptomEntry(World& world, const GameContent& content, Transform* list, con
                         {0, 0.5f}, {55, 0}, {84, 84});
     icon->sprite = SpriteOf(picture);
     if (!picture && !s.HasSkinColor()) icon->color = s.symptom == Symptom::fever ? BAD : ACCENT;
-    Text* name = Label(world, "Name", bg->transform(), s.name, BODY_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 1},
+    // The name, and under it what shows the sign.
+    Text* name = Label(world, "Name", bg->transform(), s.name, BODY_SIZE, TextAnchor::MiddleLeft, {0, 0.45f}, {1, 1},
                        {70, 0}, {-160, 0});
     // The kind's name in the player's language where the localization has it.
     const std::string nameKey = std::string("symptom_") + SymptomName(s.symptom);
     for (const auto& term : content.terms)
         if (term.key == nameKey) Localized(name, nameKey);
+    const char* tool = SignToolKey(ToolShowing(s));
+    Localized(Label(world, "SeenWith", bg->transform(), Loc(content, tool), 24, TextAnchor::MiddleLeft, {0, 0},
+                    {1, 0.45f}, {70, 4}, {-160, 0}, SIGN_TOOL_TEXT),
+              tool);
     Localized(Label(world, "Kind", bg->transform(),
                     s.isSafe ? Loc(content, "harmless") : Loc(content, "dangerous"), 26,
                     TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-20, 0}, {-40, 0},
@@ -161,6 +168,7 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
     Image* window =
         Panel(world, "NewSymptomsWindow", SafeArea(world, "NewSymptomsSafeArea", canvas)->transform(), DARK,
               {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 880});
+    Appearing(window->GetRectTransform());
     Localized(Label(world, "Header", window->transform(), Loc(content, "newSymptoms"), 56,
                     TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -60}, {0, 90}, ACCENT),
               "newSymptoms");
@@ -170,7 +178,7 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
     scroll->gameObject()->GetComponentsInChildren<UI::SymptomSlot>(slots, true);
     for (auto* s : slots) start->symptomSlots.emplace_back(s);
     ButtonParts close = MakeButton(world, "CloseButton", window->transform(), WithKey(Loc(content, "close"), "H"),
-                                   GOOD, {0.5f, 0}, {0.5f, 0}, {0, 80}, {420, 100}, 40);
+                                   GOOD, {0.5f, 0}, {0.5f, 0}, {0, 20 + TAP_MIN / 2}, {420, TAP_MIN}, 40);
     Localized(close.label, "close", "", WithKey("", "H"));
     start->closeNewSymptomsButton = close.button;
     window->gameObject()->SetActive(false);
@@ -182,11 +190,12 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
     Transform* safe = SafeArea(world, "HelpSafeArea", canvas)->transform();
     // The help control stays on the heads-up display, bottom right, clear of the centred windows.
     ButtonParts open = MakeButton(world, "HelpButton", safe, Loc(content, "help"), BAR_BUTTON, {1, 0}, {1, 0},
-                                  {-160, 90}, {280, TAP_MIN}, BUTTON_SIZE);
+                                  {-150, 25 + TAP_MIN / 2}, {260, TAP_MIN}, BUTTON_SIZE);
     // A phone keeps this label (a keyboard's names the key, in the help window's own code).
     if (Application::IsMobilePlatform()) Localized(open.label, "help");
     // Centred, as every window: it covers neither the money nor the upgrades button at the top.
     Image* window = Panel(world, "HelpWindow", safe, DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 860});
+    Appearing(window->GetRectTransform());
     auto* group = window->gameObject()->AddComponent<CanvasGroup>();
     auto* help = window->gameObject()->AddComponent<UI::HelpWindow>();
     help->canvasGroup = group;
@@ -195,7 +204,7 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
               "help");
     help->scrollRect = SymptomList(world, content, window->transform(), {0, 0}, {1, 1}, {0, 30}, {-40, -300});
     ButtonParts close = MakeButton(world, "CloseButton", window->transform(), WithKey(Loc(content, "close"), "H"),
-                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 80}, {420, TAP_MIN}, BUTTON_SIZE);
+                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 20 + TAP_MIN / 2}, {420, TAP_MIN}, BUTTON_SIZE);
     Localized(close.label, "close", "", WithKey("", "H"));
     help->closeButton = close.button;
     help->helpButton = open.button;
@@ -203,29 +212,48 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
     return help;
 }
 
+// Keeps `panel` in the top band of `area`, clear of the aim point and the verdict buttons.
+void KeepToTopBand(RectTransform* area, Image* panel) {
+    auto* place = area->gameObject()->AddComponent<TopBandPlacement>();
+    place->area = area;
+    place->panel = panel->GetRectTransform();
+    place->Place();
+}
+
 InterstitialTimer* BuildInterstitialTimer(World& world, Transform* canvas) {
-    GameObject* holder = Stretch(world, "InterstitialTimer", canvas)->gameObject();
+    RectTransform* area = SafeArea(world, "InterstitialTimer", canvas);
+    GameObject* holder = area->gameObject();
     auto* timer = holder->AddComponent<InterstitialTimer>();
-    Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                         {WINDOW_WIDTH, 180});
+    Image* panel =
+        Panel(world, "Content", holder->transform(), DARK, {0.5f, 1}, {0.5f, 1}, {0, 0}, {600, 130});
+    KeepToTopBand(area, panel);
+    Appearing(panel->GetRectTransform());
+    panel->raycastTarget = false; // a notice: a finger looking around passes through it
     timer->timer =
         Label(world, "Timer", panel->transform(), "", HEADING_SIZE, TextAnchor::MiddleCenter, {0, 0}, {1, 1});
+    timer->timer->raycastTarget = false;
     panel->gameObject()->SetActive(false);
     timer->content = panel->gameObject();
     return timer;
 }
 
 RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transform* canvas) {
-    GameObject* holder = SafeArea(world, "RateUsWindow", canvas)->gameObject();
+    RectTransform* area = SafeArea(world, "RateUsWindow", canvas);
+    GameObject* holder = area->gameObject();
     auto* rate = holder->AddComponent<RateUsWindow>();
-    Image* panel = Panel(world, "Content", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                         {WINDOW_WIDTH, 520});
+    // Low enough to sit above the aim point on a landscape screen: the title, the stars and the
+    // close button one under the other with little room between.
+    Image* panel =
+        Panel(world, "Content", holder->transform(), DARK, {0.5f, 1}, {0.5f, 1}, {0, 0}, {880, 400});
+    KeepToTopBand(area, panel);
+    Appearing(panel->GetRectTransform());
     Localized(Label(world, "Title", panel->transform(), Loc(content, "rateUsTitle"), HEADING_SIZE,
-                    TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -80}, {0, 100}, ACCENT),
+                    TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -50}, {0, 70}, ACCENT),
               "rateUsTitle");
     for (int i = 0; i < 5; ++i) {
         ButtonParts star = MakeButton(world, "Star" + std::to_string(i + 1), panel->transform(), "", MUTED,
-                                      {0.5f, 0.5f}, {0.5f, 0.5f}, {-280 + 140.0f * static_cast<float>(i), 0}, {110, 110});
+                                      {0.5f, 0.5f}, {0.5f, 0.5f}, {-300 + 150.0f * static_cast<float>(i), 45},
+                                      {TAP_MIN, TAP_MIN});
         Image* lit = Panel(world, "Lit", star.image->transform(), STAR_LIT, {0, 0}, {1, 1}, {}, {-16, -16});
         lit->raycastTarget = false;
         lit->gameObject()->SetActive(false);
@@ -237,7 +265,7 @@ RateUsWindow* BuildRateUsWindow(World& world, const GameContent& content, Transf
         });
     }
     ButtonParts close = MakeButton(world, "CloseButton", panel->transform(), Loc(content, "rateUsLater"),
-                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 80}, {360, 90}, BUTTON_SIZE);
+                                   MUTED, {0.5f, 0}, {0.5f, 0}, {0, 15 + TAP_MIN / 2}, {360, TAP_MIN}, BUTTON_SIZE);
     Localized(close.label, "rateUsLater");
     rate->closeButton = close.button;
     panel->gameObject()->SetActive(false);
@@ -261,7 +289,13 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
         sound->delayBeforeStart = content.scene.musicDelay;
         sound->fadeDuration = content.scene.musicFade;
         // The music starts with the scene (after its delay, then the fade-in), at the player's level.
-        soundObject->AddComponent<MusicPlayer>()->volume = content.scene.musicVolume;
+        auto* musicPlayer = soundObject->AddComponent<MusicPlayer>();
+        musicPlayer->volume = content.scene.musicVolume;
+        // The player's music volume (the settings) reaches the music here, at once on every change.
+        musicPlayer->level = [] { return GameSettings::MusicLevel(); };
+        GameSettings::Changed().AddListener(musicPlayer, [musicPlayer](GameSettings::Setting s) {
+            if (s == GameSettings::Setting::MusicVolume) musicPlayer->Apply();
+        });
 
         GameObject* analytics = Node(w, "Analytics");
         analytics->AddComponent<AnalyticManager>();

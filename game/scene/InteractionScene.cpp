@@ -13,13 +13,16 @@
 #include "game/checkpoint/QueueManager.h"
 #include "game/clients/HealthConfig.h"
 #include "game/economy/UpgradesManager.h"
+#include "game/interaction/AimMark.h"
 #include "game/interaction/Button3D.h"
 #include "game/interaction/HeldToolDisplay.h"
 #include "game/interaction/InteractManager.h"
 #include "game/interaction/InteractObjectsButtons.h"
 #include "game/interaction/LungsScanner.h"
 #include "game/interaction/ObjectRaycaster.h"
+#include "game/interaction/PressLight.h"
 #include "game/interaction/Termometer.h"
+#include "game/interaction/VerdictReaction.h"
 #include "game/interaction/Xray.h"
 #include "game/scene/SceneKit.h"
 #include "game/ui/ButtonAnimator.h"
@@ -45,6 +48,15 @@ const Color XRAY_LIGHT{0.45f, 0.75f, 1.0f, 1};
 const Color ULTRAVIOLET_LIGHT{0.62f, 0.3f, 1.0f, 1};
 const Color PASS_GREEN{0.2f, 0.75f, 0.3f, 1};
 const Color KILL_RED{0.85f, 0.16f, 0.14f, 1};
+const Color PASS_LIT{0.55f, 1.0f, 0.6f, 1};
+const Color KILL_LIT{1.0f, 0.5f, 0.42f, 1};
+// What the aim mark calls the buttons, in their colours brightened for a dark or a bright sky.
+const Color PASS_NAME{0.45f, 0.95f, 0.5f, 1};
+const Color KILL_NAME{1.0f, 0.45f, 0.4f, 1};
+// A verdict button's aim target, in the cap's own units (the cap is 0.16 across and 0.025 high):
+// 0.26 across and 0.15 high, taking in the base and the air just over the cap, so the aim finds
+// the button a little off its edge as well.
+constexpr Vector3 BUTTON_AIM_TARGET{1.6f, 6, 1.6f};
 using namespace InterfaceStyle;
 // Body of a client, as the tools' rays see it.
 // A client's body for the tools' rays: a box close to the chest and thighs, so the X-ray's circle,
@@ -52,6 +64,7 @@ using namespace InterfaceStyle;
 constexpr Vector3 CLIENT_BODY{0.56f, 1.8f, 0.28f};
 
 constexpr int FIRST_GAME_LAYER = 8;
+constexpr float ACTION_WIDTH = 340; // an action bar button
 
 Outline* AddOutline(GameObject* go) {
     auto* outline = go->AddComponent<Outline>(HIGHLIGHT, 3.0f);
@@ -100,7 +113,7 @@ MaterialPtr Colored(const std::string& name, Color color, const std::string& sha
 
 Xray* BuildXray(World& world, const GameContent& content, Transform* booth, int interactable, int clients) {
     GameObject* go = ToolRoot(world, "Xray", booth, {-0.35f, TABLE_TOP, TOOL_ROW_Z}, interactable,
-                              {0.12f, 0.08f, 0.22f}, {0, 0.04f, 0});
+                              {0.22f, 0.14f, 0.3f}, {0, 0.04f, 0});
     auto* xray = go->AddComponent<Xray>();
     xray->canPickup = true;
     xray->interactionType = ClientInteractionType::Scan;
@@ -169,7 +182,7 @@ void BuildTermometerReadout(World& world, Transform* canvas, Termometer& termome
 Termometer* BuildTermometer(World& world, Transform* booth, Transform* canvas, int interactable,
                             int clients) {
     GameObject* go = ToolRoot(world, "Termometer", booth, {0.0f, TABLE_TOP, TOOL_ROW_Z}, interactable,
-                              {0.07f, 0.04f, 0.18f}, {0, 0.02f, 0});
+                              {0.2f, 0.12f, 0.26f}, {0, 0.02f, 0});
     auto* termometer = go->AddComponent<Termometer>();
     termometer->canPickup = true;
     termometer->interactionType = ClientInteractionType::Temperature;
@@ -204,7 +217,7 @@ Termometer* BuildTermometer(World& world, Transform* booth, Transform* canvas, i
 LungsScanner* BuildLungsScanner(World& world, const GameContent& content, Transform* booth, int interactable,
                                 int clients) {
     GameObject* go = ToolRoot(world, "LungsScanner", booth, {0.35f, TABLE_TOP, TOOL_ROW_Z}, interactable,
-                              {0.16f, 0.11f, 0.03f}, {0, 0.055f, 0});
+                              {0.22f, 0.16f, 0.12f}, {0, 0.055f, 0});
     auto* scanner = go->AddComponent<LungsScanner>();
     scanner->canPickup = true;
     scanner->interactionType = ClientInteractionType::Scan;
@@ -240,46 +253,112 @@ LungsScanner* BuildLungsScanner(World& world, const GameContent& content, Transf
     return scanner;
 }
 
+struct VerdictLook {
+    Color color, lit;
+    const char* sound;
+};
+
 Button3D* BuildVerdictButton(World& world, const GameContent& content, Transform* booth,
-                             const std::string& name, ClientInteractionType type, float x, Color color,
+                             const std::string& name, ClientInteractionType type, float x, VerdictLook look,
                              int interactable) {
     Prop(world, name + "Base", booth, PrimitiveType::Box, {x, TABLE_TOP + 0.01f, 0.78f},
          {0.24f, 0.02f, 0.24f}, {0.22f, 0.22f, 0.24f, 1});
     // The cap carries everything: it is what the aim hits, what lights up and what sinks.
     GameObject* cap = Prop(world, name, booth, PrimitiveType::Cylinder, {x, TABLE_TOP + 0.045f, 0.78f},
-                           {0.16f, 0.025f, 0.16f}, color);
+                           {0.16f, 0.025f, 0.16f}, look.color);
     cap->layer = interactable;
-    cap->AddComponent<BoxCollider>(Vector3{1, 2, 1});
+    cap->AddComponent<BoxCollider>(BUTTON_AIM_TARGET);
     auto* button = cap->AddComponent<Button3D>();
     button->canPickup = false;
     button->interactionType = type;
     button->outlinable = AddOutline(cap);
-    button->sound = AddSound(cap, content, "button_press", 1.0f);
+    button->sound = AddSound(cap, content, look.sound, 1.0f);
     auto* animator = cap->AddComponent<ButtonAnimator>();
     animator->pressDepth = BUTTON_PRESS_DEPTH;
     button->buttonAnimator = animator;
+    auto* light = cap->AddComponent<PressLight>();
+    light->lamp = cap->GetComponent<MeshRenderer>();
+    light->litMaterial = Colored(name + "Lit", look.lit, "Unlit");
+    button->pressLight = light;
     return button;
 }
 
 InteractObjectsButtons* BuildActionBar(World& world, Transform* canvas) {
+    // At the foot of the screen, its middle button clear of the help button at the lower right even on
+    // a phone held upright (about 966 units across).
     RectTransform* bar =
         Box(world, "InteractObjectsButtons", SafeArea(world, "ActionBarSafeArea", canvas)->transform(),
-            {0.5f, 0}, {0.5f, 0}, {0, 110}, {1200, 110});
+            {0.5f, 0}, {0.5f, 0}, {0, 25 + TAP_MIN / 2}, {ACTION_WIDTH, TAP_MIN});
     bar->gameObject()->AddComponent<CanvasGroup>();
     auto* buttons = bar->gameObject()->AddComponent<InteractObjectsButtons>();
-    auto make = [&](const std::string& name, float x, Ref<Button>& button, Ref<Text>& label) {
+    auto make = [&](const std::string& name, float y, Ref<Button>& button, Ref<Text>& label) {
         ButtonParts p = MakeButton(world, name, bar->transform(), "", BAR_BUTTON, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                   {x, 0}, {360, 100}, 40);
+                                   {0, y}, {ACTION_WIDTH, TAP_MIN}, 40);
         button = p.button;
         label = p.label;
         p.button->gameObject()->SetActive(false); // shown when the aim or the hand has something
     };
-    // Use, pick-up and drop never show together: they share the middle; toggle sits to the right.
+    // Use, pick-up and drop never show together: they share the place; toggle sits above them.
     make("UseButton", 0, buttons->useButton, buttons->useButtontext);
     make("PickupButton", 0, buttons->pickupButton, buttons->pickupButtontext);
     make("DropButton", 0, buttons->dropButton, buttons->dropButtontext);
-    make("ToggleButton", 400, buttons->toggleButton, buttons->toggleButtontext);
+    make("ToggleButton", TAP_MIN + 12, buttons->toggleButton, buttons->toggleButtontext);
     return buttons;
+}
+
+// The mark at the centre of the screen and the names it shows over what can be aimed at.
+void BuildAimMark(World& world, Transform* canvas, SceneParts& parts) {
+    RectTransform* holder = Stretch(world, "AimMark", canvas);
+    auto* aim = holder->gameObject()->AddComponent<AimMark>();
+    GameObject* content = Stretch(world, "Content", holder->transform())->gameObject();
+    Image* ring = Panel(world, "Ring", content->transform(), Color::White(), {0.5f, 0.5f}, {0.5f, 0.5f}, {},
+                        {aim->restSize, aim->restSize});
+    ring->sprite = Picture(96, RingShade);
+    ring->raycastTarget = false;
+    Image* dot =
+        Panel(world, "Dot", ring->transform(), Color::White(), {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {6, 6});
+    dot->sprite = Picture(16, DiscShade);
+    dot->raycastTarget = false;
+    Image* tag = Panel(world, "NameTag", content->transform(), READOUT_BACK, {0.5f, 0.5f}, {0.5f, 0.5f},
+                       {0, -80}, {380, 56});
+    tag->raycastTarget = false;
+    Text* name =
+        Label(world, "Name", tag->transform(), "", SMALL_SIZE, TextAnchor::MiddleCenter, {0, 0}, {1, 1});
+    name->raycastTarget = false;
+    tag->gameObject()->SetActive(false);
+    aim->content = content;
+    aim->mark = ring->GetRectTransform();
+    aim->ring = ring;
+    aim->nameTag = tag->gameObject();
+    aim->label = name;
+    aim->manager = parts.interactManager;
+    aim->helpWindow = parts.helpWindow;
+    aim->targetColor = HIGHLIGHT;
+    aim->names = {{parts.xray.Get(), "aimXray", HIGHLIGHT},
+                  {parts.termometer.Get(), "aimTermometer", HIGHLIGHT},
+                  {parts.lungsScanner.Get(), "aimLungsScanner", HIGHLIGHT},
+                  {parts.passButton.Get(), "pass", PASS_NAME},
+                  {parts.killButton.Get(), "kill", KILL_NAME}};
+    // Under the screens and windows, which hide it anyway.
+    holder->transform()->SetAsFirstSibling();
+}
+
+// A client's answer to the verdict: a bubble over the head, and the gesture.
+void BuildVerdictReaction(World& world, Transform* canvas, Camera* camera) {
+    RectTransform* holder = Stretch(world, "VerdictReaction", canvas);
+    auto* reaction = holder->gameObject()->AddComponent<VerdictReaction>();
+    Image* bubble =
+        Panel(world, "Bubble", holder->transform(), Color{1, 1, 1, 0.92f}, {0, 0}, {0, 0}, {}, {360, 76});
+    bubble->raycastTarget = false;
+    RectTransform* rect = bubble->GetRectTransform();
+    rect->pivot = {0.5f, 0};
+    Text* words = Label(world, "Words", bubble->transform(), "", BODY_SIZE, TextAnchor::MiddleCenter, {0, 0},
+                        {1, 1}, {}, {-16, 0}, Color{0.08f, 0.08f, 0.1f, 1});
+    words->raycastTarget = false;
+    reaction->bubble = rect;
+    reaction->text = words;
+    reaction->camera = camera;
+    holder->transform()->SetAsFirstSibling();
 }
 
 // Gives every client a body the tools' rays can hit, on the clients' layer, unless the template
@@ -317,9 +396,9 @@ void BuildInteraction(World& world, const GameContent& content, SceneParts& part
     Termometer* termometer = BuildTermometer(world, booth, canvas, interactable, clients);
     LungsScanner* lungsScanner = BuildLungsScanner(world, content, booth, interactable, clients);
     parts.killButton = BuildVerdictButton(world, content, booth, "KillButton", ClientInteractionType::Kill,
-                                          -0.8f, KILL_RED, interactable);
+                                          -0.8f, {KILL_RED, KILL_LIT, "verdict_kill"}, interactable);
     parts.passButton = BuildVerdictButton(world, content, booth, "PassButton", ClientInteractionType::Pass,
-                                          0.8f, PASS_GREEN, interactable);
+                                          0.8f, {PASS_GREEN, PASS_LIT, "verdict_pass"}, interactable);
     parts.xray = xray;
     parts.termometer = termometer;
     parts.lungsScanner = lungsScanner;
@@ -338,7 +417,11 @@ void BuildInteraction(World& world, const GameContent& content, SceneParts& part
         Log::Error("BuildInteraction: the scene has no main camera; nothing can be aimed at");
     }
 
-    if (canvas) parts.actionBar = BuildActionBar(world, canvas);
+    if (canvas) {
+        parts.actionBar = BuildActionBar(world, canvas);
+        BuildAimMark(world, canvas, parts);
+        BuildVerdictReaction(world, canvas, parts.mainCamera.Get());
+    }
     if (QueueManager* queue = parts.queue.Get()) GiveClientsABody(*queue, clients);
 
     // The upgrades model applies the bought upgrades when it wakes, at the end of this build.

@@ -13,6 +13,7 @@
 #include "engine/ui/FlowLayout.h"
 #include "engine/ui/Joystick.h"
 #include "game/core/GameManager.h"
+#include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradableItemSlot.h"
 #include "game/economy/UpgradeSlot.h"
 #include "game/economy/UpgradesWindow.h"
@@ -47,13 +48,19 @@ constexpr float INITIAL_ROTATION_X = 14;
 constexpr float BODY_HEIGHT = 1.8f;
 constexpr float BODY_RADIUS = 0.3f;
 
+// The shop's pieces, in canvas units. A tab: the icon at the left, the name beside it, as tall as a
+// fingertip. An upgrade card holds its two buttons side by side, each a fingertip wide.
+constexpr Vector2 TAB_SIZE{250, TAP_MIN};
+constexpr float TAB_ICON = 64, TAB_ICON_X = 44, TAB_NAME_LEFT = 84, TAB_MARGIN = 8;
+constexpr Vector2 SLOT_SIZE{2 * TAP_MIN + 14, 440};
+
 // The shop laid out for the screen it is on: the panel as wide as the screen allows (at most its
 // designed width), the tabs and the upgrade cards in centred rows that wrap onto further rows when
 // the panel is narrow (a phone held upright), and the panel as tall as its rows need.
 class ShopLayout : public Component {
 public:
     Ref<RectTransform> area, panel, tabs, title, slots;
-    float maxWidth = 1120, minHeight = 760, margin = 24, minWidth = 280;
+    float maxWidth = 1180, minHeight = 760, margin = 24, minWidth = 280;
     Vector2 tabSpacing{16, 10}, slotSpacing{13, 12};
 
 protected:
@@ -75,9 +82,9 @@ protected:
     }
 
 private:
-    static constexpr float HEADER = 95;  // the header and the close button above the tabs
-    static constexpr float TITLE = 50;   // the selected feature's name
-    static constexpr float TOP_BAR = 80; // the money and the open button take this much at the top
+    static constexpr float HEADER = TAP_MIN + 20; // the header and the close button above the tabs
+    static constexpr float TITLE = 50;            // the selected feature's name
+    static constexpr float TOP_BAR = 250;         // the money and the open button take this much at the top
 
     // Sets `box` at `top` below the panel's top edge, `height` tall, full width.
     static void Stack(RectTransform& box, float top, float height) {
@@ -91,31 +98,6 @@ private:
 
 // ---- pictures drawn at load ----------------------------------------------------------------
 
-using Shade = float (*)(float x, float y); // coverage 0..1 at (x, y) in -1..1
-
-std::shared_ptr<Sprite> Picture(int size, Shade shade) {
-    auto texture = Texture2D::Create(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
-            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
-            texture->SetPixel(x, y, Color{1, 1, 1, Mathf::Clamp01(shade(u, v))});
-        }
-    texture->Apply();
-    return Sprite::Create(texture);
-}
-
-float Edge(float distanceInside) {
-    return Mathf::Clamp01(distanceInside * 24);
-}
-
-float DiscShade(float x, float y) {
-    return Edge(1 - std::sqrt(x * x + y * y));
-}
-float RingShade(float x, float y) {
-    float r = std::sqrt(x * x + y * y);
-    return std::fmax(Edge(1 - r) * Edge(r - 0.86f), 0.25f * Edge(1 - r));
-}
 float PadlockShade(float x, float y) {
     bool body = x > -0.6f && x < 0.6f && y > -0.85f && y < 0.1f;
     float r = std::sqrt(x * x + (y - 0.1f) * (y - 0.1f));
@@ -243,27 +225,28 @@ Prefab TabTemplate(const WindowArt& art) {
         "UpgradableItemSlot", [art](GameObject& root) {
             World& world = root.world();
             RectTransform* rt = RectTransform::Of(root);
-            rt->sizeDelta = {250, 120};
+            rt->sizeDelta = {TAB_SIZE.x, TAB_SIZE.y};
             Image* bg = root.AddComponent<Image>();
             bg->sprite = art.tab;
-            root.AddComponent<Button>()->targetGraphic = bg;
+            ButtonLook(root.AddComponent<Button>(), bg);
             auto* tab = root.AddComponent<UpgradableItemSlot>();
             tab->bg = bg;
             tab->commonBg = art.tab;
             tab->selectedBg = art.tabSelected;
+            // The icon at the left, the name in the rest: a padlock covers the icon, never the name.
             Image* icon = Panel(world, "Icon", root.transform(), Color::White(), {0, 0.5f}, {0, 0.5f},
-                                {52, 0}, {80, 80});
+                                {TAB_ICON_X, 0}, {TAB_ICON, TAB_ICON});
             icon->raycastTarget = false;
             tab->icon = icon;
-            Text* name = Label(world, "Name", root.transform(), "", 21, TextAnchor::MiddleLeft, {0, 0},
-                               {1, 1}, {46, 0}, {-104, -10});
+            Text* name = Label(world, "Name", root.transform(), "", 21, TextAnchor::MiddleLeft, {0, 0}, {1, 1},
+                               {(TAB_NAME_LEFT - TAB_MARGIN) / 2, 0}, {-TAB_NAME_LEFT - TAB_MARGIN, -10});
             name->raycastTarget = false;
             tab->upgradableName = name;
             Image* black = Panel(world, "BlackBg", root.transform(), LOCKED_COVER, {0, 0}, {1, 1});
             black->raycastTarget = false;
             tab->blackBg = black->gameObject();
-            Image* locker =
-                Panel(world, "Locker", root.transform(), PADLOCK, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {64, 64});
+            Image* locker = Panel(world, "Locker", root.transform(), PADLOCK, {0, 0.5f}, {0, 0.5f}, {TAB_ICON_X, 0},
+                                  {TAB_ICON - 8, TAB_ICON - 8});
             locker->sprite = art.padlock;
             locker->raycastTarget = false;
             tab->locker = locker->gameObject();
@@ -272,46 +255,55 @@ Prefab TabTemplate(const WindowArt& art) {
 }
 
 Prefab SlotTemplate(const GameContent& content) {
-    std::string buy = Loc(content, "buy"), purchased = Loc(content, "purchased");
+    std::string buy = Loc(content, "buy"), purchased = Loc(content, "purchased"), ad = Loc(content, "watchAdForUpgrade");
     AudioClipPtr clip = content.Sound("upgrade_buy");
     return Prefab{
-        "UpgradeSlot", [buy, purchased, clip](GameObject& root) {
+        "UpgradeSlot", [buy, purchased, ad, clip](GameObject& root) {
             World& world = root.world();
             RectTransform* rt = RectTransform::Of(root);
-            rt->sizeDelta = {255, 420};
-            root.AddComponent<Image>()->color = CARD;
+            rt->sizeDelta = {SLOT_SIZE.x, SLOT_SIZE.y};
+            Shaped(root.AddComponent<Image>(), CARD_SHAPE)->color = CARD;
             auto* slot = root.AddComponent<UpgradeSlot>();
             auto* sound = root.AddComponent<Sound>();
             sound->sound = clip;
             slot->purchaseSound = sound;
             Transform* t = root.transform();
-            slot->icon = Panel(world, "Icon", t, Color::White(), {0.5f, 1}, {0.5f, 1}, {0, -70}, {100, 100});
-            slot->description = Label(world, "Description", t, "", 22, TextAnchor::UpperCenter, {0, 1},
-                                      {1, 1}, {0, -195}, {-24, 120});
-            Label(world, "Currency", t, "$", BODY_SIZE, TextAnchor::MiddleRight, {0.5f, 0}, {0.5f, 0},
-                  {-40, 170}, {40, 44}, GOLD);
-            slot->cost = Label(world, "Cost", t, "0", BODY_SIZE, TextAnchor::MiddleLeft, {0.5f, 0}, {0.5f, 0},
-                               {45, 170}, {130, 44});
-            ButtonParts purchase = MakeButton(world, "PurchaseButton", t, buy, GOOD, {0.5f, 0}, {0.5f, 0},
-                                              {0, 105}, {215, 60}, SMALL_SIZE);
+            // From the top: icon, name, description, price, then the two buttons side by side (each a
+            // fingertip wide), where a bought upgrade says so instead.
+            slot->description = Label(world, "Description", t, "", 20, TextAnchor::UpperCenter, {0, 1}, {1, 1},
+                                      {0, -196}, {-24, 100});
+            RectTransform* price = Box(world, "Price", t, {0, 0}, {1, 0}, {0, 170}, {0, 40});
+            slot->price = price->gameObject();
+            Label(world, "Currency", price->transform(), "$", BODY_SIZE, TextAnchor::MiddleRight, {0.5f, 0},
+                  {0.5f, 1}, {-30, 0}, {60, 0}, GOLD);
+            slot->cost = Label(world, "Cost", price->transform(), "0", BODY_SIZE, TextAnchor::MiddleLeft, {0.5f, 0},
+                               {0.5f, 1}, {65, 0}, {130, 0});
+            const float half = (SLOT_SIZE.x - 14) / 2;
+            ButtonParts purchase = MakeButton(world, "PurchaseButton", t, buy, GOOD, {0, 0}, {0, 0},
+                                              {5 + half / 2, 12 + TAP_MIN / 2}, {half, TAP_MIN}, SMALL_SIZE);
             purchase.button->gameObject()->SetActive(false);
             Localized(purchase.label, "buy");
             slot->purchaseBtn = purchase.button;
-            ButtonParts ad = MakeButton(world, "WatchAdButton", t, "Watch ad", ACCENT, {0.5f, 0}, {0.5f, 0},
-                                        {0, 38}, {215, 56}, 26);
-            ad.button->gameObject()->SetActive(false);
-            slot->watchAdBtn = ad.button;
-            Text* bought = Label(world, "UnlockedText", t, purchased, 32, TextAnchor::MiddleCenter, {0.5f, 0},
-                                 {0.5f, 0}, {0, 70}, {215, 60}, GOOD);
+            ButtonParts watch = MakeButton(world, "WatchAdButton", t, ad, ACCENT, {1, 0}, {1, 0},
+                                           {-5 - half / 2, 12 + TAP_MIN / 2}, {half, TAP_MIN}, 26);
+            watch.button->gameObject()->SetActive(false);
+            Localized(watch.label, "watchAdForUpgrade");
+            slot->watchAdBtn = watch.button;
+            Text* bought = Label(world, "UnlockedText", t, purchased, 32, TextAnchor::MiddleCenter, {0, 0}, {1, 0},
+                                 {0, 12 + TAP_MIN / 2}, {-24, TAP_MIN}, GOOD);
             Localized(bought, "purchased");
             bought->gameObject()->SetActive(false);
             slot->unlockedText = bought->gameObject();
             Image* black = Panel(world, "BlackBg", t, CLOSED_COVER, {0, 0}, {1, 1});
             slot->blackBg = black->gameObject();
-            // Above the price line, which stays under the cover.
-            slot->lockedText = Label(world, "LockedText", black->transform(), "", 28,
-                                     TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {0, 30}, {-24, -280});
+            // Below the name: when it opens, over where the price and the buttons will be.
+            slot->lockedText = Label(world, "LockedText", black->transform(), "", 28, TextAnchor::MiddleCenter,
+                                     {0, 0}, {1, 0}, {0, 150}, {-24, 220});
             black->gameObject()->SetActive(false);
+            // Over the cover: a slot not on sale yet still shows what it is.
+            slot->icon = Panel(world, "Icon", t, Color::White(), {0.5f, 1}, {0.5f, 1}, {0, -50}, {76, 76});
+            slot->upgradeName = Label(world, "Name", t, "", 24, TextAnchor::MiddleCenter, {0, 1}, {1, 1},
+                                      {0, -117}, {-20, 58});
         }};
 }
 
@@ -327,19 +319,21 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
     // The open button sits under the money, top right.
     ButtonParts open =
         MakeButton(world, "UpgradesButton", holder->transform(), WithKey(Loc(content, "upgrades"), "U"), ACCENT,
-                   {1, 1}, {1, 1}, {-170, -150}, {300, 80}, BODY_SIZE);
+                   {1, 1}, {1, 1}, {-170, -110 - TAP_MIN / 2}, {300, TAP_MIN}, BODY_SIZE);
     Localized(open.label, "upgrades", "", WithKey("", "U"));
     shop->openButton = open.button;
     shop->openButtonArrow = Marker(world, open.image->transform(), art.disc, {0, 1}, {4, -4}, 44);
 
     Image* panel =
         Panel(world, "Window", holder->transform(), DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1120, 760});
+    Appearing(panel->GetRectTransform());
     shop->window = panel->gameObject();
+    const float headerY = -10 - TAP_MIN / 2;
     Localized(Label(world, "Header", panel->transform(), Loc(content, "upgrades"), 48, TextAnchor::MiddleLeft,
-                    {0, 1}, {1, 1}, {40, -45}, {-80, 70}, ACCENT),
+                    {0, 1}, {1, 1}, {-110, headerY}, {-300, 70}, ACCENT),
               "upgrades");
-    ButtonParts close = MakeButton(world, "CloseButton", panel->transform(), Loc(content, "close"), MUTED,
-                                   {1, 1}, {1, 1}, {-110, -45}, {180, 66}, SMALL_SIZE);
+    ButtonParts close = MakeButton(world, "CloseButton", panel->transform(), Loc(content, "close"),
+                                   MUTED, {1, 1}, {1, 1}, {-130, headerY}, {220, TAP_MIN}, SMALL_SIZE);
     Localized(close.label, "close");
     shop->closeButton = close.button;
 
@@ -349,8 +343,12 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
 
     shop->selectedFeatureName = Label(world, "SelectedFeatureName", panel->transform(), "", BUTTON_SIZE,
                                       TextAnchor::MiddleLeft, {0, 1}, {1, 1}, {40, -265}, {-80, 50});
+    // The answer to a purchase, in the title's row at its right.
+    shop->notice = Label(world, "Notice", shop->selectedFeatureName->transform(), "", SMALL_SIZE,
+                         TextAnchor::MiddleRight, {0.45f, 0}, {1, 1});
+    shop->notice->gameObject()->SetActive(false);
 
-    RectTransform* slots = Box(world, "Slots", panel->transform(), {0, 0}, {1, 0}, {0, 240}, {0, 440});
+    RectTransform* slots = Box(world, "Slots", panel->transform(), {0, 0}, {1, 0}, {0, 240}, {0, SLOT_SIZE.y});
     shop->upgradeParent = slots->transform();
     shop->upgradeSlotPrefab = SlotTemplate(content);
 
@@ -379,8 +377,11 @@ void BuildPlayerAndWindow(World& world, const GameContent& content, SceneParts& 
     if (!canvas) return;
     GameObject* shop = BuildUpgradesWindow(world, content, canvas, parts);
 
-    // Under everything else on the canvas: the screens and the other controls take presses first.
+    // Under everything else on the canvas but the heads-up display, which it covers while open (one
+    // window at a time: nothing else is up then); the screens and the other controls take presses first.
     shop->transform()->SetAsFirstSibling();
+    if (UpgradesSystem::MoneyManager* money = parts.money.Get())
+        if (Transform* hud = money->transform()->Parent()) hud->SetAsFirstSibling();
     stick->transform()->Parent()->SetAsFirstSibling(); // its safe area
     swipe->transform()->SetAsFirstSibling();
 

@@ -5,6 +5,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
+#include "engine/ui/AppearMotion.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -81,6 +82,8 @@ void HelpWindow::OpenWindow() {
     canvasGroup->alpha = 1;
     canvasGroup->interactable = true;
     canvasGroup->blocksRaycasts = true;
+    // The window stays switched on while hidden, so its entrance is played here.
+    if (auto* motion = GetComponent<AppearMotion>()) motion->Play();
 }
 
 void HelpWindow::CloseWindow() {

@@ -1,7 +1,8 @@
 #pragma once
-// The look of the game's own interface in one place: the palette, the reference screen the canvases
-// scale from, the face and the text sizes the scene builders lay the screens out with. Change a
-// colour or a size here and every screen that uses it follows.
+// The look of the game's own interface in one place: the palette, the shapes of its surfaces
+// (rounded corners, soft shadows), how buttons show their states, the motion of windows and tiles,
+// the reference screen the canvases scale from, the face and the text sizes the scene builders lay
+// the screens out with. Change a value here and every screen that uses it follows.
 //
 // Not here: the colours of things in the world (props, tools, lights; they are materials, set where
 // the scene is built), the designer values of components (a thermometer's warning colours, an
@@ -32,6 +33,7 @@ inline constexpr Color REWARD_BACK{0.2f, 0.16f, 0.08f, 1}; // the day's reward l
 inline constexpr Color ROW{1, 1, 1, 0.06f};                // a line of a list on a dark window
 inline constexpr Color HARMLESS_TEXT{0.6f, 0.9f, 0.6f, 1};
 inline constexpr Color DANGEROUS_TEXT{1, 0.55f, 0.5f, 1};
+inline constexpr Color SIGN_TOOL_TEXT{0.7f, 0.76f, 0.85f, 1}; // which tool shows a symptom's sign
 inline constexpr Color LOADING_BACK{0.04f, 0.05f, 0.07f, 1};
 inline constexpr Color TITLE_BACK{0.02f, 0.02f, 0.03f, 0.9f}; // behind the day's title
 inline constexpr Color LIST_BACK{0, 0, 0, 0.25f};             // a scrolling list's viewport
@@ -69,5 +71,61 @@ inline constexpr int LARGE_SIZE = 44;    // money, a screen's description
 inline constexpr int BUTTON_SIZE = 36;   // a button's label
 inline constexpr int BODY_SIZE = 34;     // list entries, captions
 inline constexpr int SMALL_SIZE = 30;    // hints and counters
+
+// ---- shapes -----------------------------------------------------------------------------------
+// The scene kit's Panel gives every panel the shape of its surface colour (ShapeOf), and
+// MakeButton every button BUTTON_SHAPE: no screen sets corners or shadows itself. Shadows fall
+// outside a panel's rectangle and never move what is in it; sizes are canvas units.
+struct Shape {
+    float cornerRadius = 0;
+    Color shadow{0, 0, 0, 0};
+    Vector2 shadowOffset{0, -6};
+    float shadowSoftness = 16;
+    float shade = 0; // the bottom edge this much darker than the top
+    Color rim{1, 1, 1, 0}; // a fine light line just inside the edge
+};
+inline constexpr float ROUND = 10000; // corners of half the shorter side: a disc or a pill
+
+inline constexpr Shape FLAT{};
+inline constexpr Shape WINDOW_SHAPE{28, {0, 0, 0, 0.55f}, {0, -12}, 48, 0.08f, {1, 1, 1, 0.08f}}; // windows
+inline constexpr Shape HUD_SHAPE{20, {0, 0, 0, 0.4f}, {0, -5}, 22, 0.1f, {1, 1, 1, 0.07f}}; // heads-up display
+inline constexpr Shape CARD_SHAPE{18, {0, 0, 0, 0.35f}, {0, -4}, 16, 0.1f, {1, 1, 1, 0.06f}}; // cards, tabs
+inline constexpr Shape TILE_SHAPE{24, {0, 0, 0, 0.45f}, {0, -8}, 28, 0.18f, {1, 1, 1, 0.14f}}; // results tiles
+inline constexpr Shape BUTTON_SHAPE{18, {0, 0, 0, 0.45f}, {0, -6}, 16, 0.22f, {1, 1, 1, 0.18f}};
+inline constexpr Shape ROW_SHAPE{12};         // a line of a list
+inline constexpr Shape COVER_SHAPE{18};       // over a card or a tab: its corners
+inline constexpr Shape FRAME_SHAPE{12};       // a seat's photo frame
+inline constexpr Shape DISC_SHAPE{ROUND, {0, 0, 0, 0.35f}, {0, -3}, 10}; // markers, joystick, lamps
+
+// The shape a panel of surface colour `color` takes; FLAT for colours that are not a surface
+// (a photo's white, a touch area) and for the full-screen backgrounds.
+constexpr Shape ShapeOf(Color color) {
+    if (color == DARK) return WINDOW_SHAPE;
+    if (color == PANEL || color == READOUT_BACK) return HUD_SHAPE;
+    if (color == CARD || color == TAB || color == REWARD_BACK || color == BAR_BUTTON) return CARD_SHAPE;
+    if (color == GOOD || color == BAD || color == MUTED || color == ACCENT) return TILE_SHAPE;
+    if (color == ROW || color == LIST_BACK) return ROW_SHAPE;
+    if (color == LOCKED_COVER || color == CLOSED_COVER) return COVER_SHAPE;
+    if (color == PHOTO_FRAME) return FRAME_SHAPE;
+    if (color == MARKER || color == JOYSTICK_RING || color == JOYSTICK_KNOB) return DISC_SHAPE;
+    return FLAT;
+}
+
+// ---- button states ------------------------------------------------------------------------------
+// Tints of a button's colour per state, and how fast one state's look turns into the next (real
+// seconds). A pressed button darkens at once and its shadow sinks; a disabled one greys out flat;
+// the one with the keyboard focus brightens inside a ring.
+inline constexpr Color BUTTON_PRESSED{0.8f, 0.8f, 0.8f, 1};
+inline constexpr Color BUTTON_FOCUSED{1.15f, 1.15f, 1.15f, 1};
+inline constexpr Color BUTTON_DISABLED{0.55f, 0.55f, 0.58f, 0.65f};
+inline constexpr Color FOCUS_RING{1, 0.93f, 0.7f, 0.95f};
+inline constexpr float FOCUS_RING_WIDTH = 5;
+inline constexpr float BUTTON_FADE_SECONDS = 0.12f;
+
+// ---- motion -----------------------------------------------------------------------------------
+// A window grows in from a little smaller while it fades in; real seconds, so a paused game's
+// windows move too.
+inline constexpr float WINDOW_OPEN_SCALE = 0.92f;
+inline constexpr float WINDOW_OPEN_SECONDS = 0.2f;
 
 } // namespace InterfaceStyle

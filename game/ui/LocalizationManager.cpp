@@ -53,6 +53,15 @@ std::string LocalizationManager::GetLocalization(const std::string& key) {
     return "";
 }
 
+std::string LocalizationManager::GetLocalization(const std::string& key, const std::string& value) {
+    std::string text = GetLocalization(key);
+    if (text.empty()) return value; // the value still says the most
+    const std::string placeholder = "{0}";
+    const size_t at = text.find(placeholder);
+    if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+    return text;
+}
+
 std::vector<LocalizationTerm> LocalizationManager::LoadTerms(const std::filesystem::path& file) {
     nlohmann::json doc = engine::LoadJsonFile(file);
     engine::JsonNode root(doc, file.string());

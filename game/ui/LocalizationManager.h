@@ -27,6 +27,9 @@ public:
 
     // The text of `key` in Language(), or "" when there is no manager, no such term or no text.
     static std::string GetLocalization(const std::string& key);
+    // The text of `key` with its "{0}" replaced by `value` ("Bought: {0}"); `value` alone when there
+    // is no such text.
+    static std::string GetLocalization(const std::string& key, const std::string& value);
     // The language look-ups answer in: "en" until SetLanguage. The manager follows the settings.
     static const std::string& Language() { return language; }
     static void SetLanguage(const std::string& code);

@@ -501,13 +501,17 @@ void SdlBackend::HandleEvent(const void* raw) {
             SDL_GetWindowSize(Win(window), &ww, &wh);
             const float sx = static_cast<float>(Screen::Width()) / static_cast<float>(std::max(ww, 1));
             const float sy = static_cast<float>(Screen::Height()) / static_cast<float>(std::max(wh, 1));
-            InputDriver::MouseMoveBy(
-                {static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy});
+            const Vector2 by{static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy};
+            InputDriver::MouseMoveBy(by);
+            // A locked pointer stays put, but a drag with the button held still moves the finger.
+            const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+            mouseTouchAt = {std::clamp(mouseTouchAt.x + by.x, 0.0f, w - 1), std::clamp(mouseTouchAt.y + by.y, 0.0f, h - 1)};
         } else {
             mouse = ToEngine(e.motion.x, e.motion.y);
             InputDriver::MouseMoveTo(mouse);
+            mouseTouchAt = mouse;
         }
-        if (mouseTouch) InputDriver::TouchMove(0, mouse);
+        if (mouseTouch) InputDriver::TouchMove(0, mouseTouchAt);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -521,6 +525,7 @@ void SdlBackend::HandleEvent(const void* raw) {
         if (button < 0) break;
         InputDriver::MouseButton(button, down);
         if (button == 0 && down && !mouseTouch) {
+            mouseTouchAt = mouse;
             InputDriver::TouchBegin(0, mouse);
             mouseTouch = true;
         } else if (button == 0 && !down && mouseTouch) {

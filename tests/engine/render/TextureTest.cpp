@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/render/NullRenderBackend.h"
@@ -37,6 +38,22 @@ TEST(TextureTest, PixelsRoundTripAndOutOfRangeAccessIsHarmless) {
     EXPECT_FALSE(t->SetPixels32(wrong));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "5 pixels given, 4x3 needed"));
     EXPECT_EQ(t->GetPixel32(3, 2), (Color32{255, 128, 0, 255}));
+}
+
+// Sizes whose byte counts are, and are not, a power of two times one texel.
+TEST(TextureTest, FillSetsEveryTexelWhateverTheSize) {
+    const int sizes[][2] = {{1, 1}, {2, 1}, {3, 5}, {7, 9}, {64, 64}, {512, 300}};
+    const Color32 want{10, 200, 30, 0};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        auto t = Texture2D::Create(size[0], size[1]);
+        t->Fill(want.ToColor());
+        const std::vector<uint8_t>& d = t->Data();
+        size_t wrong = 0;
+        for (size_t i = 0; i < d.size(); i += 4)
+            wrong += d[i] != want.r || d[i + 1] != want.g || d[i + 2] != want.b || d[i + 3] != want.a;
+        EXPECT_EQ(wrong, 0u);
+    }
 }
 
 TEST(TextureTest, ByteConversionsGiveTheQuotientsAndRoundingOfTheLibrary) {

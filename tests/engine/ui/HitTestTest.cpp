@@ -151,4 +151,49 @@ TEST_F(HitTestTest, ANestedCanvasCanTakeItsOwnSortOrder) {
     EXPECT_EQ(nested->EffectiveSortingOrder(), 10);
 }
 
+// A graphic that takes hits on the left half of its rectangle only.
+class LeftHalf final : public Graphic {
+public:
+    bool ContainsScreenPoint(Vector2 p) const override {
+        Rect r = GetRectTransform()->GetScreenRect();
+        return r.Contains(p) && p.x < r.x + r.width / 2;
+    }
+};
+
+// A map of what is over the interface answers as the hit test does at every point, whatever decides
+// it there: sort orders, masks, scroll viewports, groups, graphics that are no target, narrowed shapes.
+TEST_F(HitTestTest, AHitMapAnswersAsTheHitTestAtEveryPoint) {
+    Canvas* low = MakeCanvas("Low", 0);
+    Canvas* high = MakeCanvas("High", 2);
+    MakeImage("corner", low, {0, 0, 150, 150});
+    MakeImage("decor", low, {0, 800, 1000, 200})->raycastTarget = false;
+    GameObject* viewport = MakeRect("masked", low, {100, 100, 300, 300});
+    viewport->AddComponent<RectMask2D>();
+    MakeImage("pokesOut", viewport->GetComponent<RectTransform>(), {0, 250, 300, 200});
+    GameObject* view = MakeRect("view", low, {500, 100, 300, 300});
+    RectTransform* content = MakeRect("content", view->GetComponent<RectTransform>(), {0, 0, 300, 300})
+                                 ->GetComponent<RectTransform>();
+    view->AddComponent<ScrollRect>()->content = content;
+    MakeImage("scrolled", content, {-100, 50, 250, 400});
+    GameObject* closed = MakeImage("closedWindow", high, {400, 500, 500, 250})->gameObject();
+    closed->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    GameObject* faded = MakeImage("fadedWindow", high, {0, 450, 300, 100})->gameObject();
+    faded->AddComponent<CanvasGroup>()->alpha = 0;
+    MakeRect("halfButton", high, {600, 600, 200, 300})->AddComponent<LeftHalf>();
+
+    UiHitMap map;
+    map.Take(world);
+    int covered = 0, points = 0;
+    for (float y = 0; y <= 1000; y += 12.5f)
+        for (float x = 0; x <= 1000; x += 12.5f) {
+            const Vector2 p{x, y};
+            const bool over = EventSystem::IsPointerOverUI(world, p);
+            EXPECT_EQ(map.Covered(p), over) << "at (" << x << ", " << y << "), hit test says " << HitAt(p);
+            covered += over;
+            ++points;
+        }
+    EXPECT_GT(covered, points / 10) << "a scene with something to hit";
+    EXPECT_LT(covered, points / 2);
+}
+
 } // namespace

@@ -111,10 +111,22 @@ TEST_F(RectTransformTest, AReadingScopeGivesTheSameRectsAndForgetsThemWhenItClos
     button->anchorMin = {0.25f, 0};
     button->anchorMax = {0.75f, 0.5f};
     button->sizeDelta = {-8, 6};
+    // A nested canvas with scale settings of its own (the root's count), and an element under a
+    // plain transform inside it: the root canvas and its scale are kept too.
+    RectTransform* popup = Child(panel);
+    Canvas* nested = popup->gameObject()->AddComponent<Canvas>();
+    nested->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    nested->scaleFactor = 3;
+    GameObject* holder = world.CreateGameObject("holder", popup->transform());
+    RectTransform* label = world.CreateGameObject("label", holder->transform())->AddComponent<RectTransform>();
+    label->anchoredPosition = {30, 40};
     const Rect panelRect = panel->GetScreenRect(), buttonRect = button->GetScreenRect();
+    const Rect labelRect = label->GetScreenRect();
+    EXPECT_EQ(label->RootCanvas(), canvas);
     {
         RectTransform::ReadingScope reading;
         for (int i = 0; i < 2; ++i) { // kept on the second read
+            EXPECT_EQ(label->GetScreenRect(), labelRect);
             EXPECT_EQ(button->GetScreenRect(), buttonRect);
             EXPECT_EQ(panel->GetScreenRect(), panelRect);
             EXPECT_EQ(button->LocalRect(), Rect(-96, -78, 192, 156)) << "pivot at the centre";

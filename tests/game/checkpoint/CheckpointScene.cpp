@@ -107,7 +107,8 @@ std::vector<LocalizationTerm> CheckpointTest::Terms() {
     };
     return {term("evacuationSlots", "Evacuation seats"), term("dayResults", "Day [n] results"),
             term("continue", "Continue"), term("youLetInfectedIn", "You let [n] infected in"),
-            term("youLetNoInfected", "You let no infected in")};
+            term("youLetNoInfected", "You let no infected in"), term("dayTotal", "Total: {0}"),
+            term("adReward", "Watch ad: +${0}")};
 }
 
 LocalizationManager* CheckpointTest::MakeTexts() {

@@ -216,7 +216,7 @@ TEST_F(DayScenarioTest, TwoDaysAtTheCheckpoint) {
     }
     ASSERT_TRUE(parts.rewardScreen->ActiveInHierarchy());
     ASSERT_TRUE(RunUntil([&] { return parts.watchADButton->gameObject()->ActiveInHierarchy(); }, 10));
-    EXPECT_EQ(parts.watchADButtonText->text, "+$" + std::to_string(reward2));
+    EXPECT_EQ(parts.watchADButtonText->text, "Watch ad: +$" + std::to_string(reward2));
     EXPECT_EQ(MoneyManager::MoneyCount(), reward1 + reward2);
     parts.watchADButton->Press();
     ASSERT_TRUE(RunUntil([&] { return !FinishScreen::IsActive(); }, 10)) << "the reward closes the results";

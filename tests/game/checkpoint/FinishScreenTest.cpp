@@ -220,9 +220,10 @@ TEST_P(RewardTest, TheDaysMoneyIsShownPaidAndPaidAgainForTheAdvertisement) {
     EXPECT_EQ(parts.survivorsKilledMoneyText->text, c.killedMoney);
     EXPECT_EQ(parts.infectedPassedMoneyText->text, c.infectedMoney);
     EXPECT_EQ(parts.infectedKilledMoneyText->text, c.bountyMoney);
-    EXPECT_EQ(parts.rewardText->text, std::to_string(c.paid));
+    EXPECT_EQ(parts.rewardText->text, "Total: +$" + std::to_string(c.paid)) << "with its currency and sign";
     EXPECT_EQ(screen->reward, c.paid);
-    EXPECT_EQ(parts.watchADButtonText->text, c.watchOffer);
+    EXPECT_EQ(parts.watchADButtonText->text, std::string("Watch ad: ") + c.watchOffer)
+        << "the button says that it plays an advertisement";
     EXPECT_EQ(MoneyManager::MoneyCount(), 100 + c.paid);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Money"), 100 + c.paid);
     for (engine::GameObject* go : {parts.survivorsSavedReward, parts.infectedKilledReward,

@@ -22,6 +22,7 @@
 #include "game/economy/UpgradeSlot.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/economy/UpgradesWindow.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/WindowStack.h"
 #include "game/monetization/AdsMagager.h"
 #include "game/ui/SoundManager.h"
@@ -94,6 +95,8 @@ Prefab SlotPrefab(AudioClipPtr clip) {
                       Text* cost = Child(root, "Cost")->AddComponent<Text>();
                       cost->text = "999";
                       slot->cost = cost;
+                      slot->price = Child(root, "Price");
+                      slot->upgradeName = Child(root, "Name")->AddComponent<Text>();
                       GameObject* buy = Child(root, "PurchaseButton");
                       buy->AddComponent<Image>();
                       slot->purchaseBtn = buy->AddComponent<Button>();
@@ -143,6 +146,7 @@ protected:
     GameObject* panel = nullptr;
     GameObject* openArrow = nullptr;
     Text* title = nullptr;
+    Text* notice = nullptr;
 
     void SetUp() override {
         Time::SetTimeScale(1);
@@ -193,6 +197,8 @@ protected:
         shop->upgradeSlotPrefab = SlotPrefab(buyClip);
         shop->upgradeParent = world.CreateGameObject("Slots", panel->transform())->transform();
         shop->selectedFeatureName = title;
+        notice = world.CreateGameObject("Notice", panel->transform())->AddComponent<Text>();
+        shop->notice = notice;
         world.Step(0.1f);
         if (openPanel) open->Press();
     }
@@ -214,6 +220,57 @@ protected:
         world.Step(0.1f);
     }
 };
+
+// Every slot says what it is in every state; the price shows only while it can be paid; a press of
+// Buy is always answered, with what was bought or how much money is missing.
+TEST_F(UpgradesWindowTest, SlotsNameTheirUpgradeAndEveryPurchaseIsAnswered) {
+    world.CreateGameObject("Texts")->AddComponent<LocalizationManager>()->terms = {
+        {"notEnoughMoney", "", "Not enough money: ${0} more"}, {"boughtNotice", "", "Bought: {0}"}};
+    Start(2, 40);
+    ClickTab(1); // the thermometer: its unlock on sale, the pulse and the reach waiting for it
+    ASSERT_EQ(PageEntries(), (std::vector<Entry>{thermoUnlock, pulse, thermoRange}));
+    struct Expect {
+        bool price;
+        std::string locked;
+    } expected[] = {{true, ""}, {false, UpgradeSlot::PARENT_LOCKED_TEXT}, {false, UpgradeSlot::PARENT_LOCKED_TEXT}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Slot(i)->upgradeName->text, PageEntries()[i]->upgradeName);
+        EXPECT_EQ(Shown(Slot(i)->price), expected[i].price);
+        if (!expected[i].locked.empty()) {
+            EXPECT_EQ(Slot(i)->lockedText->text, expected[i].locked);
+        }
+    }
+    EXPECT_FALSE(Shown(shop->notice));
+
+    Slot(0)->purchaseBtn->Press();
+    EXPECT_TRUE(Shown(shop->notice));
+    EXPECT_EQ(notice->text, "Not enough money: $60 more");
+    EXPECT_EQ(notice->color, UpgradesWindow::REFUSED_COLOR);
+    EXPECT_FALSE(model->IsPurchased(thermoUnlock));
+
+    money->AddMoney(60);
+    for (int i = 0; i < 10; ++i)
+        world.Step(0.1f);
+    Slot(0)->purchaseBtn->Press();
+    EXPECT_EQ(notice->text, "Bought: ThermometerUnlock title");
+    EXPECT_EQ(notice->color, UpgradesWindow::BOUGHT_COLOR);
+    world.Step(0.1f);
+    ASSERT_EQ(PageEntries().at(0), thermoUnlock) << "the page is rebuilt with the feature bought";
+    EXPECT_FALSE(Shown(Slot(0)->price)) << "a bought upgrade shows no price";
+    EXPECT_TRUE(Shown(Slot(0)->unlockedText));
+    EXPECT_TRUE(Shown(Slot(1)->price)) << "the pulse is on sale now";
+
+    // The first notice's time does not cut the second one short.
+    const auto run = [&](float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.1f)
+            world.Step(0.1f);
+    };
+    run(2.5f);
+    EXPECT_TRUE(Shown(shop->notice));
+    run(0.6f);
+    EXPECT_FALSE(Shown(shop->notice));
+}
 
 TEST_F(UpgradesWindowTest, StartsHiddenWithOneTabPerFeatureAndTheFirstSelected) {
     Start(1, 0, false);

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Outline.h"
 #include "engine/ui/UI.h"
+#include "game/app/GameContent.h"
 #include "game/checkpoint/QueueManager.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/interaction/Button3D.h"
@@ -15,9 +16,9 @@
 #include "game/interaction/InteractObjectsButtons.h"
 #include "game/interaction/LungsScanner.h"
 #include "game/interaction/ObjectRaycaster.h"
+#include "game/interaction/PressLight.h"
 #include "game/interaction/Termometer.h"
 #include "game/interaction/Xray.h"
-#include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/InteractionScene.h"
 #include "game/ui/LocalizationManager.h"
@@ -78,14 +79,18 @@ TEST_F(InteractionSceneTest, EveryToolAndButtonIsWithinTheAimAndNoneUnderTheRest
     EXPECT_EQ(AimedAt(eye->Position() + eye->Forward()), nullptr);
 }
 
-TEST_F(InteractionSceneTest, TheVerdictButtonsArePassAndKillWithTheirSound) {
+TEST_F(InteractionSceneTest, TheVerdictButtonsArePassAndKillWithTheirSoundAndLight) {
     Build();
     int pass = 0, kill = 0;
     for (Button3D* b : world.FindObjectsOfType<Button3D>()) {
-        pass += b->InteractionType() == ClientInteractionType::Pass;
+        const bool isPass = b->InteractionType() == ClientInteractionType::Pass;
+        pass += isPass;
         kill += b->InteractionType() == ClientInteractionType::Kill;
         ASSERT_TRUE(b->sound);
-        EXPECT_EQ(b->sound->sound, content.Sound("button_press"));
+        EXPECT_EQ(b->sound->sound, content.Sound(isPass ? "verdict_pass" : "verdict_kill"));
+        EXPECT_TRUE(b->sound->sound);
+        ASSERT_TRUE(b->pressLight);
+        EXPECT_TRUE(b->pressLight->litMaterial);
         EXPECT_TRUE(b->buttonAnimator);
         EXPECT_FALSE(b->outlinable->Enabled());
     }

@@ -201,6 +201,32 @@ TEST_F(HelpWindowTest, ADestroyedWindowLeavesTheBus) {
 }
 
 // On a desktop build one H press closes the day's new-symptoms window and opens the help window.
+// The help control on the screen and the window's close button do what H does, a tap being all a
+// phone has; the control opens nothing while another window is up.
+TEST_F(HelpWindowTest, TheHelpControlAndTheCloseButtonWorkWithoutAKeyboard) {
+    Application::SetMobilePlatform(true);
+    Build(1);
+    Button* open = world.CreateGameObject("HelpButton")->AddComponent<Button>();
+    Button* close = world.CreateGameObject("CloseButton", help->transform())->AddComponent<Button>();
+    help->helpButton = open;
+    help->closeButton = close;
+    bool otherUp = false;
+    Component* other = world.CreateGameObject("Other")->AddComponent<CanvasGroup>();
+    UI::WindowStack::Register(other, {.name = "Other", .isOpen = [&] { return otherUp; }});
+    world.Step(0.02f);
+    open->Press();
+    EXPECT_TRUE(help->IsVisible());
+    close->Press();
+    EXPECT_FALSE(help->IsVisible());
+    otherUp = true;
+    open->Press();
+    EXPECT_FALSE(help->IsVisible()) << "one window at a time";
+    otherUp = false;
+    open->Press();
+    open->Press();
+    EXPECT_FALSE(help->IsVisible()) << "a second tap closes it";
+}
+
 // One press, one action: the H that closes the new-kinds window does not also open help.
 TEST_F(HelpWindowTest, OneHClosesTheNewKindsWindowAndLeavesHelpShut) {
     Build(2);

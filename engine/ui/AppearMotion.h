@@ -1,0 +1,44 @@
+#pragma once
+// A short entrance each time an element is switched on: it grows from `fromScale` to its size and
+// fades in from `fromAlpha` over `duration` seconds of real time (a paused game still animates its
+// windows), after `delay`. Windows and tiles use it. The alpha lives in a canvas group of its own on
+// the element, so it combines with any group the game sets.
+//
+// The element takes taps from its first frame: the fade never starts below MIN_ALPHA (the pointer
+// passes through fully transparent groups), and it is the rectangle as scaled then that is hit.
+// Switched off, it is at rest again (its own scale, alpha 1) for whoever reads it.
+#include "engine/core/Engine.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class CanvasGroup;
+
+class AppearMotion final : public Component {
+public:
+    static constexpr float MIN_ALPHA = 0.01f;
+
+    float fromScale = 0.94f;
+    float fromAlpha = 0.0f;
+    float duration = 0.18f;
+    float delay = 0;
+    Ease ease = Ease::OutBack;
+
+    // Plays the entrance again from the start (what switching the element on does).
+    void Play();
+    // Whether the entrance is still playing.
+    bool IsPlaying() const { return scale.IsActive() || fade.IsActive(); }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Rest();
+    CanvasGroup* group = nullptr;
+    Vector3 restScale{1, 1, 1};
+    Tween scale, fade;
+};
+
+} // namespace engine

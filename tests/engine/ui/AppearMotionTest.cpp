@@ -1,0 +1,73 @@
+// A window's entrance: where it starts, that it takes taps from its first frame, that it plays on
+// real time and again at each opening, and that a window switched off mid-way is left at rest.
+#include "UITestSupport.h"
+
+#include "engine/core/Time.h"
+#include "engine/tween/TweenManager.h"
+
+using namespace uitest;
+
+namespace {
+
+class AppearMotionTest : public UIScene {
+protected:
+    void TearDown() override { Time::SetTimeScale(1); }
+
+    Canvas* canvas = MakeCanvas("Canvas");
+    Image* window = MakeImage("Window", canvas, {300, 300, 400, 400});
+    int clicks = 0;
+    Button* button = MakeButton("Close", window, {150, 20, 100, 60}, &clicks);
+    AppearMotion* motion = [this] {
+        window->gameObject()->SetActive(false);
+        auto* m = window->gameObject()->AddComponent<AppearMotion>();
+        m->fromScale = 0.9f;
+        m->duration = 0.2f;
+        return m;
+    }();
+    float Alpha() { return CanvasGroup::EffectiveAlpha(*window->gameObject()); }
+    float Scale() { return window->transform()->LocalScale().x; }
+};
+
+TEST_F(AppearMotionTest, AnOpeningWindowGrowsAndFadesInOnRealTimeTakingTapsAllTheWay) {
+    Time::SetTimeScale(0); // opened from a paused game
+    window->gameObject()->SetActive(true);
+    EXPECT_FLOAT_EQ(Scale(), 0.9f);
+    EXPECT_FLOAT_EQ(Alpha(), AppearMotion::MIN_ALPHA);
+    EXPECT_TRUE(events->PointerClick({500, 350})) << "the button takes a tap on the first frame";
+    world.Step(0.016f);
+    world.Step(0.1f);
+    EXPECT_GT(Scale(), 0.9f);
+    EXPECT_GT(Alpha(), 0.5f);
+    EXPECT_TRUE(motion->IsPlaying());
+    for (int i = 0; i < 10 && motion->IsPlaying(); ++i) world.Step(0.05f);
+    EXPECT_FALSE(motion->IsPlaying());
+    EXPECT_FLOAT_EQ(Scale(), 1);
+    EXPECT_FLOAT_EQ(Alpha(), 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(AppearMotionTest, ClosedMidWayItIsAtRestAndTheNextOpeningPlaysAgain) {
+    window->gameObject()->SetActive(true);
+    world.Step(0.016f);
+    world.Step(0.05f);
+    window->gameObject()->SetActive(false);
+    EXPECT_FLOAT_EQ(Scale(), 1);
+    EXPECT_FLOAT_EQ(Alpha(), 1);
+    EXPECT_FALSE(motion->IsPlaying());
+    for (int i = 0; i < 10; ++i) world.Step(0.05f);
+    EXPECT_FLOAT_EQ(Scale(), 1) << "the killed tween does not come back";
+    window->gameObject()->SetActive(true);
+    EXPECT_FLOAT_EQ(Scale(), 0.9f);
+    EXPECT_TRUE(motion->IsPlaying());
+}
+
+TEST_F(AppearMotionTest, ItsFadeCombinesWithTheGameOwnGroup) {
+    auto* own = window->gameObject()->AddComponent<CanvasGroup>();
+    own->alpha = 0.5f;
+    window->gameObject()->SetActive(true);
+    for (int i = 0; i < 10; ++i) world.Step(0.05f);
+    EXPECT_FLOAT_EQ(Alpha(), 0.5f);
+    EXPECT_FLOAT_EQ(own->alpha, 0.5f) << "the game's group is left alone";
+}
+
+} // namespace

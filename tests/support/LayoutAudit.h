@@ -1,0 +1,31 @@
+#pragma once
+// Reads a world's interface as the player sees it and lists what is wrong with its layout: texts
+// cut off, broken inside a word, out of their box or the safe area, texts covering one another or
+// an icon or partly under a panel drawn above them, buttons smaller than a fingertip (9 mm at the
+// screen's dpi) or covering one another, and controls lying under an open window that is not
+// theirs. Texts are laid out with the drawing's own layout and fonts, so what is found here is what
+// the screen shows.
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+class RectTransform;
+}
+
+namespace testsupport {
+
+struct LayoutAuditSettings {
+    engine::Rect safeArea;    // screen pixels
+    float dpi = 96;
+    float minButtonMm = 9;
+    // Rectangles of windows that are up: a control outside one of them must not lie under it.
+    std::vector<engine::RectTransform*> windows;
+};
+
+// One line per fault, naming the objects ("Text 'Description' (UpgradeSlot/...): ...").
+std::vector<std::string> AuditLayout(engine::World& world, const LayoutAuditSettings& settings);
+
+} // namespace testsupport
