@@ -75,8 +75,9 @@ std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& r) {
         auto tex = Texture2D::Create(n, r.height > 0 ? r.height : n, TextureFormat::RGBA32, true);
         tex->name = r.name;
         tex->filterMode = FilterMode::Trilinear;
-        surfaces::Paint(r, *tex);
-        tex->Apply();
+        // The largest pictures of all, and only ever drawn: painted when first uploaded (never in a
+        // run that shows nothing), not at load.
+        tex->PaintWhenRead([r](Texture2D& t) { surfaces::Paint(r, t); });
         return tex;
     }
     auto tex = Texture2D::Create(n, n);

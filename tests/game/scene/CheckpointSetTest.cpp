@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "game/app/GameContent.h"
 #include "game/scene/CheckpointSet.h"
 
@@ -57,6 +58,13 @@ TEST_F(CheckpointSetTest, ShippedSurfacesCoverTheSetWhichAddsNothingToCollideWit
         ++perMaterial[{part, r->SharedMaterial().get(), r->castShadows}];
     }
     EXPECT_GT(drawn, 10);
+    // Building (as a headless run does) draws no surface picture: each is painted when first uploaded.
+    for (const auto& [name, material] : content->surfaces) {
+        const auto tex = std::dynamic_pointer_cast<Texture2D>(material->MainTexture());
+        if (tex) {
+            EXPECT_FALSE(tex->Painted()) << name << ": painted without being shown";
+        }
+    }
     for (const auto& [key, count] : perMaterial)
         EXPECT_EQ(count, 1) << std::get<0>(key) << ": material " << std::get<1>(key)->name << " is drawn by " << count
                             << " renderers";
