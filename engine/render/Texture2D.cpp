@@ -19,6 +19,7 @@ std::shared_ptr<Texture2D> Texture2D::Create(int w, int h, TextureFormat f, bool
 
 void Texture2D::SetPixel32(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
+    Paint();
     uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
     p[0] = c.r;
     p[1] = c.g;
@@ -29,6 +30,7 @@ void Texture2D::SetPixel32(int x, int y, Color32 c) {
 Color32 Texture2D::GetPixel32(int x, int y) const {
     x = Mathf::Clamp(x, 0, width - 1);
     y = Mathf::Clamp(y, 0, height - 1);
+    Paint();
     const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
@@ -80,6 +82,7 @@ void Texture2D::ResampleInto(Texture2D& target) const {
         return out;
     };
     const std::vector<Tap> xs = taps(target.width, width), ys = taps(target.height, height);
+    Paint();
     auto at = [this](int x, int y) {
         const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
         return Color{ByteToUnit(p[0]), ByteToUnit(p[1]), ByteToUnit(p[2]), ByteToUnit(p[3])};
@@ -96,6 +99,7 @@ void Texture2D::ResampleInto(Texture2D& target) const {
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
+    Paint();
     std::vector<Color32> out(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = {pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]};
@@ -108,6 +112,7 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& in) {
                    " pixels given, " + std::to_string(width) + "x" + std::to_string(height) + " needed");
         return false;
     }
+    painter = nullptr; // every pixel is given: nothing of the painter's would stay
     for (size_t i = 0; i < in.size(); ++i) {
         pixels[i * 4] = in[i].r;
         pixels[i * 4 + 1] = in[i].g;
@@ -120,6 +125,7 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& in) {
 void Texture2D::Fill(Color c) {
     const Color32 v = Color32::FromColor(c);
     const uint8_t texel[4] = {v.r, v.g, v.b, v.a};
+    painter = nullptr; // every pixel is overwritten
     uint8_t* d = pixels.data();
     const size_t size = pixels.size();
     if (size < 4) return;
@@ -152,8 +158,22 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     }
     int w = std::min(x1 - x0, width - dx), h = std::min(y1 - y0, height - dy);
     if (w <= 0 || h <= 0) return;
+    Paint();
     RenderBackend::Active().ReadPixels(*rt, x0, y0, w, h, &pixels[(static_cast<size_t>(dy) * width + dx) * 4],
                                        static_cast<size_t>(width) * 4);
+}
+
+void Texture2D::PaintWhenRead(std::function<void(Texture2D&)> p) {
+    painter = std::move(p);
+    Apply();
+}
+
+void Texture2D::RunPainter() const {
+    // Taken out first: the painter writes through this texture's own accessors.
+    std::function<void(Texture2D&)> paint = std::move(painter);
+    painter = nullptr;
+    // The object itself is never const (textures are made by Create); only the pixels' cache is filled.
+    paint(const_cast<Texture2D&>(*this));
 }
 
 void Texture2D::Apply(bool /*updateMipmaps*/) {

@@ -1,6 +1,11 @@
 #pragma once
 // A picture in main memory, RGBA 8 bits per channel, rows from the bottom (y = 0) up. Edit pixels,
 // then Apply() to hand the new revision to the render backend.
+//
+// A texture may also be given a painter (PaintWhenRead): its pixels are then drawn the first time
+// anything reads or writes them, which for a picture only ever drawn is when a GPU backend first
+// uploads it. A run that never shows the texture (headless, the null backend) never pays for it.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,20 +49,39 @@ public:
     // error and does nothing. Call Apply() afterwards to upload.
     void ReadPixels(Rect source, int destX, int destY);
 
+    // Leaves the pixels to `painter`, run once on the first access to them (any pixel read or
+    // write, Data(), MutableData()), before that access; a painter still waiting is replaced.
+    // The revision goes up as with Apply(), so a GPU copy is made from the painted pixels.
+    void PaintWhenRead(std::function<void(Texture2D&)> painter);
+    // Whether the pixels are there (no painter waiting).
+    bool Painted() const { return !painter; }
+
     // Marks the pixels changed: the revision goes up and the backend is handed the texture.
     void Apply(bool updateMipmaps = true);
     // Starts at 0; +1 on every Apply.
     uint64_t Revision() const { return revision; }
 
     // Raw RGBA8 bytes, Width() × Height() × 4. Call Apply() after writing through MutableData().
-    const std::vector<uint8_t>& Data() const { return pixels; }
-    std::vector<uint8_t>& MutableData() { return pixels; }
+    const std::vector<uint8_t>& Data() const {
+        Paint();
+        return pixels;
+    }
+    std::vector<uint8_t>& MutableData() {
+        Paint();
+        return pixels;
+    }
 
 private:
+    // Runs the waiting painter, if any (pixels are a cache of it: mutable).
+    void Paint() const {
+        if (painter) RunPainter();
+    }
+    void RunPainter() const;
     TextureFormat format;
     bool mipChain;
     uint64_t revision = 0;
-    std::vector<uint8_t> pixels;
+    mutable std::vector<uint8_t> pixels;
+    mutable std::function<void(Texture2D&)> painter;
 };
 
 } // namespace engine

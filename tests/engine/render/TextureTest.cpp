@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/NullRenderBackend.h"
@@ -110,6 +112,58 @@ TEST(TextureTest, ApplyRaisesTheRevisionAndDeathReleasesTheBackendCopy) {
     uint64_t released = Null().ReleasedMeshCount();
     { auto m = Mesh::CreatePrimitive(PrimitiveType::Box); }
     EXPECT_EQ(Null().ReleasedMeshCount(), released + 1);
+}
+
+// A painter is run once, by the first access to the pixels whatever it is, before that access (a
+// write lands on the painted picture); an upload through the null backend (a headless run) is no
+// access; overwriting every pixel leaves nothing for the painter to do.
+TEST(TextureTest, APainterRunsOnceOnTheFirstAccessAndNotForAnUploadOrAWholeOverwrite) {
+    const Color32 painted{10, 20, 30, 40}, written{200, 100, 50, 255};
+    enum Then { Paints, Waits, Overwrites };
+    struct Access {
+        const char* name;
+        std::function<void(Texture2D&)> run;
+        Then then;
+    };
+    const std::vector<Access> accesses = {
+        {"GetPixel32", [](Texture2D& t) { (void)t.GetPixel32(0, 0); }, Paints},
+        {"GetPixel", [](Texture2D& t) { (void)t.GetPixel(1, 1); }, Paints},
+        {"GetPixelBilinear", [](Texture2D& t) { (void)t.GetPixelBilinear(0.5f, 0.5f); }, Paints},
+        {"GetPixels32", [](Texture2D& t) { (void)t.GetPixels32(); }, Paints},
+        {"Data", [](Texture2D& t) { (void)t.Data(); }, Paints},
+        {"MutableData", [](Texture2D& t) { (void)t.MutableData(); }, Paints},
+        {"ResampleInto", [](Texture2D& t) { t.ResampleInto(*Texture2D::Create(2, 2)); }, Paints},
+        {"SetPixel32", [&](Texture2D& t) { t.SetPixel32(0, 0, written); }, Paints},
+        {"SetPixel outside", [&](Texture2D& t) { t.SetPixel32(-1, 0, written); }, Waits},
+        {"Apply", [](Texture2D& t) { t.Apply(); }, Waits},
+        {"Fill", [](Texture2D& t) { t.Fill(Color::Red()); }, Overwrites},
+        {"SetPixels32", [&](Texture2D& t) { t.SetPixels32(std::vector<Color32>(16, written)); }, Overwrites},
+    };
+    for (const Access& a : accesses) {
+        SCOPED_TRACE(a.name);
+        auto t = Texture2D::Create(4, 4);
+        int runs = 0;
+        const uint64_t uploads = Null().UploadCount();
+        t->PaintWhenRead([&](Texture2D& self) {
+            ++runs;
+            self.Fill(painted.ToColor());
+        });
+        EXPECT_FALSE(t->Painted());
+        EXPECT_EQ(t->Revision(), 1u) << "a GPU copy must be made from the painted pixels";
+        EXPECT_EQ(Null().UploadCount(), uploads + 1);
+        a.run(*t);
+        EXPECT_EQ(runs, a.then == Paints ? 1 : 0);
+        EXPECT_EQ(t->Painted(), a.then != Waits);
+        (void)t->GetPixels32();
+        (void)t->Data();
+        EXPECT_LE(runs, 1) << "painted twice";
+    }
+    // A write after painting keeps the painted pixels around it.
+    auto t = Texture2D::Create(2, 1);
+    t->PaintWhenRead([&](Texture2D& self) { self.Fill(painted.ToColor()); });
+    t->SetPixel32(0, 0, written);
+    EXPECT_EQ(t->GetPixel32(0, 0), written);
+    EXPECT_EQ(t->GetPixel32(1, 0), painted);
 }
 
 // The photo sequence: a camera clears a fresh render target to transparent black, the target is
