@@ -10,8 +10,50 @@
 
 namespace engine {
 
-Texture2D::Texture2D(int w, int h, TextureFormat f, bool mips)
-    : Texture(w, h), format(f), mipChain(mips), pixels(static_cast<size_t>(width) * height * 4, 0) {}
+Texture2D::Texture2D(int w, int h, TextureFormat f, bool mips) : Texture(w, h), format(f), mipChain(mips) {}
+
+void Texture2D::MakeReady() const {
+    if (!pixels) pixels = std::make_shared<Pixels>(static_cast<size_t>(width) * height * 4, 0);
+    // The work reads and writes through the usual calls, which must not start it again; work it
+    // puts off in turn runs after it.
+    while (!deferred.empty()) {
+        std::vector<std::function<void(Texture2D&)>> work;
+        work.swap(deferred);
+        settled = true;
+        for (auto& w : work) w(const_cast<Texture2D&>(*this));
+    }
+    settled = true;
+}
+
+std::vector<uint8_t>& Texture2D::MutableData() {
+    Settle();
+    if (pixels.use_count() > 1) pixels = std::make_shared<Pixels>(*pixels);
+    return *pixels;
+}
+
+bool Texture2D::SharePixelsOf(const Texture2D& other) {
+    if (other.width != width || other.height != height) {
+        Log::Error("Texture2D.SharePixelsOf on '" + name + "': " + std::to_string(other.width) + "x" +
+                   std::to_string(other.height) + " given, " + std::to_string(width) + "x" +
+                   std::to_string(height) + " needed");
+        return false;
+    }
+    Settle();
+    other.Settle();
+    pixels = other.pixels;
+    return true;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> Texture2D::PixelsNow() const {
+    Settle();
+    return pixels;
+}
+
+void Texture2D::Defer(std::function<void(Texture2D&)> work) {
+    if (!work) return;
+    deferred.push_back(std::move(work));
+    settled = false;
+}
 
 std::shared_ptr<Texture2D> Texture2D::Create(int w, int h, TextureFormat f, bool mips) {
     return std::make_shared<Texture2D>(w, h, f, mips);
@@ -19,7 +61,7 @@ std::shared_ptr<Texture2D> Texture2D::Create(int w, int h, TextureFormat f, bool
 
 void Texture2D::SetPixel32(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    uint8_t* p = &MutableData()[(static_cast<size_t>(y) * width + x) * 4];
     p[0] = c.r;
     p[1] = c.g;
     p[2] = c.b;
@@ -29,7 +71,7 @@ void Texture2D::SetPixel32(int x, int y, Color32 c) {
 Color32 Texture2D::GetPixel32(int x, int y) const {
     x = Mathf::Clamp(x, 0, width - 1);
     y = Mathf::Clamp(y, 0, height - 1);
-    const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    const uint8_t* p = &Data()[(static_cast<size_t>(y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -80,8 +122,9 @@ void Texture2D::ResampleInto(Texture2D& target) const {
         return out;
     };
     const std::vector<Tap> xs = taps(target.width, width), ys = taps(target.height, height);
-    auto at = [this](int x, int y) {
-        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    const Pixels& from = Data();
+    auto at = [&from, this](int x, int y) {
+        const uint8_t* p = &from[(static_cast<size_t>(y) * width + x) * 4];
         return Color{ByteToUnit(p[0]), ByteToUnit(p[1]), ByteToUnit(p[2]), ByteToUnit(p[3])};
     };
     for (int y = 0; y < target.height; ++y) {
@@ -96,9 +139,10 @@ void Texture2D::ResampleInto(Texture2D& target) const {
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
+    const Pixels& px = Data();
     std::vector<Color32> out(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = {pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]};
+        out[i] = {px[i * 4], px[i * 4 + 1], px[i * 4 + 2], px[i * 4 + 3]};
     return out;
 }
 
@@ -108,11 +152,12 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& in) {
                    " pixels given, " + std::to_string(width) + "x" + std::to_string(height) + " needed");
         return false;
     }
+    Pixels& px = MutableData();
     for (size_t i = 0; i < in.size(); ++i) {
-        pixels[i * 4] = in[i].r;
-        pixels[i * 4 + 1] = in[i].g;
-        pixels[i * 4 + 2] = in[i].b;
-        pixels[i * 4 + 3] = in[i].a;
+        px[i * 4] = in[i].r;
+        px[i * 4 + 1] = in[i].g;
+        px[i * 4 + 2] = in[i].b;
+        px[i * 4 + 3] = in[i].a;
     }
     return true;
 }
@@ -120,8 +165,9 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& in) {
 void Texture2D::Fill(Color c) {
     const Color32 v = Color32::FromColor(c);
     const uint8_t texel[4] = {v.r, v.g, v.b, v.a};
-    uint8_t* d = pixels.data();
-    const size_t size = pixels.size();
+    Pixels& px = MutableData();
+    uint8_t* d = px.data();
+    const size_t size = px.size();
     if (size < 4) return;
     // One texel, then what is written so far copied after itself until the texture is full.
     std::memcpy(d, texel, 4);
@@ -152,7 +198,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     }
     int w = std::min(x1 - x0, width - dx), h = std::min(y1 - y0, height - dy);
     if (w <= 0 || h <= 0) return;
-    RenderBackend::Active().ReadPixels(*rt, x0, y0, w, h, &pixels[(static_cast<size_t>(dy) * width + dx) * 4],
+    RenderBackend::Active().ReadPixels(*rt, x0, y0, w, h, &MutableData()[(static_cast<size_t>(dy) * width + dx) * 4],
                                        static_cast<size_t>(width) * 4);
 }
 

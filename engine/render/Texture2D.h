@@ -1,6 +1,12 @@
 #pragma once
 // A picture in main memory, RGBA 8 bits per channel, rows from the bottom (y = 0) up. Edit pixels,
 // then Apply() to hand the new revision to the render backend.
+//
+// The pixels are made when first needed (a new texture is transparent black), may be shared with
+// another texture until either is written (SharePixelsOf), and work on them may be put off until
+// they are needed (Defer): every read or write of the pixels, and Revision(), first carries out the
+// work put off, in order. What nobody looks at is never worked out.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,18 +52,46 @@ public:
 
     // Marks the pixels changed: the revision goes up and the backend is handed the texture.
     void Apply(bool updateMipmaps = true);
-    // Starts at 0; +1 on every Apply.
-    uint64_t Revision() const { return revision; }
+    // Starts at 0; +1 on every Apply (put-off work that applies counts once it is done).
+    uint64_t Revision() const {
+        Settle();
+        return revision;
+    }
 
-    // Raw RGBA8 bytes, Width() × Height() × 4. Call Apply() after writing through MutableData().
-    const std::vector<uint8_t>& Data() const { return pixels; }
-    std::vector<uint8_t>& MutableData() { return pixels; }
+    // Raw RGBA8 bytes, Width() × Height() × 4. Call Apply() after writing through MutableData(); the
+    // reference it gives is good until the pixels are next shared.
+    const std::vector<uint8_t>& Data() const {
+        Settle();
+        return *pixels;
+    }
+    std::vector<uint8_t>& MutableData();
+
+    // The pixels of `other` (of the same size; otherwise it logs an error and changes nothing), held
+    // in common until either texture is written: a copy that costs nothing until then.
+    bool SharePixelsOf(const Texture2D& other);
+    // The pixels as they are now, kept as they are whatever happens to the texture afterwards.
+    std::shared_ptr<const std::vector<uint8_t>> PixelsNow() const;
+
+    // Puts `work` on the pixels off until they are next read or written (or the revision is asked
+    // for); several run in the order given. The work reads and writes the texture as usual.
+    void Defer(std::function<void(Texture2D&)> work);
+    // Work put off and not yet done.
+    size_t DeferredCount() const { return deferred.size(); }
 
 private:
+    using Pixels = std::vector<uint8_t>;
+    void Settle() const {
+        if (!settled) MakeReady();
+    }
+    void MakeReady() const;
+
     TextureFormat format;
     bool mipChain;
     uint64_t revision = 0;
-    std::vector<uint8_t> pixels;
+    // Null until first needed (transparent black); shared with other textures while none writes.
+    mutable std::shared_ptr<Pixels> pixels;
+    mutable std::vector<std::function<void(Texture2D&)>> deferred;
+    mutable bool settled = false; // the pixels exist and no work is put off
 };
 
 } // namespace engine
