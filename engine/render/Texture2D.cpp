@@ -38,9 +38,12 @@ bool Texture2D::SharePixelsOf(const Texture2D& other) {
                    std::to_string(height) + " needed");
         return false;
     }
-    Settle();
+    // All of this texture's pixels give way: work put off on them is carried out for what else it
+    // does (an Apply), but pixels it has not made yet are not made for nothing.
+    if (!deferred.empty()) Settle();
     other.Settle();
     pixels = other.pixels;
+    settled = true;
     return true;
 }
 
@@ -127,13 +130,19 @@ void Texture2D::ResampleInto(Texture2D& target) const {
         const uint8_t* p = &from[(static_cast<size_t>(y) * width + x) * 4];
         return Color{ByteToUnit(p[0]), ByteToUnit(p[1]), ByteToUnit(p[2]), ByteToUnit(p[3])};
     };
+    Pixels& out = target.MutableData();
     for (int y = 0; y < target.height; ++y) {
         const Tap& ty = ys[static_cast<size_t>(y)];
         for (int x = 0; x < target.width; ++x) {
             const Tap& tx = xs[static_cast<size_t>(x)];
             Color c = Color::Lerp(Color::Lerp(at(tx.i0, ty.i0), at(tx.i1, ty.i0), tx.t),
                                   Color::Lerp(at(tx.i0, ty.i1), at(tx.i1, ty.i1), tx.t), ty.t);
-            target.SetPixel(x, y, c);
+            const Color32 v = Color32::FromColor(c);
+            uint8_t* p = &out[(static_cast<size_t>(y) * target.width + x) * 4];
+            p[0] = v.r;
+            p[1] = v.g;
+            p[2] = v.b;
+            p[3] = v.a;
         }
     }
 }
