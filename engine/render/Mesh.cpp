@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -67,24 +68,24 @@ void BuildBox(Builder& b) {
 
 // Rings from the top pole (theta 0) to the bottom pole; rings above the equator are lifted by
 // `halfGap`, those below lowered, so a capsule gets its cylinder band between the two equator rings.
-void BuildRounded(Builder& b, float radius, float halfGap) {
-    const int half = SPHERE_RINGS / 2;
+void BuildRounded(Builder& b, float radius, float halfGap, int segments, int rings) {
+    const int half = rings / 2;
     float totalHeight = 2 * radius + 2 * halfGap;
     std::vector<uint32_t> prev, cur;
     bool prevPole = false;
     auto ring = [&](float theta, float lift) {
         bool pole = std::fabs(std::sin(theta)) < 1e-6f;
         cur.clear();
-        for (int s = 0; s <= ROUND_SEGMENTS; ++s) {
-            float phi = 2 * Mathf::PI * s / ROUND_SEGMENTS;
+        for (int s = 0; s <= segments; ++s) {
+            float phi = 2 * Mathf::PI * s / segments;
             Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
             Vector3 p = n * radius + Vector3{0, lift, 0};
             float v = (p.y + totalHeight * 0.5f) / totalHeight;
-            cur.push_back(b.Add(p, n, {static_cast<float>(s) / ROUND_SEGMENTS, v}));
+            cur.push_back(b.Add(p, n, {static_cast<float>(s) / segments, v}));
         }
         // A pole is a ring of coincident points: only one triangle per segment touches it.
         if (!prev.empty())
-            for (int s = 0; s < ROUND_SEGMENTS; ++s) {
+            for (int s = 0; s < segments; ++s) {
                 if (prevPole)
                     b.Tri(prev[s], cur[s + 1], cur[s]);
                 else if (pole)
@@ -95,8 +96,8 @@ void BuildRounded(Builder& b, float radius, float halfGap) {
         prev = cur;
         prevPole = pole;
     };
-    for (int r = 0; r <= SPHERE_RINGS; ++r) {
-        float theta = Mathf::PI * r / SPHERE_RINGS;
+    for (int r = 0; r <= rings; ++r) {
+        float theta = Mathf::PI * r / rings;
         if (halfGap > 0 && r == half) {
             ring(theta, halfGap);
             ring(theta, -halfGap);
@@ -106,28 +107,28 @@ void BuildRounded(Builder& b, float radius, float halfGap) {
     }
 }
 
-void BuildCylinder(Builder& b, float radius, float halfHeight) {
+void BuildCylinder(Builder& b, float radius, float halfHeight, int segments) {
     std::vector<uint32_t> top, bottom;
-    for (int s = 0; s <= ROUND_SEGMENTS; ++s) {
-        float phi = 2 * Mathf::PI * s / ROUND_SEGMENTS;
+    for (int s = 0; s <= segments; ++s) {
+        float phi = 2 * Mathf::PI * s / segments;
         Vector3 n{std::cos(phi), 0, std::sin(phi)};
-        float u = static_cast<float>(s) / ROUND_SEGMENTS;
+        float u = static_cast<float>(s) / segments;
         top.push_back(b.Add(n * radius + Vector3{0, halfHeight, 0}, n, {u, 1}));
         bottom.push_back(b.Add(n * radius + Vector3{0, -halfHeight, 0}, n, {u, 0}));
     }
-    for (int s = 0; s < ROUND_SEGMENTS; ++s)
+    for (int s = 0; s < segments; ++s)
         b.Quad(bottom[s], bottom[s + 1], top[s + 1], top[s]);
     for (int cap = 0; cap < 2; ++cap) {
         float y = cap == 0 ? halfHeight : -halfHeight;
         Vector3 n{0, cap == 0 ? 1.0f : -1.0f, 0};
         uint32_t centre = b.Add({0, y, 0}, n, {0.5f, 0.5f});
         std::vector<uint32_t> rim;
-        for (int s = 0; s <= ROUND_SEGMENTS; ++s) {
-            float phi = 2 * Mathf::PI * s / ROUND_SEGMENTS;
+        for (int s = 0; s <= segments; ++s) {
+            float phi = 2 * Mathf::PI * s / segments;
             float x = std::cos(phi), z = std::sin(phi);
             rim.push_back(b.Add({x * radius, y, z * radius}, n, {0.5f + x * 0.5f, 0.5f + z * 0.5f}));
         }
-        for (int s = 0; s < ROUND_SEGMENTS; ++s)
+        for (int s = 0; s < segments; ++s)
             b.Tri(centre, rim[s], rim[s + 1]);
     }
 }
@@ -187,19 +188,26 @@ std::shared_ptr<Mesh> Mesh::Create(std::string meshName) {
 }
 
 std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
+    return CreatePrimitive(type, ROUND_SEGMENTS);
+}
+
+std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type, int roundSegments) {
+    const int segments = std::clamp(roundSegments, 6, 96);
+    // Rings pole to pole in the standard proportion (16 for 24 segments), an even number.
+    const int rings = std::max(4, (segments * SPHERE_RINGS / ROUND_SEGMENTS + 1) / 2 * 2);
     Builder b;
     switch (type) {
     case PrimitiveType::Box:
         BuildBox(b);
         break;
     case PrimitiveType::Sphere:
-        BuildRounded(b, 0.5f, 0.0f);
+        BuildRounded(b, 0.5f, 0.0f, segments, rings);
         break;
     case PrimitiveType::Capsule:
-        BuildRounded(b, 0.5f, 0.5f);
+        BuildRounded(b, 0.5f, 0.5f, segments, rings);
         break;
     case PrimitiveType::Cylinder:
-        BuildCylinder(b, 0.5f, 1.0f);
+        BuildCylinder(b, 0.5f, 1.0f, segments);
         break;
     case PrimitiveType::Plane:
         BuildPlane(b);

@@ -33,6 +33,9 @@ public:
 
     static std::shared_ptr<Mesh> Create(std::string name = "Mesh");
     static std::shared_ptr<Mesh> CreatePrimitive(PrimitiveType type);
+    // The same with `roundSegments` (6 to 96; 24 above) around a sphere, capsule or cylinder, for
+    // distant or small props that need fewer triangles.
+    static std::shared_ptr<Mesh> CreatePrimitive(PrimitiveType type, int roundSegments);
 
     // Unique for the process, never reused (never 0).
     uint64_t Id() const { return id; }

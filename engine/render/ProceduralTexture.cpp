@@ -1,5 +1,7 @@
 #include "engine/render/ProceduralTexture.h"
 
+#include "engine/render/SurfaceTextures.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,13 +49,37 @@ void Line(Texture2D& t, Vector2 a, Vector2 b, float width, Color c) {
 }
 } // namespace
 
+namespace {
+const char* const SURFACE_KINDS[] = {"asphalt", "concrete", "chainlink", "metal", "wood",
+                                     "stripes", "clouds",   "fabric",    "ground", "sign"};
+}
+
 const std::vector<std::string>& ProceduralTextureKinds() {
-    static const std::vector<std::string> kinds = {"spots", "strokes", "blot", "drip", "eye", "lungs", "icon", "solid"};
+    static const std::vector<std::string> kinds = [] {
+        std::vector<std::string> k = {"spots", "strokes", "blot", "drip", "eye", "lungs", "icon", "solid"};
+        k.insert(k.end(), std::begin(SURFACE_KINDS), std::end(SURFACE_KINDS));
+        return k;
+    }();
     return kinds;
+}
+
+bool IsSurfaceKind(const std::string& kind) {
+    for (const char* k : SURFACE_KINDS)
+        if (kind == k) return true;
+    return false;
 }
 
 std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& r) {
     int n = std::max(4, r.size);
+    if (IsSurfaceKind(r.kind)) {
+        auto tex = Texture2D::Create(n, r.height > 0 ? r.height : n, TextureFormat::RGBA32, true);
+        tex->name = r.name;
+        tex->filterMode = FilterMode::Trilinear;
+        // The largest pictures of all, and only ever drawn: painted when first uploaded (never in a
+        // run that shows nothing), not at load.
+        tex->PaintWhenRead([r](Texture2D& t) { surfaces::Paint(r, t); });
+        return tex;
+    }
     auto tex = Texture2D::Create(n, n);
     tex->name = r.name;
     tex->Fill(r.background);
@@ -142,7 +168,8 @@ std::vector<TextureRecipe> LoadTextureRecipes(const std::string& file) {
     root.AllowOnly({"textures"});
     std::vector<TextureRecipe> out;
     for (const JsonNode& item : root["textures"].Items()) {
-        item.AllowOnly({"name", "kind", "size", "color", "secondary", "background", "count", "radius", "seed"});
+        item.AllowOnly({"name", "kind", "size", "color", "secondary", "background", "accent", "count", "radius",
+                        "scale", "text", "height", "seed"});
         TextureRecipe r;
         r.name = item["name"].String();
         if (r.name.empty()) item["name"].Fail("empty name");
@@ -161,6 +188,14 @@ std::vector<TextureRecipe> LoadTextureRecipes(const std::string& file) {
         if (r.count < 0 || r.count > 1000) item["count"].Fail("count must be from 0 to 1000");
         r.radius = item.Float("radius", r.radius);
         if (!(r.radius > 0 && r.radius <= 1)) item["radius"].Fail("radius must be above 0 and at most 1");
+        r.height = item.Int("height", 0);
+        if (item.Has("height") && !IsSurfaceKind(r.kind)) item["height"].Fail("only surfaces may be other than square");
+        if (r.height != 0 && (r.height < 4 || r.height > 2048)) item["height"].Fail("height must be from 4 to 2048");
+        if (item.Has("accent")) r.accent = item["accent"].ColorValue();
+        r.scale = item.Float("scale", r.scale);
+        if (!(r.scale >= 1 && r.scale <= 256)) item["scale"].Fail("scale must be from 1 to 256");
+        r.text = item.String("text", "");
+        if (r.text.size() > 200) item["text"].Fail("text must be at most 200 characters");
         r.seed = static_cast<unsigned>(item.Int("seed", 1));
         out.push_back(std::move(r));
     }

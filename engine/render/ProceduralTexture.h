@@ -9,6 +9,10 @@
 //   lungs    two lobes with spots (lung scans)
 //   icon     a filled disc with a ring (interface icons)
 //   solid    one colour
+// and the surfaces of the world, which repeat seamlessly, are drawn with mipmaps and carry a height in
+// alpha for relief shading (see SurfaceTextures.h): asphalt, concrete, chainlink, metal, wood,
+// stripes, clouds, fabric, ground, sign. Those are painted on the first read of their pixels (a GPU
+// backend's first upload; see Texture2D::PaintWhenRead), not by DrawProceduralTexture itself.
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,13 +26,20 @@ struct TextureRecipe {
     std::string name;
     std::string kind = "solid";
     int size = 128;
+    int height = 0; // 0: size (square); surfaces only
     Color color{1, 1, 1, 1};
     Color secondary{0, 0, 0, 1};
     Color background{0, 0, 0, 0};
     int count = 12;
     float radius = 0.06f; // fraction of the size
     unsigned seed = 1;
+    Color accent{0, 0, 0, 0};
+    float scale = 4;  // features across the texture (panels, planks, stripes, threads)
+    std::string text; // sign lettering, lines split by '|'
 };
+
+// Whether `kind` is one of the world's repeating surfaces (mipmapped, height in alpha).
+bool IsSurfaceKind(const std::string& kind);
 
 // The kinds a recipe may name.
 const std::vector<std::string>& ProceduralTextureKinds();
@@ -39,6 +50,7 @@ std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& recipe);
 
 namespace engine {
 // Reads recipes from a JSON file {"textures": [{"name", "kind", "size", "color", "secondary",
-// "background", "count", "radius", "seed"}]}; throws ContentError naming the file and position.
+// "background", "accent", "count", "radius", "scale", "text", "height", "seed"}]}; throws ContentError naming
+// the file and position.
 std::vector<TextureRecipe> LoadTextureRecipes(const std::string& file);
 } // namespace engine

@@ -51,6 +51,10 @@ public:
     // render queue, lower orders draw first.
     int sortingOrder = 0;
 
+    // Whether this renderer darkens what lies behind it seen from a light with shadows (opaque
+    // materials only).
+    bool castShadows = true;
+
 protected:
     Renderer() = default;
     // A renderer keeps its world's render phase running while it is awake.

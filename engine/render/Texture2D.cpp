@@ -31,6 +31,13 @@ std::vector<uint8_t>& Texture2D::MutableData() {
     return *pixels;
 }
 
+std::vector<uint8_t>& Texture2D::OverwriteAll() {
+    deferred.clear();
+    if (!pixels || pixels.use_count() > 1) pixels = std::make_shared<Pixels>(static_cast<size_t>(width) * height * 4, 0);
+    settled = true;
+    return *pixels;
+}
+
 bool Texture2D::SharePixelsOf(const Texture2D& other) {
     if (other.width != width || other.height != height) {
         Log::Error("Texture2D.SharePixelsOf on '" + name + "': " + std::to_string(other.width) + "x" +
@@ -38,9 +45,8 @@ bool Texture2D::SharePixelsOf(const Texture2D& other) {
                    std::to_string(height) + " needed");
         return false;
     }
-    // All of this texture's pixels give way: work put off on them is carried out for what else it
-    // does (an Apply), but pixels it has not made yet are not made for nothing.
-    if (!deferred.empty()) Settle();
+    // Every pixel of this texture gives way: what is put off on it is not worked out for nothing.
+    deferred.clear();
     other.Settle();
     pixels = other.pixels;
     settled = true;
@@ -56,6 +62,12 @@ void Texture2D::Defer(std::function<void(Texture2D&)> work) {
     if (!work) return;
     deferred.push_back(std::move(work));
     settled = false;
+}
+
+void Texture2D::PaintWhenRead(std::function<void(Texture2D&)> painter) {
+    deferred.clear();
+    Defer(std::move(painter));
+    Apply();
 }
 
 std::shared_ptr<Texture2D> Texture2D::Create(int w, int h, TextureFormat f, bool mips) {
@@ -161,7 +173,7 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& in) {
                    " pixels given, " + std::to_string(width) + "x" + std::to_string(height) + " needed");
         return false;
     }
-    Pixels& px = MutableData();
+    Pixels& px = OverwriteAll(); // every pixel is given
     for (size_t i = 0; i < in.size(); ++i) {
         px[i * 4] = in[i].r;
         px[i * 4 + 1] = in[i].g;
@@ -174,7 +186,7 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& in) {
 void Texture2D::Fill(Color c) {
     const Color32 v = Color32::FromColor(c);
     const uint8_t texel[4] = {v.r, v.g, v.b, v.a};
-    Pixels& px = MutableData();
+    Pixels& px = OverwriteAll();
     uint8_t* d = px.data();
     const size_t size = px.size();
     if (size < 4) return;

@@ -4,8 +4,10 @@
 //
 // The pixels are made when first needed (a new texture is transparent black), may be shared with
 // another texture until either is written (SharePixelsOf), and work on them may be put off until
-// they are needed (Defer): every read or write of the pixels, and Revision(), first carries out the
-// work put off, in order. What nobody looks at is never worked out.
+// they are needed (Defer, PaintWhenRead): every read or write of the pixels first carries out the
+// work put off, in order; overwriting every pixel (Fill, SetPixels32, SharePixelsOf) drops it. A
+// picture only ever drawn is then worked out when a GPU backend first uploads it, and one nobody
+// looks at (headless, the null backend) never.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -50,13 +52,11 @@ public:
     // error and does nothing. Call Apply() afterwards to upload.
     void ReadPixels(Rect source, int destX, int destY);
 
-    // Marks the pixels changed: the revision goes up and the backend is handed the texture.
+    // Marks the pixels changed: the revision goes up and the backend is handed the texture. It is no
+    // access to the pixels: work put off stays put off.
     void Apply(bool updateMipmaps = true);
-    // Starts at 0; +1 on every Apply (put-off work that applies counts once it is done).
-    uint64_t Revision() const {
-        Settle();
-        return revision;
-    }
+    // Starts at 0; +1 on every Apply.
+    uint64_t Revision() const { return revision; }
 
     // Raw RGBA8 bytes, Width() × Height() × 4. Call Apply() after writing through MutableData(); the
     // reference it gives is good until the pixels are next shared.
@@ -72,11 +72,17 @@ public:
     // The pixels as they are now, kept as they are whatever happens to the texture afterwards.
     std::shared_ptr<const std::vector<uint8_t>> PixelsNow() const;
 
-    // Puts `work` on the pixels off until they are next read or written (or the revision is asked
-    // for); several run in the order given. The work reads and writes the texture as usual.
+    // Puts `work` on the pixels off until they are next read or written; several run in the order
+    // given. The work reads and writes the texture as usual. Whoever puts off a change a GPU copy
+    // must show applies the texture (Apply) at once, so the copy is made from the finished pixels.
     void Defer(std::function<void(Texture2D&)> work);
+    // Leaves every pixel to `painter`: work still put off is dropped (a waiting painter is replaced),
+    // the painter is put off, and the texture is applied, so a GPU copy is made from what it paints.
+    void PaintWhenRead(std::function<void(Texture2D&)> painter);
     // Work put off and not yet done.
     size_t DeferredCount() const { return deferred.size(); }
+    // Whether the pixels are there (nothing put off waits).
+    bool Painted() const { return deferred.empty(); }
 
 private:
     using Pixels = std::vector<uint8_t>;
@@ -84,6 +90,9 @@ private:
         if (!settled) MakeReady();
     }
     void MakeReady() const;
+    // Every pixel is about to be written: work put off is dropped and the pixels are made this
+    // texture's own without copying what is there.
+    std::vector<uint8_t>& OverwriteAll();
 
     TextureFormat format;
     bool mipChain;

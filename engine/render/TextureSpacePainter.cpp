@@ -252,14 +252,18 @@ int TextureSpacePainter::Carry(const DecalRequest& request, bool later) {
         job.depth = depthMap;
         Texture2D& layer = LayerOf(*r);
         if (later) {
+            if (job.triangles.empty()) continue;
             layer.Defer([job = std::move(job), counter = texelsPainted](Texture2D& t) {
                 static auto* scratch = new Stamps;
                 *counter += Rasterise(job, t, *scratch);
             });
+            // Applied now, so that a copy made from the layer is made from the finished pixels.
+            layer.Apply(false);
             ++changed;
         } else {
             const uint64_t painted = Rasterise(job, layer, stamps);
             *texelsPainted += painted;
+            if (painted > 0) layer.Apply(false);
             changed += painted > 0;
         }
     }
@@ -354,7 +358,6 @@ uint64_t TextureSpacePainter::Rasterise(const Job& job, Texture2D& layer, Stamps
             ++painted;
         });
     }
-    if (painted > 0) layer.Apply(false);
     return painted;
 }
 

@@ -40,7 +40,8 @@ public:
     // The same paint, with the writing of the texels put off until someone reads the layer
     // (Texture2D::Defer), for a backend that never draws: what the paint needs of the scene (the
     // surfaces in reach, where they are now, the decal's pixels, the obstacles) is taken now, so
-    // the layer comes out as Paint would have made it. Returns the layers given work.
+    // the layer comes out as Paint would have made it. Each layer with surfaces in reach is given
+    // the work and applied at once (Paint applies only a layer that took paint); returns how many.
     int PaintWhenLookedAt(const DecalRequest& request);
 
     // The renderer's decal layer, made now (see the header comment) when it has none.

@@ -14,6 +14,11 @@ std::shared_ptr<engine::Texture2D> GameContent::Texture(const std::string& name)
     return it == textures.end() ? nullptr : it->second;
 }
 
+engine::MaterialPtr GameContent::Surface(const std::string& name) const {
+    auto it = surfaces.find(name);
+    return it == surfaces.end() ? nullptr : it->second;
+}
+
 engine::AudioClipPtr GameContent::Sound(const std::string& name) const {
     auto it = sounds.find(name);
     if (it != sounds.end()) return it->second;
@@ -175,6 +180,9 @@ GameContent LoadGameContent(const std::filesystem::path& folder) {
     content.folder = folder;
     for (const auto& recipe : engine::LoadTextureRecipes((folder / "textures.json").string()))
         content.textures[recipe.name] = engine::DrawProceduralTexture(recipe);
+    content.look = LoadLookConfig(folder / "environment.json", content.textures);
+    for (const auto& [name, recipe] : content.look.surfaces)
+        content.surfaces[name] = MakeSurfaceMaterial(name, recipe, content.Texture(recipe.texture));
     content.health = LoadHealthConfig(folder / "health.json", content.textures);
     content.upgrades = LoadUpgradeCatalog(folder / "upgrades.json");
     content.terms = LocalizationManager::LoadTerms(folder / "localization.json");

@@ -13,6 +13,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/clients/HealthConfig.h"
 #include "game/economy/UpgradeCatalog.h"
+#include "game/app/LookConfig.h"
 #include "game/ui/LocalizationManager.h"
 
 // Designer values of the one scene (content/scene.json).
@@ -48,9 +49,14 @@ struct GameContent {
     mutable std::map<std::string, engine::AudioClipPtr> sounds;
     std::map<std::string, engine::SoundRecipe> laterSounds;
     SceneConfig scene;
+    LookConfig look;
+    // The materials of look.surfaces, by name, shared by every prop made of them.
+    std::map<std::string, engine::MaterialPtr> surfaces;
 
     engine::AudioClipPtr Sound(const std::string& name) const;
     bool HasSound(const std::string& name) const { return sounds.count(name) || laterSounds.count(name); }
+    // The material of a surface recipe of environment.json, or nullptr.
+    engine::MaterialPtr Surface(const std::string& name) const;
 
     // The texture of that recipe name, or nullptr.
     std::shared_ptr<engine::Texture2D> Texture(const std::string& name) const;
@@ -61,14 +67,16 @@ struct GameContent {
 std::string Loc(const GameContent& content, const std::string& key);
 
 // The shaders in shaders/ the game draws with: its materials', the outlines' and the interface's.
-inline const std::vector<std::string> GAME_SHADERS = {"Cloth", "Lit", "Lungs", "Outline",
-                                                     "Skin",  "UI",  "Ultraviolet", "Unlit"};
+inline const std::vector<std::string> GAME_SHADERS = {"Cloth", "Cutout",  "Lit",          "Lungs",
+                                                     "Outline", "ShadowCaster", "Skin", "Sky", "Surface",
+                                                     "UI",    "Ultraviolet", "Unlit"};
 
 // The content folder: $TOLLVANE_CONTENT, else the one the build came from.
 std::filesystem::path DefaultContentFolder();
 
-// Loads textures.json, health.json, upgrades.json, localization.json, sounds.json and scene.json from
-// `folder`, and makes sure shaders/ holds the sources of GAME_SHADERS (a renderer builds them).
+// Loads textures.json, environment.json, health.json, upgrades.json, localization.json, sounds.json
+// and scene.json from `folder`, and makes sure shaders/ holds the sources of GAME_SHADERS (a renderer
+// builds them).
 GameContent LoadGameContent(const std::filesystem::path& folder);
 
 SceneConfig LoadSceneConfig(const std::filesystem::path& file);

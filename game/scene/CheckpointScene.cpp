@@ -47,13 +47,7 @@ QueueManager* BuildQueue(World& world, const SceneConfig& s, Prefab clientPrefab
 
 Gates* BuildGate(World& world, Vector3 position) {
     GameObject* gateRoot = Node(world, "Gate", nullptr, position);
-    Prop(world, "Post", gateRoot->transform(), PrimitiveType::Box, {-1.3f, 1.2f, 0}, {0.15f, 2.4f, 0.15f},
-         {0.3f, 0.3f, 0.3f, 1});
-    Prop(world, "Post2", gateRoot->transform(), PrimitiveType::Box, {1.3f, 1.2f, 0}, {0.15f, 2.4f, 0.15f},
-         {0.3f, 0.3f, 0.3f, 1});
     GameObject* bar = Node(world, "Bar", gateRoot->transform(), {0, 2, 0});
-    Prop(world, "BarMesh", bar->transform(), PrimitiveType::Box, {0, 0.4f, 0}, {2.5f, 0.8f, 0.1f},
-         {0.8f, 0.15f, 0.1f, 1});
     auto* gates = gateRoot->AddComponent<Gates>();
     gates->gates = bar->transform();
     return gates;

@@ -18,8 +18,8 @@ class MoneyManager;
 // The queue under a "Queue" object, its points at `layout`'s spawn, walking, waiting, checkpoint,
 // kill and exit points; its clients made from `clientPrefab`.
 QueueManager* BuildQueue(engine::World& world, const SceneConfig& layout, engine::Prefab clientPrefab);
-// The gate at `position`: two posts and the bar the gate component raises and lowers by its local
-// height (the bar starts raised).
+// The gate at `position`: the bar the gate component raises and lowers by its local height (the bar
+// starts raised). What it looks like (frame, striped boom) is set dressing: BuildCheckpointSet.
 Gates* BuildGate(engine::World& world, engine::Vector3 position);
 // The money, top right of `canvas`.
 UpgradesSystem::MoneyManager* BuildMoney(engine::World& world, engine::Transform* canvas);

@@ -31,6 +31,7 @@
 #include "game/retention/NotificationsStarter.h"
 #include "game/retention/PlayerSessions.h"
 #include "game/scene/CheckpointScene.h"
+#include "game/scene/CheckpointSet.h"
 #include "game/scene/ClientTemplate.h"
 #include "game/scene/InteractionScene.h"
 #include "game/scene/PauseScene.h"
@@ -59,45 +60,26 @@ using namespace InterfaceStyle;
 
 void BuildWorld(World& world, const GameContent& content, SceneParts& parts) {
     GameObject* env = Node(world, "Environment");
-    Prop(world, "Ground", env->transform(), PrimitiveType::Plane, {0, 0, 8}, {60, 1, 60}, {0.42f, 0.45f, 0.36f, 1});
-    Prop(world, "Road", env->transform(), PrimitiveType::Box, {-4, 0.01f, 6}, {24, 0.02f, 3.2f}, {0.3f, 0.3f, 0.32f, 1});
-    Prop(world, "ExitRoad", env->transform(), PrimitiveType::Box, {5, 0.01f, 8}, {3, 0.02f, 12}, {0.3f, 0.3f, 0.32f, 1},
-         {0, -30, 0});
-    // The evacuation bus waits beyond the gate.
-    GameObject* bus = Prop(world, "Bus", env->transform(), PrimitiveType::Box, {9, 1.4f, 13}, {3, 2.8f, 8},
-                           {0.85f, 0.7f, 0.15f, 1}, {0, -30, 0});
-    Prop(world, "BusWindows", bus->transform(), PrimitiveType::Box, {0, 0.2f, 0}, {1.02f, 0.3f, 0.9f},
-         {0.2f, 0.3f, 0.4f, 1});
-    // Fences along the zone.
-    for (int i = 0; i < 8; ++i)
-        Prop(world, "Fence" + std::to_string(i), env->transform(), PrimitiveType::Box,
-             {-14.0f + 3.5f * static_cast<float>(i), 1.0f, 9.5f}, {3.3f, 2.0f, 0.08f}, {0.55f, 0.55f, 0.58f, 1});
-
     // The booth: the player stands at the origin facing +z; the table carries the tools.
     GameObject* booth = Node(world, "Booth", nullptr, {0, 0, 0});
     parts.booth = booth->transform();
-    Prop(world, "Floor", booth->transform(), PrimitiveType::Box, {0, 0.02f, 0}, {3.4f, 0.04f, 2.6f}, {0.36f, 0.3f, 0.25f, 1});
-    Prop(world, "Table", booth->transform(), PrimitiveType::Box, {0, 0.9f, 0.8f}, {2.4f, 0.08f, 0.7f}, {0.45f, 0.33f, 0.22f, 1});
-    Prop(world, "TableFront", booth->transform(), PrimitiveType::Box, {0, 0.45f, 1.12f}, {2.4f, 0.9f, 0.06f},
-         {0.38f, 0.28f, 0.2f, 1});
-    Prop(world, "WallLeft", booth->transform(), PrimitiveType::Box, {-1.7f, 1.3f, 0}, {0.08f, 2.6f, 2.6f}, {0.6f, 0.62f, 0.6f, 1});
-    Prop(world, "WallRight", booth->transform(), PrimitiveType::Box, {1.7f, 1.3f, 0}, {0.08f, 2.6f, 2.6f}, {0.6f, 0.62f, 0.6f, 1});
-    Prop(world, "Roof", booth->transform(), PrimitiveType::Box, {0, 2.62f, 0.2f}, {3.5f, 0.08f, 3.0f}, {0.5f, 0.52f, 0.5f, 1});
 
     // Camera and light.
     GameObject* cameraObject = Node(world, "Main Camera", nullptr, {0, 1.6f, -0.2f});
     cameraObject->tag = "MainCamera";
     cameraObject->transform()->SetEulerAngles({8, 0, 0});
     auto* camera = cameraObject->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = {0.55f, 0.68f, 0.82f, 1};
+    camera->clearFlags = CameraClearFlags::Skybox;
+    camera->backgroundColor = content.look.fogColor;
     camera->fieldOfView = 60;
+    camera->farClipPlane = 400;
     parts.mainCamera = camera;
     GameObject* sun = Node(world, "Sun");
-    sun->transform()->SetEulerAngles({50, -30, 0});
-    sun->AddComponent<Light>();
+    ApplyLook(content.look, content.Texture(content.look.cloudTexture), sun->AddComponent<Light>());
 
     parts.gates = BuildGate(world, content.scene.gatePosition);
+    BuildCheckpointSet(world, content,
+                       {env->transform(), booth->transform(), parts.gates->transform(), parts.gates->gates.Get()});
 }
 
 // ---- interface -----------------------------------------------------------------------------

@@ -131,6 +131,25 @@ Xray* BuildXray(World& world, const GameContent& content, Transform* booth, int 
              {0.06f, 0.005f, 0.06f}, Colored("XrayLens", {0.1f, 0.12f, 0.15f, 1}), {90, 0, 0});
     xray->lightMesh = MeshPart(world, "Light", go->transform(), PrimitiveType::Sphere, {0, 0.035f, 0.105f},
                                {0.045f, 0.045f, 0.02f}, Colored("XrayLight", XRAY_LIGHT, "Unlit"));
+    // A carrying handle on top and, on the back towards the player, the lit window the picture
+    // shows in; rubber bumpers at the corners.
+    const MaterialPtr rubber = Colored("XrayRubber", {0.08f, 0.08f, 0.09f, 1});
+    MeshPart(world, "Handle", go->transform(), PrimitiveType::Cylinder, {0, 0.098f, -0.005f},
+             {0.02f, 0.055f, 0.02f}, rubber, {90, 0, 0});
+    for (int end = -1; end <= 1; end += 2)
+        MeshPart(world, "HandlePost", go->transform(), PrimitiveType::Box,
+                 {0, 0.083f, 0.045f * static_cast<float>(end)}, {0.016f, 0.03f, 0.016f}, rubber);
+    MeshPart(world, "WindowFrame", go->transform(), PrimitiveType::Box, {0, 0.037f, -0.1f},
+             {0.084f, 0.058f, 0.006f}, Colored("XrayFrame", {0.12f, 0.13f, 0.15f, 1}));
+    MeshPart(world, "Window", go->transform(), PrimitiveType::Quad, {0, 0.037f, -0.1035f}, {0.07f, 0.045f, 1},
+             Colored("XrayWindow", {0.55f, 0.85f, 1.0f, 1}, "Unlit"));
+    for (int side = -1; side <= 1; side += 2)
+        for (int end = -1; end <= 1; end += 2)
+            MeshPart(world, "Bumper", go->transform(), PrimitiveType::Box,
+                     {0.048f * static_cast<float>(side), 0.035f, 0.096f * static_cast<float>(end)},
+                     {0.012f, 0.074f, 0.016f}, rubber);
+    MeshPart(world, "Stripe", go->transform(), PrimitiveType::Box, {0, 0.0705f, 0.06f}, {0.1f, 0.002f, 0.03f},
+             Colored("XrayStripe", {0.95f, 0.75f, 0.1f, 1}));
     // The beams run along the tool's forward axis, the way it points when held.
     xray->blueRays =
         MeshPart(world, "BlueRays", go->transform(), PrimitiveType::Cylinder, {0, 0.035f, 0.6f},
@@ -180,6 +199,17 @@ Termometer* BuildTermometer(World& world, Transform* booth, Transform* canvas, i
              {0.015f, 0.02f, 0.015f}, Colored("TermometerTip", {0.6f, 0.62f, 0.66f, 1}), {90, 0, 0});
     MeshPart(world, "Display", go->transform(), PrimitiveType::Box, {0, 0.026f, -0.03f},
              {0.036f, 0.003f, 0.07f}, Colored("TermometerDisplay", {0.05f, 0.08f, 0.06f, 1}));
+    // A pistol lying on its side: the grip and trigger point right, the sensor's wide nose forward,
+    // the lit screen faces up at the back.
+    const MaterialPtr grip = Colored("TermometerGrip", {0.15f, 0.16f, 0.18f, 1});
+    MeshPart(world, "Grip", go->transform(), PrimitiveType::Box, {0.05f, 0.0125f, -0.055f},
+             {0.075f, 0.024f, 0.034f}, grip, {0, -18, 0});
+    MeshPart(world, "Trigger", go->transform(), PrimitiveType::Box, {0.033f, 0.0125f, -0.018f},
+             {0.024f, 0.01f, 0.012f}, Colored("TermometerTrigger", {0.9f, 0.25f, 0.15f, 1}), {0, -10, 0});
+    MeshPart(world, "Nose", go->transform(), PrimitiveType::Cylinder, {0, 0.0125f, 0.082f},
+             {0.04f, 0.012f, 0.03f}, grip, {90, 0, 0});
+    MeshPart(world, "Screen", go->transform(), PrimitiveType::Box, {0, 0.0278f, -0.03f}, {0.03f, 0.001f, 0.056f},
+             Colored("TermometerScreen", {0.45f, 0.95f, 0.6f, 1}, "Unlit"));
     if (canvas) BuildTermometerReadout(world, canvas, *termometer);
     return termometer;
 }
@@ -205,6 +235,21 @@ LungsScanner* BuildLungsScanner(World& world, const GameContent& content, Transf
     screen->SetFloat(LungsScanner::OPACITY, 0);
     scanner->display = MeshPart(world, "Display", go->transform(), PrimitiveType::Quad, {0, 0.055f, -0.0135f},
                                 {0.14f, 0.09f, 1}, screen);
+    // A tablet with a bezel round its screen, grips either side, the sensor pad on top and two lamps.
+    const MaterialPtr trim = Colored("LungsScannerTrim", {0.1f, 0.11f, 0.12f, 1});
+    MeshPart(world, "Bezel", go->transform(), PrimitiveType::Box, {0, 0.055f, -0.0128f}, {0.152f, 0.1f, 0.0006f},
+             trim);
+    for (int side = -1; side <= 1; side += 2)
+        MeshPart(world, "GripSide", go->transform(), PrimitiveType::Cylinder,
+                 {0.086f * static_cast<float>(side), 0.055f, 0}, {0.022f, 0.05f, 0.022f}, trim);
+    MeshPart(world, "Sensor", go->transform(), PrimitiveType::Cylinder, {0, 0.118f, 0.004f}, {0.05f, 0.008f, 0.03f},
+             Colored("LungsScannerSensor", {0.75f, 0.78f, 0.8f, 1}));
+    MeshPart(world, "Foot", go->transform(), PrimitiveType::Box, {0, 0.004f, 0.01f}, {0.12f, 0.008f, 0.05f}, trim);
+    const Color lamps[] = {{0.3f, 1.0f, 0.45f, 1}, {1.0f, 0.7f, 0.2f, 1}};
+    for (int i = 0; i < 2; ++i)
+        MeshPart(world, i ? "LampAmber" : "LampGreen", go->transform(), PrimitiveType::Sphere,
+                 {0.055f - 0.018f * static_cast<float>(i), 0.112f, -0.014f}, Vector3::One() * 0.008f,
+                 Colored(i ? "LungsScannerLampAmber" : "LungsScannerLampGreen", lamps[i], "Unlit"));
     return scanner;
 }
 

@@ -276,9 +276,13 @@ async function tests(server) {
     await check("a reload keeps the progress", async () => {
       await waitFlushed(phone, -1);
       await phone.reload({ waitUntil: "load", timeout: WAIT });
-      await waitFrames(phone, 5);
+      // The store is read before the first frame, so the kept answers are there from frame 1. The
+      // ads stand-in asks for consent on every start once its latency (real seconds) has run, so
+      // whether its dialog is up after a few frames only says how long the page took to start:
+      // what the reload must keep is the game's own record of the answer and of the first launch.
+      await waitFrames(phone, 1);
       expect((await probe.prefInt(phone, "UserConsent")) === 1, "the consent answer is gone");
-      expect((await probe.active(phone, "StandInScreens/ConsentDialog")) !== 1, "the consent dialog is back");
+      expect((await probe.prefInt(phone, "FirstLaunch")) === 1, "the reload counts as a first launch");
     });
     await check("a phone held sideways fills the screen", async () => {
       await phone.setViewport(PHONE_LANDSCAPE);

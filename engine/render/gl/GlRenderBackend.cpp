@@ -14,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Outline.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
@@ -46,11 +47,45 @@ struct DrawItem {
     bool twoSided;        // back faces drawn too, whatever the program's culling
 };
 
+// The sun, the ambient light and the fog of a camera pass, in linear light.
 struct SceneLight {
     Vector3 direction{0.35f, -0.8f, 0.5f}; // the way the light travels
     Vector3 color{1, 1, 1};
-    Vector3 ambient{0.38f, 0.38f, 0.42f};
+    Vector3 ambientSky{0.12f, 0.12f, 0.15f}, ambientGround{0.12f, 0.12f, 0.15f};
+    Vector4 fog; // colour, density
+    float fogStart = 0;
+    float exposure = 1;
+    const Light* sun = nullptr;
 };
+
+Vector3 Linear(Color c) {
+    return {RenderSettings::ToLinear(c.r), RenderSettings::ToLinear(c.g), RenderSettings::ToLinear(c.b)};
+}
+
+// The sun's shadow map: a depth texture over the light's shadowed area, and how to look into it.
+struct ShadowMap {
+    GLuint texture = 0, fbo = 0;
+    int size = 0;
+    GLuint none = 0;            // 1×1 at the far depth, bound while there are no shadows
+    Matrix4x4 worldToMap;       // world → 0..1 in x, y and depth
+    float params[4] = {0, 0, 0, 0}; // strength, texel size, normal bias, depth bias
+    uint64_t casters = 0;       // drawn into the map, since creation
+};
+
+GLuint MakeDepthTexture(int size) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return t;
+}
 
 // The upper 3×3 of the inverse transpose, column-major, for normals under non-uniform scale.
 void NormalMatrix(const Matrix4x4& model, float out[9]) {
@@ -96,6 +131,11 @@ struct GlRenderBackend::Impl {
     gl::Program* outline = nullptr;
     bool outlineLooked = false;
     gl::Program* current = nullptr;
+    ShadowMap shadow;
+    gl::Program* caster = nullptr;
+    bool casterLooked = false;
+    GLuint emptyVao = 0; // the sky's triangle has no vertex data
+    uint64_t passStamp = 0;
 
     explicit Impl(const GlRenderOptions& o)
         : options(o), shaders(o.shaderFolder), ui(shaders, resources, o.fontFolder) {
@@ -105,10 +145,17 @@ struct GlRenderBackend::Impl {
 
     SceneLight FindLight(World& world) const;
     void Collect(Camera& camera, const Matrix4x4& view, Vector3 cameraPos);
+    // Draws the shadow casters into the sun's map, or marks the frame as without shadows.
+    void RenderShadows(World& world);
+    void ReleaseShadows();
+    // Sets a program's per-pass uniforms the first time it draws in the current pass.
+    void PassConstants(gl::Program& p, const Matrix4x4& viewProj, Vector3 cameraPos, const SceneLight& light);
     void Draw(const DrawItem& item, const Matrix4x4& viewProj, Vector3 cameraPos, const SceneLight& light);
+    void DrawSky(const Matrix4x4& viewProj, Vector3 cameraPos, const SceneLight& light);
     void DrawOutline(const DrawItem& item, const Outline& o, const Matrix4x4& viewProj, float vw, float vh);
     void ApplyState(const gl::RenderState& s, gl::Blend blend, bool twoSided = false);
-    void FeedParams(const gl::Program& p, const Material& m, const Renderer& r, int slot);
+    // `r` null: no renderer (the sky), so no decal layer.
+    void FeedParams(const gl::Program& p, const Material& m, const Renderer* r, int slot);
     void Use(gl::Program* p) {
         if (p != current) glUseProgram(p ? p->id : 0);
         current = p;
@@ -162,6 +209,8 @@ GlRenderBackend* GlRenderBackend::Active() {
 GlRenderBackend::~GlRenderBackend() {
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    impl->ReleaseShadows();
+    if (impl->emptyVao) glDeleteVertexArrays(1, &impl->emptyVao);
 }
 
 uint64_t GlRenderBackend::TextureUploads() const {
@@ -223,14 +272,150 @@ SceneLight GlRenderBackend::Impl::FindLight(World& world) const {
         Light* l = go->GetComponent<Light>();
         if (!l || !l->Enabled() || l->type != LightType::Directional) continue;
         light.direction = go->transform()->Forward().Normalized();
-        light.color = Vector3{l->color.r, l->color.g, l->color.b} * l->intensity;
+        light.color = Linear(l->color) * l->intensity;
+        light.sun = l;
         break;
     }
+    const RenderSettings& rs = RenderSettings::Current();
     if (Shader::HasGlobal("_AmbientColor")) {
-        Color a = Shader::GetGlobalColor("_AmbientColor");
-        light.ambient = {a.r, a.g, a.b};
+        light.ambientSky = light.ambientGround = Linear(Shader::GetGlobalColor("_AmbientColor"));
+    } else {
+        if (rs.ambientSky.a > 0) light.ambientSky = Linear(rs.ambientSky);
+        if (rs.ambientGround.a > 0) light.ambientGround = Linear(rs.ambientGround);
     }
+    if (rs.fogDensity > 0) {
+        const Vector3 f = Linear(rs.fogColor);
+        light.fog = {f.x, f.y, f.z, rs.fogDensity};
+        light.fogStart = rs.fogStart;
+    }
+    light.exposure = rs.exposure;
     return light;
+}
+
+void GlRenderBackend::Impl::ReleaseShadows() {
+    if (shadow.fbo) glDeleteFramebuffers(1, &shadow.fbo);
+    if (shadow.texture) glDeleteTextures(1, &shadow.texture);
+    if (shadow.none) glDeleteTextures(1, &shadow.none);
+    shadow = ShadowMap{};
+}
+
+void GlRenderBackend::Impl::RenderShadows(World& world) {
+    shadow.params[0] = 0;
+    if (!shadow.none) {
+        shadow.none = MakeDepthTexture(1);
+        const uint32_t far = 0xFFFFFFFFu;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+    }
+    const SceneLight light = FindLight(world);
+    const Light* sun = light.sun;
+    if (!casterLooked) {
+        casterLooked = true;
+        caster = shaders.Find("ShadowCaster");
+    }
+    if (!sun || sun->shadows == LightShadows::None || !(sun->shadowStrength > 0) || !(sun->shadowRadius > 0) ||
+        !caster)
+        return;
+    int size = std::clamp(sun->shadowResolution, 64, 4096);
+    const int screenSide = std::max(Screen::Width(), Screen::Height());
+    while (size > 256 && size > screenSide)
+        size /= 2;
+    if (shadow.size != size) {
+        if (shadow.fbo) glDeleteFramebuffers(1, &shadow.fbo);
+        if (shadow.texture) glDeleteTextures(1, &shadow.texture);
+        shadow.texture = MakeDepthTexture(size);
+        glGenFramebuffers(1, &shadow.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow.texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("Renderer: the shadow map (" + std::to_string(size) +
+                       " texels a side) cannot be drawn into; no shadows");
+            glDeleteFramebuffers(1, &shadow.fbo);
+            glDeleteTextures(1, &shadow.texture);
+            shadow.fbo = shadow.texture = 0;
+            shadow.size = 0;
+            caster = nullptr;
+            return;
+        }
+        shadow.size = size;
+    }
+    // The sun's view of the area: an orthographic box round the area's sphere, deep enough for tall
+    // casters standing outside it on the sun's side.
+    const float r = sun->shadowRadius, depth = r * 4;
+    const Quaternion rotation = sun->transform()->Rotation();
+    const Vector3 eye = sun->shadowCenter - light.direction * (depth * 0.5f);
+    const Matrix4x4 view = Matrix4x4::LookAlong(eye, rotation);
+    const Matrix4x4 viewProj = Matrix4x4::Ortho(-r, r, -r, r, 0, depth) * view;
+    Matrix4x4 toUnit;
+    for (int i = 0; i < 3; ++i) {
+        toUnit.m[i][i] = 0.5f;
+        toUnit.m[3][i] = 0.5f;
+    }
+    shadow.worldToMap = toUnit * viewProj;
+    shadow.params[0] = std::min(sun->shadowStrength, 1.0f);
+    shadow.params[1] = 1.0f / static_cast<float>(size);
+    shadow.params[2] = sun->shadowNormalBias;
+    shadow.params[3] = sun->shadowBias;
+
+    // The map is never bound for sampling while it is drawn into.
+    glActiveTexture(GL_TEXTURE0 + gl::SHADOW_UNIT);
+    glBindTexture(GL_TEXTURE_2D, shadow.none);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Back faces only: what faces the sun lies in front of the depth it writes, so lit surfaces do
+    // not shadow themselves; open shapes (a ground plane) cast nothing.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glFrontFace(GL_CW);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    Use(caster);
+    if (caster->viewProj >= 0) glUniformMatrix4fv(caster->viewProj, 1, GL_FALSE, viewProj.Data());
+    const Vector3 centre = sun->shadowCenter;
+    for (const auto& go : world.Objects()) {
+        if (go->IsDestroying() || !go->ActiveInHierarchy()) continue;
+        renderers.clear();
+        go->GetComponents<Renderer>(renderers);
+        for (Renderer* rd : renderers) {
+            if (!rd->Enabled() || !rd->castShadows) continue;
+            const MaterialPtr& m = rd->SharedMaterial();
+            if (!m || m->renderQueue >= TRANSPARENT_QUEUE) continue;
+            if (m->HasFloat("_Cutoff") && m->GetFloat("_Cutoff") > 0) continue; // cut-outs cast nothing
+            gl::Program* p = shaders.Get(m->shaderName);
+            if (!p || p->state.blend != gl::Blend::Opaque || p->state.queue >= TRANSPARENT_QUEUE) continue;
+            const Bounds b = rd->GetBounds();
+            // Outside the box seen from the sun (sideways) casts nothing into the area.
+            Vector3 away = b.center - centre;
+            away = away - light.direction * Vector3::Dot(away, light.direction);
+            if (away.Magnitude() > r + b.extents.Magnitude()) continue;
+            std::shared_ptr<Mesh> mesh = TextureSpacePainter::MeshOf(*rd);
+            if (!mesh) continue;
+            const gl::GpuMesh* gpu = resources.MeshFor(*mesh);
+            if (!gpu) continue;
+            const Matrix4x4 model = rd->transform()->LocalToWorldMatrix();
+            if (caster->model >= 0) glUniformMatrix4fv(caster->model, 1, GL_FALSE, model.Data());
+            glBindVertexArray(gpu->vao);
+            glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++drawCalls;
+            ++shadow.casters;
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::CheckFrameErrors("shadow map");
 }
 
 void GlRenderBackend::Impl::Collect(Camera& camera, const Matrix4x4& view, Vector3 cameraPos) {
@@ -333,14 +518,14 @@ void GlRenderBackend::Impl::ApplyState(const gl::RenderState& s, gl::Blend blend
     }
 }
 
-void GlRenderBackend::Impl::FeedParams(const gl::Program& p, const Material& m, const Renderer& r, int slot) {
+void GlRenderBackend::Impl::FeedParams(const gl::Program& p, const Material& m, const Renderer* r, int slot) {
     for (const gl::ParamUniform& u : p.params) {
         switch (u.type) {
         case GL_SAMPLER_2D: {
             std::shared_ptr<Texture> tex;
             const Texture* t = nullptr;
-            if (u.mainTexture && slot == 0 && r.decalLayer) {
-                t = r.decalLayer.get();
+            if (u.mainTexture && slot == 0 && r && r->decalLayer) {
+                t = r->decalLayer.get();
             } else {
                 tex = m.GetTexture(u.name);
                 if (!tex) tex = Shader::GetGlobalTexture(u.name);
@@ -400,28 +585,60 @@ void GlRenderBackend::Impl::FeedParams(const gl::Program& p, const Material& m, 
     }
 }
 
+void GlRenderBackend::Impl::PassConstants(gl::Program& p, const Matrix4x4& viewProj, Vector3 cameraPos,
+                                          const SceneLight& light) {
+    if (p.passStamp == passStamp) return;
+    p.passStamp = passStamp;
+    if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.Data());
+    if (p.invViewProj >= 0) glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, viewProj.Inverse().Data());
+    if (p.cameraPos >= 0) glUniform3f(p.cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
+    if (p.lightDir >= 0) glUniform3f(p.lightDir, light.direction.x, light.direction.y, light.direction.z);
+    if (p.lightColor >= 0) glUniform3f(p.lightColor, light.color.x, light.color.y, light.color.z);
+    const Vector3 mean = (light.ambientSky + light.ambientGround) * 0.5f;
+    if (p.ambient >= 0) glUniform3f(p.ambient, mean.x, mean.y, mean.z);
+    if (p.ambientSky >= 0) glUniform3f(p.ambientSky, light.ambientSky.x, light.ambientSky.y, light.ambientSky.z);
+    if (p.ambientGround >= 0)
+        glUniform3f(p.ambientGround, light.ambientGround.x, light.ambientGround.y, light.ambientGround.z);
+    if (p.fog >= 0) glUniform4f(p.fog, light.fog.x, light.fog.y, light.fog.z, light.fog.w);
+    if (p.fogStart >= 0) glUniform1f(p.fogStart, light.fogStart);
+    if (p.exposure >= 0) glUniform1f(p.exposure, light.exposure);
+    if (p.shadowMatrix >= 0) glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadow.worldToMap.Data());
+    if (p.shadowParams >= 0) glUniform4fv(p.shadowParams, 1, shadow.params);
+    if (p.time >= 0) glUniform1f(p.time, static_cast<float>(Time::TimeSinceStart()));
+}
+
 void GlRenderBackend::Impl::Draw(const DrawItem& item, const Matrix4x4& viewProj, Vector3 cameraPos,
                                  const SceneLight& light) {
     gl::Program& p = *item.program;
     Use(&p);
+    PassConstants(p, viewProj, cameraPos, light);
     ApplyState(p.state, item.blend, item.twoSided);
     const Matrix4x4 model = item.renderer->transform()->LocalToWorldMatrix();
     if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, model.Data());
-    if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.Data());
     if (p.normalMatrix >= 0) {
         float n[9];
         NormalMatrix(model, n);
         glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, n);
     }
-    if (p.cameraPos >= 0) glUniform3f(p.cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
-    if (p.lightDir >= 0) glUniform3f(p.lightDir, light.direction.x, light.direction.y, light.direction.z);
-    if (p.lightColor >= 0) glUniform3f(p.lightColor, light.color.x, light.color.y, light.color.z);
-    if (p.ambient >= 0) glUniform3f(p.ambient, light.ambient.x, light.ambient.y, light.ambient.z);
     if (p.transparent >= 0) glUniform1f(p.transparent, item.blend == gl::Blend::Opaque ? 0.0f : 1.0f);
-    if (p.time >= 0) glUniform1f(p.time, static_cast<float>(Time::TimeSinceStart()));
-    FeedParams(p, *item.material, *item.renderer, item.slot);
+    FeedParams(p, *item.material, item.renderer, item.slot);
     glBindVertexArray(item.mesh->vao);
     glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+}
+
+void GlRenderBackend::Impl::DrawSky(const Matrix4x4& viewProj, Vector3 cameraPos, const SceneLight& light) {
+    const MaterialPtr& sky = RenderSettings::Current().skyMaterial;
+    if (!sky) return;
+    gl::Program* p = shaders.Get(sky->shaderName);
+    if (!p) return;
+    Use(p);
+    PassConstants(*p, viewProj, cameraPos, light);
+    ApplyState(p->state, gl::Blend::Opaque);
+    FeedParams(*p, *sky, nullptr, 0);
+    if (!emptyVao) glGenVertexArrays(1, &emptyVao);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls;
 }
 
@@ -487,6 +704,11 @@ void GlRenderBackend::Render(Camera& camera) {
     glFrontFace(GL_CW);
     I.Collect(camera, view, cameraPos);
     const SceneLight light = I.FindLight(camera.world());
+    ++I.passStamp;
+    glActiveTexture(GL_TEXTURE0 + gl::SHADOW_UNIT);
+    glBindTexture(GL_TEXTURE_2D, I.shadow.params[0] > 0 ? I.shadow.texture : I.shadow.none);
+    glActiveTexture(GL_TEXTURE0);
+    const bool sky = camera.clearFlags == CameraClearFlags::Skybox;
     if (!I.outlineLooked) {
         I.outlineLooked = true;
         I.outline = I.shaders.Find("Outline");
@@ -500,15 +722,20 @@ void GlRenderBackend::Render(Camera& camera) {
                 if (const Outline* o = OutlineOf(*k.renderer))
                     I.DrawOutline(k, *o, viewProj, static_cast<float>(vw), static_cast<float>(vh));
     };
+    // The sky fills what the opaque draws left, before anything blended goes over it.
     bool outlinesDone = false;
     for (const DrawItem& item : I.items) {
         if (!outlinesDone && item.queue >= TRANSPARENT_QUEUE) {
             outlinesDone = true;
             drawOutlines();
+            if (sky) I.DrawSky(viewProj, cameraPos, light);
         }
         I.Draw(item, viewProj, cameraPos, light);
     }
-    if (!outlinesDone) drawOutlines();
+    if (!outlinesDone) {
+        drawOutlines();
+        if (sky) I.DrawSky(viewProj, cameraPos, light);
+    }
 
     glBindVertexArray(0);
     I.Use(nullptr);
@@ -527,6 +754,7 @@ void GlRenderBackend::RenderFrame(World& world) {
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    impl->RenderShadows(world);
     RenderBackend::RenderFrame(world);
     Screenshot::WritePending(*this);
 }

@@ -231,6 +231,9 @@ std::unique_ptr<Program> ShaderLibrary::Compile(const std::string& name, const s
     p->name = name;
     p->id = id;
     ParseState(name, vsrc + fsrc, p->state);
+    // Programs are built when first drawn, in the middle of a pass: leave the one in use in use.
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     glUseProgram(id);
     GLint count = 0;
     glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
@@ -245,7 +248,7 @@ std::unique_ptr<Program> ShaderLibrary::Compile(const std::string& name, const s
         if (size_t br = uname.find('['); br != std::string::npos) uname.resize(br);
         GLint loc = glGetUniformLocation(id, uname.c_str());
         if (loc < 0) continue;
-        const bool sampler = type == GL_SAMPLER_2D;
+        const bool sampler = type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW;
         if (uname.rfind("u_", 0) == 0) {
             static const std::pair<const char*, GLint Program::*> builtins[] = {
                 {"u_Model", &Program::model},
@@ -263,6 +266,15 @@ std::unique_ptr<Program> ShaderLibrary::Compile(const std::string& name, const s
                 {"u_BoundsCenter", &Program::boundsCenter},
                 {"u_ScreenSize", &Program::screenSize},
                 {"u_Texture", &Program::texture},
+                {"u_AmbientSky", &Program::ambientSky},
+                {"u_AmbientGround", &Program::ambientGround},
+                {"u_Fog", &Program::fog},
+                {"u_FogStart", &Program::fogStart},
+                {"u_Exposure", &Program::exposure},
+                {"u_ShadowMap", &Program::shadowMap},
+                {"u_ShadowMatrix", &Program::shadowMatrix},
+                {"u_ShadowParams", &Program::shadowParams},
+                {"u_InvViewProj", &Program::invViewProj},
             };
             bool known = false;
             for (const auto& [bname, member] : builtins)
@@ -272,19 +284,20 @@ std::unique_ptr<Program> ShaderLibrary::Compile(const std::string& name, const s
                 }
             if (!known)
                 Log::Warning("Shader '" + name + "': '" + uname + "' is not a uniform the renderer sets");
-            if (sampler) glUniform1i(loc, unit++);
+            if (sampler) glUniform1i(loc, uname == "u_ShadowMap" ? SHADOW_UNIT : unit++);
             continue;
         }
         ParamUniform u{uname, loc, type, -1, uname == "_BaseMap", {0, 0, 0, 0}};
         if (uname == "_BaseColor") u.fallback[0] = u.fallback[1] = u.fallback[2] = u.fallback[3] = 1.0f;
         if (uname == "_Opacity") u.fallback[0] = 1.0f;
+        if (uname == "_Tiling") u.fallback[0] = u.fallback[1] = 1.0f;
         if (sampler) {
             u.unit = unit++;
             glUniform1i(loc, u.unit);
         }
         p->params.push_back(std::move(u));
     }
-    glUseProgram(0);
+    glUseProgram(static_cast<GLuint>(previous));
     return p;
 }
 

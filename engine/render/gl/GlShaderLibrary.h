@@ -35,7 +35,8 @@ struct RenderState {
     std::string twoSidedCenter, twoSidedRadius;
 };
 
-// A uniform a material or a global parameter feeds (every uniform not starting with "u_").
+// A uniform a material or a global parameter feeds (every uniform not starting with "u_"). Unset,
+// "_BaseColor" reads white, "_Opacity" 1, "_Tiling" (1, 1, 0, 0); the rest 0.
 struct ParamUniform {
     std::string name;
     GLint location;
@@ -55,7 +56,15 @@ struct Program {
     GLint lightDir = -1, lightColor = -1, ambient = -1, transparent = -1, time = -1;
     GLint viewport = -1, outlineWidth = -1, outlineColor = -1, boundsCenter = -1;
     GLint screenSize = -1, texture = -1;
+    GLint ambientSky = -1, ambientGround = -1, fog = -1, fogStart = -1, exposure = -1;
+    GLint shadowMap = -1, shadowMatrix = -1, shadowParams = -1, invViewProj = -1;
+    // The camera pass whose view, light and fog this program's uniforms hold (the renderer sets
+    // them once per program and pass).
+    uint64_t passStamp = 0;
 };
+
+// The texture unit the sun's shadow map is bound to for every program (u_ShadowMap).
+inline constexpr int SHADOW_UNIT = 15;
 
 class ShaderLibrary {
 public:

@@ -28,6 +28,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Display.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/TextureSpacePainter.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/services/Services.h"
@@ -170,6 +171,10 @@ protected:
             for (Renderer* r : renderers)
                 if (r->Enabled()) seen.AddDrawnBy(*r);
         }
+        // The sky is drawn behind everything, by the camera rather than a renderer.
+        if (const MaterialPtr& sky = RenderSettings::Current().skyMaterial)
+            for (const auto& t : sky->Textures())
+                seen.Add(t.value);
     }
     // What the clients draw with (hidden parts too) and the photos of the day's cards.
     void NoteClients(Seen& seen) const {

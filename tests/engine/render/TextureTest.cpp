@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/NullRenderBackend.h"
@@ -104,13 +105,12 @@ TEST(TextureTest, SharedPixelsPartOnTheFirstWriteAndPutOffWorkRunsInOrderBeforeA
     EXPECT_EQ(a->GetPixel(1, 0), Color::Red());
     EXPECT_FALSE(b->SharePixelsOf(*Texture2D::Create(2, 4))) << "sizes differ";
 
-    // Each way of looking at the pixels (or the revision) carries out the work first, in order.
+    // Each way of looking at the pixels carries out the work first, in order.
     using Look = std::function<void(Texture2D&)>;
     const std::pair<const char*, Look> looks[] = {
         {"Data", [](Texture2D& t) { (void)t.Data(); }},
         {"GetPixel", [](Texture2D& t) { (void)t.GetPixel(3, 3); }},
         {"GetPixels32", [](Texture2D& t) { (void)t.GetPixels32(); }},
-        {"Revision", [](Texture2D& t) { (void)t.Revision(); }},
         {"SetPixel", [](Texture2D& t) { t.SetPixel(3, 3, Color::Black()); }},
         {"SharePixelsOf", [](Texture2D& t) { Texture2D::Create(4, 4)->SharePixelsOf(t); }},
     };
@@ -124,7 +124,6 @@ TEST(TextureTest, SharedPixelsPartOnTheFirstWriteAndPutOffWorkRunsInOrderBeforeA
         t->Defer([&order](Texture2D& self) {
             order += "mark ";
             self.SetPixel(0, 0, Color::Red());
-            self.Apply(false);
         });
         EXPECT_EQ(t->DeferredCount(), 2u);
         EXPECT_EQ(order, "") << name << ": nothing before a look";
@@ -133,7 +132,6 @@ TEST(TextureTest, SharedPixelsPartOnTheFirstWriteAndPutOffWorkRunsInOrderBeforeA
         EXPECT_EQ(t->DeferredCount(), 0u) << name;
         EXPECT_EQ(t->GetPixel(0, 0), Color::Red()) << name;
         EXPECT_EQ(t->GetPixel(1, 1), Color::White()) << name;
-        EXPECT_EQ(t->Revision(), 1u) << name << ": the put-off Apply counts";
     }
 }
 
@@ -158,6 +156,58 @@ TEST(TextureTest, ApplyRaisesTheRevisionAndDeathReleasesTheBackendCopy) {
     uint64_t released = Null().ReleasedMeshCount();
     { auto m = Mesh::CreatePrimitive(PrimitiveType::Box); }
     EXPECT_EQ(Null().ReleasedMeshCount(), released + 1);
+}
+
+// A painter is run once, by the first access to the pixels whatever it is, before that access (a
+// write lands on the painted picture); an upload through the null backend (a headless run) is no
+// access; overwriting every pixel leaves nothing for the painter to do.
+TEST(TextureTest, APainterRunsOnceOnTheFirstAccessAndNotForAnUploadOrAWholeOverwrite) {
+    const Color32 painted{10, 20, 30, 40}, written{200, 100, 50, 255};
+    enum Then { Paints, Waits, Overwrites };
+    struct Access {
+        const char* name;
+        std::function<void(Texture2D&)> run;
+        Then then;
+    };
+    const std::vector<Access> accesses = {
+        {"GetPixel32", [](Texture2D& t) { (void)t.GetPixel32(0, 0); }, Paints},
+        {"GetPixel", [](Texture2D& t) { (void)t.GetPixel(1, 1); }, Paints},
+        {"GetPixelBilinear", [](Texture2D& t) { (void)t.GetPixelBilinear(0.5f, 0.5f); }, Paints},
+        {"GetPixels32", [](Texture2D& t) { (void)t.GetPixels32(); }, Paints},
+        {"Data", [](Texture2D& t) { (void)t.Data(); }, Paints},
+        {"MutableData", [](Texture2D& t) { (void)t.MutableData(); }, Paints},
+        {"ResampleInto", [](Texture2D& t) { t.ResampleInto(*Texture2D::Create(2, 2)); }, Paints},
+        {"SetPixel32", [&](Texture2D& t) { t.SetPixel32(0, 0, written); }, Paints},
+        {"SetPixel outside", [&](Texture2D& t) { t.SetPixel32(-1, 0, written); }, Waits},
+        {"Apply", [](Texture2D& t) { t.Apply(); }, Waits},
+        {"Fill", [](Texture2D& t) { t.Fill(Color::Red()); }, Overwrites},
+        {"SetPixels32", [&](Texture2D& t) { t.SetPixels32(std::vector<Color32>(16, written)); }, Overwrites},
+    };
+    for (const Access& a : accesses) {
+        SCOPED_TRACE(a.name);
+        auto t = Texture2D::Create(4, 4);
+        int runs = 0;
+        const uint64_t uploads = Null().UploadCount();
+        t->PaintWhenRead([&](Texture2D& self) {
+            ++runs;
+            self.Fill(painted.ToColor());
+        });
+        EXPECT_FALSE(t->Painted());
+        EXPECT_EQ(t->Revision(), 1u) << "a GPU copy must be made from the painted pixels";
+        EXPECT_EQ(Null().UploadCount(), uploads + 1);
+        a.run(*t);
+        EXPECT_EQ(runs, a.then == Paints ? 1 : 0);
+        EXPECT_EQ(t->Painted(), a.then != Waits);
+        (void)t->GetPixels32();
+        (void)t->Data();
+        EXPECT_LE(runs, 1) << "painted twice";
+    }
+    // A write after painting keeps the painted pixels around it.
+    auto t = Texture2D::Create(2, 1);
+    t->PaintWhenRead([&](Texture2D& self) { self.Fill(painted.ToColor()); });
+    t->SetPixel32(0, 0, written);
+    EXPECT_EQ(t->GetPixel32(0, 0), written);
+    EXPECT_EQ(t->GetPixel32(1, 0), painted);
 }
 
 // The photo sequence: a camera clears a fresh render target to transparent black, the target is

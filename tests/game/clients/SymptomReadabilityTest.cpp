@@ -204,9 +204,9 @@ protected:
         camera->clearFlags = CameraClearFlags::SolidColor;
         camera->backgroundColor = {0.55f, 0.68f, 0.82f, 1};
         camera->fieldOfView = 2 * std::atan(HEIGHT / (2 * scale)) * Mathf::RAD2DEG;
+        // The game's own light (sun, shadows, ambient, fog, exposure), as the booth sees the client.
         GameObject* sun = world.CreateGameObject("Sun");
-        sun->transform()->SetEulerAngles({50, -30, 0});
-        sun->AddComponent<Light>();
+        ApplyLook(content->look, nullptr, sun->AddComponent<Light>());
 
         GameObject* root = world.Instantiate(*prefab, CHECKPOINT, Quaternion::Euler(0, 180, 0));
         auto* client = root->GetComponent<Tollvane::Client>();
