@@ -29,10 +29,14 @@ play: build-game
 
 # Every test in the normal build, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the tests that start the game at each moment of the clock that tools/test-clock.sh lists,
-# then the browser build's tests.
+# then the browser build's tests. A test that fails is run once more before the run counts it as
+# failed, and the output keeps both tries: a fault fails twice, a one-off hiccup of a shared machine
+# (a GL test once failed on a loaded two-core runner and never again in hundreds of runs) does not
+# throw away the whole run.
+RETRY := --repeat until-pass:2
 test: build build-asan web
-	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300
-	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 900
+	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 300 $(RETRY)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 900 $(RETRY)
 	tools/test-clock.sh -j $(JOBS) --timeout 300 -R '$(GAME_RUN_TESTS)'
 	tools/web/test.sh
 
