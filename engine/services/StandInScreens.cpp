@@ -75,6 +75,18 @@ const char* KindLine(AdFormat format) {
     return "Sponsored";
 }
 
+// The keys of the words a format's ad shows: its kind line and its caption ("{0}" the network).
+const char* KindKey(AdFormat format) {
+    return format == AdFormat::Rewarded  ? "standIn_adKindRewarded"
+           : format == AdFormat::AppOpen ? "standIn_adKindAppOpen"
+                                         : "standIn_adKindInterstitial";
+}
+const char* CaptionKey(AdFormat format) {
+    return format == AdFormat::Rewarded  ? "standIn_adCaptionRewarded"
+           : format == AdFormat::AppOpen ? "standIn_adCaptionAppOpen"
+                                         : "standIn_adCaptionInterstitial";
+}
+
 } // namespace
 
 StandInScreens* StandInScreens::Create(World& world) {
@@ -82,6 +94,43 @@ StandInScreens* StandInScreens::Create(World& world) {
     auto* screens = go->AddComponent<StandInScreens>();
     world.DontDestroyOnLoad(go);
     return screens;
+}
+
+const std::vector<std::string>& StandInScreens::TextKeys() {
+    static const std::vector<std::string> keys = {
+        "standIn_adClose",         "standIn_adBadge",           "standIn_adNote",
+        "standIn_adLearnMore",     "standIn_adKindRewarded",    "standIn_adKindAppOpen",
+        "standIn_adKindInterstitial", "standIn_adCaptionRewarded", "standIn_adCaptionAppOpen",
+        "standIn_adCaptionInterstitial", "standIn_adEndsIn",    "standIn_adFinished",
+        "standIn_consentTitle",    "standIn_consentMessage",    "standIn_consentAccept",
+        "standIn_consentDecline",  "standIn_reviewTitle",       "standIn_reviewMessage",
+        "standIn_reviewNotNow",    "standIn_reviewSubmit"};
+    return keys;
+}
+
+void StandInScreens::SetTexts(Texts t) {
+    texts = std::move(t);
+    RewriteTexts();
+}
+
+void StandInScreens::RewriteTexts() {
+    for (const FixedLabel& label : fixedLabels)
+        SetText(label.text, label.open + Say(label.key, label.english) + label.close);
+    adTextsValid = false;
+    adCountdownShown = -2;
+    consentWritten = reviewWritten = false;
+}
+
+std::string StandInScreens::Say(const std::string& key, const std::string& english, const std::string& value) const {
+    std::string said = texts ? texts(key) : std::string();
+    if (said.empty()) return english;
+    if (const size_t at = said.find("{0}"); at != std::string::npos) said.replace(at, 3, value);
+    return said;
+}
+
+void StandInScreens::Fixed(Text* text, const std::string& key, const std::string& english, const std::string& open,
+                           const std::string& close) {
+    fixedLabels.push_back({text, key, english, open, close});
 }
 
 std::string StandInScreens::CountdownText(const AdOverlayState& state) {
@@ -115,6 +164,7 @@ void StandInScreens::BuildAd(Transform* parent) {
     ButtonParts close = MakeButton(w, "CloseButton", root, "Close", Color::White(), {1, 1}, {1, 1},
                                    {-MARGIN - 100, -TOP_STRIP / 2}, {200, 90}, 40, INK);
     KeepLabelOffEdges(close);
+    Fixed(close.label, "standIn_adClose", "Close");
     close.button->onClick.AddListener(this, [] {
         if (AdOverlayState* state = Services::Ads().Overlay()) state->Close();
     });
@@ -139,6 +189,7 @@ void StandInScreens::BuildAd(Transform* parent) {
     badge->raycastTarget = false;
     ad.badge = Label(w, "Text", badge->transform(), "<b>Ad</b>", 34, TextAnchor::MiddleCenter, {0, 0}, {1, 1},
                      {}, {}, INK);
+    Fixed(ad.badge.Get(), "standIn_adBadge", "Ad", "<b>", "</b>");
     Image* picture = Panel(w, "Picture", c, {1, 1, 1, 0.16f}, {0.5f, 1}, {0.5f, 1}, {}, {400, 400});
     picture->raycastTarget = false;
     ad.picture = picture;
@@ -151,10 +202,12 @@ void StandInScreens::BuildAd(Transform* parent) {
                      {-80, 280}, Color::White());
     ad.note = Label(w, "Note", c, "A stand-in advertisement: no real ad network is connected.", 36,
                     TextAnchor::MiddleCenter, {0, 0.5f}, {1, 0.5f}, {0, -140}, {-80, 110}, {1, 1, 1, 0.9f});
+    Fixed(ad.note.Get(), "standIn_adNote", ad.note->text);
     Image* cta = Panel(w, "CallToAction", c, Color::White(), {0.5f, 0}, {0.5f, 0}, {0, 110}, {440, 110});
     cta->raycastTarget = false; // a tap on it is a tap on the card
     ad.callToAction = Label(w, "Text", cta->transform(), "<b>Learn more</b>", 44, TextAnchor::MiddleCenter,
                             {0, 0}, {1, 1}, {}, {}, INK);
+    Fixed(ad.callToAction.Get(), "standIn_adLearnMore", "Learn more", "<b>", "</b>");
 
     ad.countdown = Label(w, "Countdown", root, "", 42, TextAnchor::MiddleCenter, {0, 0}, {1, 0}, {0, 110},
                          {-2 * MARGIN, 70}, Color::White());
@@ -188,6 +241,8 @@ void StandInScreens::BuildConsent(Transform* parent) {
                                     {350, 110}, 40, Color::White());
     KeepLabelOffEdges(decline);
     KeepLabelOffEdges(accept);
+    Fixed(decline.label, "standIn_consentDecline", "Decline");
+    Fixed(accept.label, "standIn_consentAccept", "Accept");
     decline.button->onClick.AddListener(this, [] {
         if (ConsentDialogState* state = Services::Ads().ConsentDialog()) state->Answer(false);
     });
@@ -218,6 +273,8 @@ void StandInScreens::BuildReview(Transform* parent) {
                                     {350, 110}, 40, Color::White());
     KeepLabelOffEdges(notNow);
     KeepLabelOffEdges(submit);
+    Fixed(notNow.label, "standIn_reviewNotNow", "Not now");
+    Fixed(submit.label, "standIn_reviewSubmit", "Submit");
     notNow.button->onClick.AddListener(this, [] {
         if (ReviewDialogState* state = Services::StoreReview().Dialog()) state->Dismiss();
     });
@@ -343,8 +400,8 @@ void StandInScreens::ShowAd(const AdOverlayState* state) {
         adTextsValid = true;
         adTextsFormat = state->format;
         adTextsNetwork = state->networkName;
-        SetText(ad.caption, state->Caption());
-        SetText(ad.kind, KindLine(state->format));
+        SetText(ad.caption, Say(CaptionKey(state->format), state->Caption(), state->networkName));
+        SetText(ad.kind, Say(KindKey(state->format), KindLine(state->format)));
         SetText(ad.initial,
                 "<b>" + (state->networkName.empty() ? std::string("?") : state->networkName.substr(0, 1)) +
                     "</b>");
@@ -358,7 +415,9 @@ void StandInScreens::ShowAd(const AdOverlayState* state) {
     const long long secondsLeft = remaining <= 0 ? -1 : static_cast<long long>(std::ceil(remaining));
     if (secondsLeft != adCountdownShown) {
         adCountdownShown = secondsLeft;
-        SetText(ad.countdown, CountdownText(*state));
+        SetText(ad.countdown, secondsLeft < 0 ? Say("standIn_adFinished", CountdownText(*state))
+                                              : Say("standIn_adEndsIn", CountdownText(*state),
+                                                    std::to_string(secondsLeft)));
     }
     if (Button* close = ad.close.Get()) SetShown(close->gameObject(), state->CanClose());
     if (Image* fill = ad.progress.Get())
@@ -370,18 +429,29 @@ void StandInScreens::ShowAd(const AdOverlayState* state) {
 
 void StandInScreens::ShowConsent(const ConsentDialogState* state) {
     SetShown(consent.root.Get(), state != nullptr);
-    if (!state) return;
-    SetText(consent.title, state->title);
-    SetText(consent.message, state->message);
+    if (!state) {
+        consentWritten = false;
+        return;
+    }
+    if (consentWritten) return;
+    consentWritten = true;
+    SetText(consent.title, Say("standIn_consentTitle", state->title));
+    SetText(consent.message, Say("standIn_consentMessage", state->message));
 }
 
 void StandInScreens::ShowReview(const ReviewDialogState* state) {
     SetShown(review.root.Get(), state != nullptr);
-    if (!state) return;
+    if (!state) {
+        reviewWritten = false;
+        return;
+    }
     if (static_cast<int>(review.stars.size()) != std::max(0, state->starCount))
         BuildStars(std::max(0, state->starCount));
-    SetText(review.title, state->title);
-    SetText(review.message, state->message);
+    if (!reviewWritten) {
+        reviewWritten = true;
+        SetText(review.title, Say("standIn_reviewTitle", state->title));
+        SetText(review.message, Say("standIn_reviewMessage", state->message));
+    }
     for (size_t i = 0; i < review.starGlyphs.size(); ++i)
         if (Text* glyph = review.starGlyphs[i].Get())
             glyph->color = static_cast<int>(i) < state->stars ? LitStarColor() : UnlitStarColor();

@@ -3,6 +3,7 @@
 // with its countdown and close button, the ad SDK's consent dialog and the store's rating dialog.
 // Taps go back to the stand-ins. The states are read afresh every frame and never kept, so a panel
 // goes as soon as its state does.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ public:
 
     // The texts shown for an ad: "Ad ends in 3" while it plays, then "Ad finished".
     static std::string CountdownText(const AdOverlayState& ad);
+
+    // The screens' words in the player's language, as an SDK shows its sheets in the device's: each
+    // text is asked for by its key (TEXT_KEYS, "{0}" standing for the network's name or the seconds
+    // left), and where the answer is empty the stand-in's own English stays. Set again (or call
+    // RewriteTexts) when the language changes: every shown text follows at once.
+    using Texts = std::function<std::string(const std::string& key)>;
+    void SetTexts(Texts texts);
+    void RewriteTexts();
+    static const std::vector<std::string>& TextKeys();
 
     struct AdParts {
         Ref<GameObject> root;
@@ -89,6 +99,20 @@ private:
     void ShowAd(const AdOverlayState* state);
     void ShowConsent(const ConsentDialogState* state);
     void ShowReview(const ReviewDialogState* state);
+    // The text of `key` in the player's language, else `english`; "{0}" in a translation is `value`.
+    std::string Say(const std::string& key, const std::string& english, const std::string& value = "") const;
+
+    Texts texts;
+    // Labels that say the same whatever is shown: the text, its key, its English and its markup.
+    struct FixedLabel {
+        Ref<Text> text;
+        std::string key, english, open, close;
+    };
+    std::vector<FixedLabel> fixedLabels;
+    void Fixed(Text* text, const std::string& key, const std::string& english, const std::string& open = "",
+               const std::string& close = "");
+    bool consentWritten = false; // the dialog's words are written for the dialog up now
+    bool reviewWritten = false;
 
     AdParts ad;
     // What the ad's texts were last written for: they are written again only when it changes, so a

@@ -36,6 +36,7 @@
 #include "game/scene/GameScene.h"
 #include "game/app/ProgressReset.h"
 #include "game/ui/FirstDayGuide.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/SettingsWindow.h"
 
@@ -250,7 +251,11 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     BuildGame(*s->world, content, play);
     // What the stand-in services show (ads, their consent dialog, the store's rating dialog),
     // drawn in every run: headless they close themselves, in a window the player closes them.
-    StandInScreens::Create(*s->world);
+    // They speak the player's language, as an SDK's sheets speak the device's.
+    StandInScreens* serviceScreens = StandInScreens::Create(*s->world);
+    serviceScreens->SetTexts([](const std::string& key) { return LocalizationManager::GetLocalization(key); });
+    LocalizationManager::LanguageChanged().AddListener(serviceScreens,
+                                                       [serviceScreens] { serviceScreens->RewriteTexts(); });
     // Retries saves that fail and tells the player while progress is not being saved, clear of the
     // seat panel (top left), the money and the upgrades button (top right).
     SaveWatch::Create(*s->world)->SetTopRow(HUD_LEFT_WIDTH, HUD_RIGHT_WIDTH, HUD_DEPTH);

@@ -52,8 +52,8 @@ void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (label) label->text = text;
 }
 
-std::string CountText(const char* title, int32_t count) {
-    return std::string(title) + COUNT_COLOR_OPEN + std::to_string(count) + COUNT_COLOR_CLOSE;
+std::string CountText(const std::string& title, int32_t count) {
+    return title + COUNT_COLOR_OPEN + std::to_string(count) + COUNT_COLOR_CLOSE;
 }
 
 } // namespace
@@ -83,6 +83,7 @@ void FinishScreen::Start() {
     SetLabels();
     LocalizationManager::LanguageChanged().AddListener(this, [this] {
         SetLabels();
+        WriteTexts();
         if (Shown())
             SetText(results,
                     ReplaceAll(dayResultsLoc, "[n]", std::to_string(GameManager::GameProgress().Day() - 1)));
@@ -162,6 +163,30 @@ int32_t FinishScreen::DayReward(int32_t clearPassed, int32_t clearKilled, int32_
     return total < 0 ? 0 : total;
 }
 
+void FinishScreen::WriteTexts() {
+    if (description && infectedLineCount >= 0)
+        description->text = infectedLineCount > 0
+                                ? ReplaceAll(LocalizationManager::GetLocalization("youLetInfectedIn"), "[n]",
+                                             std::to_string(infectedLineCount))
+                                : LocalizationManager::GetLocalization("youLetNoInfected");
+    if (countsWritten) {
+        auto count = [](const char* key, const char* english, int32_t n) {
+            return CountText(LocalizationManager::GetLocalizationOr(key, english), n);
+        };
+        SetText(survivorsSavedText, count("survivorsSavedCount", "Survivors Saved: ", clearPassedCount));
+        SetText(survivorsKilledText, count("survivorsKilledCount", "Survivors Killed: ", clearKilledCount));
+        SetText(infectedPassedText, count("infectedPassedCount", "Infected Passed: ", infectedPassedCount));
+        SetText(infectedKilledText, count("infectedKilledCount", "Infected Killed: ", infectedKilledCount));
+    }
+    if (totalWritten) {
+        SetText(rewardText, LocalizationManager::GetLocalization("dayTotal", "+$" + std::to_string(reward)));
+        // The button says that it plays an advertisement, and what it brings.
+        SetText(watchADButtonText,
+                LocalizationManager::GetLocalization(
+                    "adReward", std::to_string(reward != 0 ? reward : watchADRewardSize)));
+    }
+}
+
 void FinishScreen::PayOwedResults() {
     if (!engine::PlayerPrefs::HasKey(RESULTS_OWED_DAY_KEY) && !engine::PlayerPrefs::HasKey(RESULTS_OWED_KEY))
         return;
@@ -216,6 +241,8 @@ engine::Coroutine FinishScreen::FirstScreenAnimation(int32_t clearClientsCount,
     SetShown(firstScreen.Get(), true);
     SetShown(ObjectOf(continueButton.Get()), false);
     SetText(description, "");
+    infectedLineCount = -1;
+    countsWritten = totalWritten = false;
     co_await engine::WaitForSeconds(FIRST_TILES_DELAY);
 
     const int32_t infectedCount = static_cast<int32_t>(infectedClients.size());
@@ -253,10 +280,8 @@ engine::Coroutine FinishScreen::FirstScreenAnimation(int32_t clearClientsCount,
 
     if (description) {
         description->transform()->SetLocalScale(engine::Vector3::Zero());
-        description->text = infectedCount > 0
-                                ? ReplaceAll(LocalizationManager::GetLocalization("youLetInfectedIn"), "[n]",
-                                             std::to_string(infectedCount))
-                                : LocalizationManager::GetLocalization("youLetNoInfected");
+        infectedLineCount = infectedCount;
+        WriteTexts();
         Pop(description->gameObject(), false);
     }
     co_await engine::WaitForSeconds(DESCRIPTION_DELAY);
@@ -293,10 +318,9 @@ engine::Coroutine FinishScreen::RewardsSscreenAnimation() {
         line->SetActive(true);
     }
 
-    SetText(survivorsSavedText, CountText("Survivors Saved: ", clearPassedCount));
-    SetText(survivorsKilledText, CountText("Survivors Killed: ", clearKilledCount));
-    SetText(infectedPassedText, CountText("Infected Passed: ", infectedPassedCount));
-    SetText(infectedKilledText, CountText("Infected Killed: ", infectedKilledCount));
+    countsWritten = true;
+    totalWritten = false;
+    WriteTexts();
 
     // One infected client let in cancels the whole survivors income of the day.
     const int32_t saved =
@@ -323,7 +347,8 @@ engine::Coroutine FinishScreen::RewardsSscreenAnimation() {
     }
     // Penalties can at most cancel the day's income.
     if (reward < 0) reward = 0;
-    SetText(rewardText, LocalizationManager::GetLocalization("dayTotal", "+$" + std::to_string(reward)));
+    totalWritten = true;
+    WriteTexts();
     if (moneyManager) {
         // Paid, so no longer owed: both land in the payment's commit.
         engine::PlayerPrefs::DeleteKey(RESULTS_OWED_DAY_KEY);
@@ -333,8 +358,6 @@ engine::Coroutine FinishScreen::RewardsSscreenAnimation() {
     Pop(rewardSlot.Get(), false);
     co_await engine::WaitForSeconds(REWARD_STEP_DELAY);
 
-    // The button says that it plays an advertisement, and what it brings.
-    SetText(watchADButtonText, LocalizationManager::GetLocalization("adReward", std::to_string(reward != 0 ? reward : watchADRewardSize)));
     Pop(ObjectOf(watchADButton.Get()), true);
     co_await engine::WaitForSeconds(WATCH_AD_DELAY);
 

@@ -131,6 +131,9 @@ protected:
 private:
     // The texts taken from the localization (again when the language changes).
     void SetLabels();
+    // The words the screen has written so far (the infected line, the counts, the total and the
+    // advertisement's button), in the chosen language: again at each change of language.
+    void WriteTexts();
     bool Shown() const;
     void HideTiles();
     static void SetShown(engine::GameObject* element, bool shown);
@@ -144,6 +147,9 @@ private:
         int32_t clearPassed = 0, clearKilled = 0, infectedPassed = 0, infectedKilled = 0;
     };
     Tally dayTally; // the cards of the day so far; cleared when its results close
+    int32_t infectedLineCount = -1; // how many infected the shown line names; -1 while none shows
+    bool countsWritten = false; // the last stage's four counts hold this day's values
+    bool totalWritten = false;  // so do its total and the advertisement's button
 
     static inline FinishScreen* instance = nullptr;
     static engine::StaticReset reset;

@@ -32,7 +32,7 @@ void UpgradableItemSlot::Initialize(const UpgradeFeatureData& upgrade,
     if (!feature) return;
     if (engine::Image* picture = icon.Get())
         picture->sprite = feature->icon ? engine::Sprite::Create(feature->icon) : nullptr;
-    if (engine::Text* label = upgradableName.Get()) label->text = feature->upgradeName;
+    WriteTexts();
 
     if (!upgrade.IsPurchased) {
         Show(blackBg, true);
@@ -42,6 +42,11 @@ void UpgradableItemSlot::Initialize(const UpgradeFeatureData& upgrade,
             Show(arrow, true);
     }
     if (upgrade.IsPurchased && upgrade.HasUpgrades) Show(arrow, true);
+}
+
+void UpgradableItemSlot::WriteTexts() {
+    const UpgradeConfig* feature = upgradeFeatureData.FeatureConfig.get();
+    if (engine::Text* label = upgradableName.Get(); label && feature) label->text = ShownName(*feature);
 }
 
 void UpgradableItemSlot::Select() {

@@ -39,6 +39,8 @@ public:
     void HideLocker();
     // The feature is bought: no overlay, no padlock.
     void Unlock();
+    // The feature's name in the chosen language.
+    void WriteTexts();
 
 protected:
     // Connects the tab's own button.

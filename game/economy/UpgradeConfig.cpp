@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/ui/LocalizationManager.h"
+
 namespace {
 const char* const FEATURE_NAMES[] = {"XRayVision", "TemperatureScanner", "LungsScanner", "EvacuationSlots"};
 const char* const ENHANCEMENT_NAMES[] = {"Range", "Area", "UltravioletEnhancement", "PulseEnhancement",
@@ -10,6 +12,14 @@ const char* const ENHANCEMENT_NAMES[] = {"Range", "Area", "UltravioletEnhancemen
 constexpr int FEATURE_COUNT = sizeof(FEATURE_NAMES) / sizeof(FEATURE_NAMES[0]);
 constexpr int ENHANCEMENT_COUNT = sizeof(ENHANCEMENT_NAMES) / sizeof(ENHANCEMENT_NAMES[0]);
 } // namespace
+
+std::string ShownName(const UpgradeConfig& upgrade) {
+    return LocalizationManager::GetLocalizationOr("upgradeName_" + upgrade.name, upgrade.upgradeName);
+}
+
+std::string ShownDescription(const UpgradeConfig& upgrade) {
+    return LocalizationManager::GetLocalizationOr("upgradeDescription_" + upgrade.name, upgrade.description);
+}
 
 const char* FeatureTypeName(FeatureType f) {
     int i = static_cast<int>(f);

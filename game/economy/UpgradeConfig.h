@@ -41,6 +41,11 @@ public:
     int32_t cost = 0;
 };
 
+// The name and the description as the player reads them: the localization's "upgradeName_" + name
+// and "upgradeDescription_" + name in the chosen language, else the catalogue's own (English) text.
+std::string ShownName(const UpgradeConfig& upgrade);
+std::string ShownDescription(const UpgradeConfig& upgrade);
+
 // Enumeration names as content writes them ("TemperatureScanner"); "" for a number outside the range.
 const char* FeatureTypeName(FeatureType f);
 const char* EnhancementTypeName(EnhancementType e);

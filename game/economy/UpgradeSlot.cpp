@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/economy/MoneyManager.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/SoundManager.h"
 
 namespace {
@@ -26,11 +27,8 @@ void SetText(const engine::Ref<engine::Text>& field, const std::string& value) {
 }
 
 std::string DayLockedText(int32_t day) {
-    std::string text = UpgradeSlot::DAY_LOCKED_TEXT;
-    const std::string placeholder = "{0}";
-    size_t at = text.find(placeholder);
-    if (at != std::string::npos) text.replace(at, placeholder.size(), std::to_string(day));
-    return text;
+    return LocalizationManager::Fill(LocalizationManager::GetLocalizationOr("unlocksOnDay", UpgradeSlot::DAY_LOCKED_TEXT),
+                                     std::to_string(day));
 }
 } // namespace
 
@@ -52,14 +50,13 @@ void UpgradeSlot::Initialize(const UpgradeData& upgrade,
     upgradeData = upgrade;
     const UpgradeConfig* entry = upgrade.UpgradeConfig.get();
     if (!entry) return;
-    SetText(upgradeName, entry->upgradeName);
+    WriteTexts();
     if (engine::Image* picture = icon.Get())
         picture->sprite = entry->icon ? engine::Sprite::Create(entry->icon) : nullptr;
     Show(price, false);
 
     if (!upgrade.IsParentFeatureUnlocked && entry->enhancesExisting) {
         Show(blackBg, true);
-        SetText(lockedText, PARENT_LOCKED_TEXT);
         return;
     }
     if (GameManager::GameProgress().Day() >= entry->availableOnDay) {
@@ -70,13 +67,23 @@ void UpgradeSlot::Initialize(const UpgradeData& upgrade,
         Show(blackBg, false);
         Show(price, !upgrade.IsPurchased);
         costAmount = entry->cost;
-        SetText(description, entry->description);
         SetText(cost, std::to_string(entry->cost));
         UpdatePrice(UpgradesSystem::MoneyManager::MoneyCount());
         return;
     }
     Show(blackBg, true);
-    SetText(lockedText, DayLockedText(entry->availableOnDay));
+}
+
+void UpgradeSlot::WriteTexts() {
+    const UpgradeConfig* entry = upgradeData.UpgradeConfig.get();
+    if (!entry) return;
+    SetText(upgradeName, ShownName(*entry));
+    if (!upgradeData.IsParentFeatureUnlocked && entry->enhancesExisting)
+        SetText(lockedText, LocalizationManager::GetLocalizationOr("unlockParentFirst", PARENT_LOCKED_TEXT));
+    else if (GameManager::GameProgress().Day() >= entry->availableOnDay)
+        SetText(description, ShownDescription(*entry));
+    else
+        SetText(lockedText, DayLockedText(entry->availableOnDay));
 }
 
 void UpgradeSlot::UpdatePrice(int32_t moneyAmount) {

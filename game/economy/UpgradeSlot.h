@@ -48,6 +48,8 @@ public:
     void UpdatePrice(int32_t moneyAmount);
     // Bought: no buttons, the bought label, the purchase sound.
     void Unlock();
+    // The name and the state's words (description, or when it opens) in the chosen language.
+    void WriteTexts();
 
 protected:
     // Connects the two buttons.

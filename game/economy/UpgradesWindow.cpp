@@ -48,6 +48,16 @@ void UpgradesWindow::Start() {
     if (GameObject* arrow = openButtonArrow.Get()) arrow->SetActive(false);
     if (GameObject* panel = window.Get()) panel->SetActive(false);
     if (engine::Text* label = notice.Get()) label->gameObject()->SetActive(false);
+    // The names and descriptions follow the language at once, the open page included.
+    LocalizationManager::LanguageChanged().AddListener(this, [this] {
+        for (const auto& tab : itemSlots)
+            if (tab) tab->WriteTexts();
+        for (const auto& slot : currentUpgradeSlots)
+            if (slot) slot->WriteTexts();
+        const UpgradableItemSlot* tab = selectedItemSlot.Get();
+        const UpgradeConfig* feature = tab ? tab->upgradeFeatureData.FeatureConfig.get() : nullptr;
+        if (engine::Text* title = selectedFeatureName.Get(); title && feature) title->text = ShownName(*feature);
+    });
     UI::WindowStack::Register(this, {.name = "Upgrades",
                                      .isOpen = [this] { return IsOpen(); },
                                      .open = [this] { OpenWindow(); },
@@ -120,7 +130,7 @@ void UpgradesWindow::OnFeatureClick(UpgradableItemSlot* tab) {
     selectedItemSlot = tab;
     tab->Select();
     const UpgradeConfig* feature = tab->upgradeFeatureData.FeatureConfig.get();
-    if (engine::Text* title = selectedFeatureName.Get()) title->text = feature ? feature->upgradeName : "";
+    if (engine::Text* title = selectedFeatureName.Get()) title->text = feature ? ShownName(*feature) : "";
 
     // Tabs whose day has come since they were made lose their padlock here.
     int32_t day = Today();
@@ -181,13 +191,13 @@ void UpgradesWindow::OnUpgradeClick(UpgradeSlot* slot, bool isWatchAdClicked) {
     // Read before the purchase takes the money.
     const int32_t missing = entry->cost - UpgradesSystem::MoneyManager::MoneyCount();
     if (model->TryPurchaseUpgrade(entry)) {
-        Notify(LocalizationManager::GetLocalization("boughtNotice", entry->upgradeName), BOUGHT_COLOR);
+        Notify(LocalizationManager::GetLocalization("boughtNotice", ShownName(*entry)), BOUGHT_COLOR);
         PopTween::Play(slot->transform(), 1.08f, 0.12f);
         UnlockUpgrade(slot);
     } else if (missing > 0) {
         Notify(LocalizationManager::GetLocalization("notEnoughMoney", std::to_string(missing)), REFUSED_COLOR);
     } else {
-        Notify(LocalizationManager::GetLocalization("notOnSale", entry->upgradeName), REFUSED_COLOR);
+        Notify(LocalizationManager::GetLocalization("notOnSale", ShownName(*entry)), REFUSED_COLOR);
     }
 }
 

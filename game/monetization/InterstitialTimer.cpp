@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/ui/LocalizationManager.h"
+
 engine::Coroutine InterstitialTimer::Timer() {
     return Countdown(content, timer);
 }
@@ -11,7 +13,10 @@ engine::Coroutine InterstitialTimer::Countdown(engine::Ref<engine::GameObject> p
     if (panel) panel->SetActive(true);
     int n = COUNTDOWN_SECONDS;
     while (n > 0) {
-        if (label) label->text = COUNTDOWN_TEXT + std::to_string(n);
+        if (label)
+            label->text = LocalizationManager::Fill(
+                LocalizationManager::GetLocalizationOr("adCountdown", std::string(COUNTDOWN_TEXT) + "{0}"),
+                std::to_string(n));
         n -= 1;
         co_await engine::WaitForSeconds(1.0f);
     }

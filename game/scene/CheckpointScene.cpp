@@ -110,8 +110,9 @@ SurvivorsSlot* BuildSurvivorsTile(World& world, Transform* parent) {
     auto* slot = tile->gameObject()->AddComponent<SurvivorsSlot>();
     Image* content = Panel(world, "Content", tile->transform(), GOOD, {0, 0}, {1, 1});
     slot->content = content->transform();
-    Label(world, "Caption", content->transform(), "Survivors", SMALL_SIZE, TextAnchor::UpperCenter, {0, 1},
-          {1, 1}, {0, -30}, {0, 50});
+    Localized(Label(world, "Caption", content->transform(), "Survivors", SMALL_SIZE, TextAnchor::UpperCenter,
+                    {0, 1}, {1, 1}, {0, -30}, {0, 50}),
+              "survivors");
     slot->survivorsCount = Label(world, "Count", content->transform(), "0", COUNT_SIZE,
                                  TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {0, -20}, {});
     // Shown by the results screen on a day that let healthy clients in, like the infected tiles.

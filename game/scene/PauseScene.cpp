@@ -16,10 +16,12 @@ using namespace InterfaceStyle;
 
 namespace {
 
-constexpr float SETTINGS_HEIGHT = 880;
-constexpr float ROW_HEIGHT = 100;
-constexpr float ROW_TOP = -140; // the first row's centre, from the window's top
-constexpr float CONTROL = 84;   // the side of a "-" or "+" button, the height of the row's buttons
+// Five rows of fingertip-sized controls under the title and a last row with the reset and back
+// buttons: 920 units, within the 966 a 20:9 landscape phone gives the canvas.
+constexpr float SETTINGS_HEIGHT = 920;
+constexpr float CONTROL = TAP_MIN; // the side of a "-" or "+" button, the height of every button
+constexpr float ROW_HEIGHT = CONTROL + 10;
+constexpr float ROW_TOP = -150; // the first row's centre, from the window's top
 
 // A localized text button.
 ButtonParts TextButton(World& world, const GameContent& content, const std::string& name, Transform* parent,
@@ -65,7 +67,7 @@ SettingsWindow* BuildSettingsWindow(World& world, const GameContent& content, Tr
     settings->content = window->gameObject();
     Transform* w = window->transform();
     Localized(Label(world, "Header", w, Loc(content, "settings"), HEADING_SIZE, TextAnchor::MiddleCenter, {0, 1},
-                    {1, 1}, {0, -55}, {0, 80}, ACCENT),
+                    {1, 1}, {0, -45}, {0, 70}, ACCENT),
               "settings");
 
     using Setting = GameSettings::Setting;
@@ -93,16 +95,18 @@ SettingsWindow* BuildSettingsWindow(World& world, const GameContent& content, Tr
     settings->consentText = consentButton.label;
     settings->sdkConsent = [] { return Services::Ads().IsConsentSet() && Services::Ads().HasConsent(); };
 
-    settings->resetButton = TextButton(world, content, "ResetButton", w, "resetProgress", BAD, {0.5f, 1},
-                                       {0, ROW_TOP - ROW_HEIGHT * 5 - 10}, {460, CONTROL})
+    // The last row: the reset on the left, away from the way back on the right.
+    settings->resetButton = TextButton(world, content, "ResetButton", w, "resetProgress", BAD, {0.5f, 0},
+                                       {-215, 10 + CONTROL / 2}, {410, CONTROL})
                                 .button;
-    settings->backButton =
-        TextButton(world, content, "BackButton", w, "back", GOOD, {0.5f, 0}, {0, 75}, {360, 100}).button;
+    settings->backButton = TextButton(world, content, "BackButton", w, "back", GOOD, {0.5f, 0},
+                                      {215, 10 + CONTROL / 2}, {410, CONTROL})
+                               .button;
 
     // The question over the window: what goes, and that it cannot be undone.
     Image* cover = Panel(world, "Confirmation", w, DIM, {0, 0}, {1, 1});
     settings->confirmation = cover->gameObject();
-    Image* dialog = Panel(world, "Dialog", cover->transform(), CARD, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 480});
+    Image* dialog = Panel(world, "Dialog", cover->transform(), CARD, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 520});
     Localized(Label(world, "Question", dialog->transform(), Loc(content, "resetQuestion"), HEADING_SIZE,
                     TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -60}, {-40, 80}, ACCENT),
               "resetQuestion");
@@ -110,10 +114,10 @@ SettingsWindow* BuildSettingsWindow(World& world, const GameContent& content, Tr
                     TextAnchor::MiddleCenter, {0, 0.5f}, {1, 0.5f}, {0, 20}, {-80, 170}),
               "resetWarning");
     settings->cancelResetButton = TextButton(world, content, "CancelButton", dialog->transform(), "cancel", MUTED,
-                                             {0.5f, 0}, {-190, 75}, {340, 100})
+                                             {0.5f, 0}, {-190, 30 + CONTROL / 2}, {340, CONTROL})
                                       .button;
     settings->confirmResetButton = TextButton(world, content, "ConfirmResetButton", dialog->transform(), "reset",
-                                              BAD, {0.5f, 0}, {190, 75}, {340, 100})
+                                              BAD, {0.5f, 0}, {190, 30 + CONTROL / 2}, {340, CONTROL})
                                        .button;
     cover->gameObject()->SetActive(false);
     window->gameObject()->SetActive(false);
@@ -145,10 +149,10 @@ void BuildPauseMenu(World& world, const GameContent& content, SceneParts& parts)
     pause->summary = summary->gameObject();
     pause->summaryText = summary;
     pause->resumeButton =
-        TextButton(world, content, "ResumeButton", menu->transform(), "resume", GOOD, {0.5f, 1}, {}, {460, 110})
+        TextButton(world, content, "ResumeButton", menu->transform(), "resume", GOOD, {0.5f, 1}, {}, {460, TAP_MIN})
             .button;
     pause->settingsButton = TextButton(world, content, "SettingsButton", menu->transform(), "settings", MUTED,
-                                       {0.5f, 1}, {}, {460, 110})
+                                       {0.5f, 1}, {}, {460, TAP_MIN})
                                 .button;
 
     pause->settingsWindow = BuildSettingsWindow(world, content, safe);
@@ -166,15 +170,16 @@ void BuildFirstDayGuide(World& world, const GameContent& content, SceneParts& pa
     // Top left, under the seat panel: clear of the client (who stands at the middle or to the right
     // on every shape), the aim point, the verdict buttons, the held tool and the action bar. A title
     // row (title, the answer to the step just done, the skip button) over four lines of the step.
-    Image* box = Panel(world, "Content", safe, PANEL, {0, 1}, {0, 1}, {20, -190}, {600, 280}, {0, 1});
+    Image* box = Panel(world, "Content", safe, PANEL, {0, 1}, {0, 1}, {20, -190}, {600, 340}, {0, 1});
     guide->content = box->gameObject();
+    // The title over the answer on the left, the skip button on the right, in a row a fingertip high.
     Localized(Label(world, "Title", box->transform(), Loc(content, "guideTitle"), SMALL_SIZE, TextAnchor::MiddleLeft,
-                    {0, 1}, {0, 1}, {120, -50}, {200, 60}, ACCENT),
+                    {0, 1}, {0, 1}, {20 + 175, -40}, {350, 50}, ACCENT),
               "guideTitle");
     guide->answerText = Label(world, "Answer", box->transform(), "", SMALL_SIZE, TextAnchor::MiddleLeft, {0, 1},
-                              {0, 1}, {295, -50}, {150, 60}, GOOD);
+                              {0, 1}, {20 + 175, -105}, {350, 50}, GOOD);
     guide->skipButton = TextButton(world, content, "SkipButton", box->transform(), "guideSkip", MUTED, {1, 1},
-                                   {-110, -50}, {200, 84}, SMALL_SIZE)
+                                   {-10 - 105, -10 - TAP_MIN / 2}, {210, TAP_MIN}, SMALL_SIZE)
                             .button;
     guide->stepText = Label(world, "Step", box->transform(), "", SMALL_SIZE, TextAnchor::UpperLeft, {0, 0}, {1, 0},
                             {0, 95}, {-40, 170});

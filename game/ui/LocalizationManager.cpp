@@ -53,9 +53,18 @@ std::string LocalizationManager::GetLocalization(const std::string& key) {
     return "";
 }
 
+std::string LocalizationManager::GetLocalizationOr(const std::string& key, const std::string& fallback) {
+    std::string text = GetLocalization(key);
+    return text.empty() ? fallback : text;
+}
+
 std::string LocalizationManager::GetLocalization(const std::string& key, const std::string& value) {
     std::string text = GetLocalization(key);
     if (text.empty()) return value; // the value still says the most
+    return Fill(std::move(text), value);
+}
+
+std::string LocalizationManager::Fill(std::string text, const std::string& value) {
     const std::string placeholder = "{0}";
     const size_t at = text.find(placeholder);
     if (at != std::string::npos) text.replace(at, placeholder.size(), value);

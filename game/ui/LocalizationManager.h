@@ -30,6 +30,11 @@ public:
     // The text of `key` with its "{0}" replaced by `value` ("Bought: {0}"); `value` alone when there
     // is no such text.
     static std::string GetLocalization(const std::string& key, const std::string& value);
+    // The text of `key`, or `fallback` where there is none (no manager, no such term, no text): for
+    // texts whose English lives elsewhere (the upgrade catalogue, a component's own constant).
+    static std::string GetLocalizationOr(const std::string& key, const std::string& fallback);
+    // `text` with its first "{0}" replaced by `value`.
+    static std::string Fill(std::string text, const std::string& value);
     // The language look-ups answer in: "en" until SetLanguage. The manager follows the settings.
     static const std::string& Language() { return language; }
     static void SetLanguage(const std::string& code);

@@ -22,6 +22,7 @@ namespace {
 
 constexpr float SLACK = 1.5f;  // pixels: rounding of glyph positions
 constexpr float COVER = 0.8f;  // an image at least this opaque hides what lies under it
+constexpr float DIMMED = 0.5f; // a cover at least this dark turns what lies under it into a backdrop
 
 bool Valid(const Rect& r) {
     return r.width > 0 && r.height > 0;
@@ -69,6 +70,10 @@ public:
 
     std::vector<std::string> Run() {
         Collect();
+        // What a dimming cover (a paused game, a question over its window) lies over is the backdrop
+        // of what is drawn above the cover, not something to read: only the screen in front is judged.
+        std::erase_if(texts, [&](const Shown& s) { return Backdrop(s); });
+        std::erase_if(icons, [&](const Shown& s) { return Backdrop(s); });
         for (const Shown& t : texts) CheckText(t);
         CheckPairs(texts, "covers text");
         for (const Shown& t : texts)
@@ -205,6 +210,15 @@ private:
         return false;
     }
 
+    // Whether a dimming cover drawn above `s` (not one of its own parents) lies over all of it.
+    bool Backdrop(const Shown& s) const {
+        for (const Shown& image : images)
+            if (image.order > s.order && image.item->graphic->DrawColor().a >= DIMMED &&
+                image.item->graphic->raycastTarget && Contains(image.ink, s.ink) && !IsUnder(Object(s), Object(image)))
+                return true;
+        return false;
+    }
+
     // An opaque image drawn above `s` that hides some of it but not all: a screen in front hides a
     // text whole, a panel that hides a piece of it cuts it.
     const Shown* PartlyCovering(const Shown& s) const {
@@ -229,7 +243,7 @@ private:
             const GameObject* go = Object(image);
             const Button* button = go->GetComponent<Button>();
             if (!button || !button->IsInteractable() || !CanvasGroup::EffectiveBlocksRaycasts(*go)) continue;
-            if (Covered(image)) continue;
+            if (Covered(image) || Backdrop(image)) continue;
             buttons.push_back(image);
         }
         for (const Shown& b : buttons) {

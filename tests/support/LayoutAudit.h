@@ -4,7 +4,8 @@
 // an icon or partly under a panel drawn above them, buttons smaller than a fingertip (9 mm at the
 // screen's dpi) or covering one another, and controls lying under an open window that is not
 // theirs. Texts are laid out with the drawing's own layout and fonts, so what is found here is what
-// the screen shows.
+// the screen shows. What lies whole under a dimming cover (the paused game under its menu) is the
+// backdrop of the screen in front and is not judged.
 #include <string>
 #include <vector>
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -231,6 +232,44 @@ TEST_P(ConsentDialogTest, AnAnswerClosesTheDialogAndTheAdsInitializeWithIt) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConsentDialogTest,
                          ::testing::Values(ConsentCase{"Accept", true}, ConsentCase{"Decline", false}));
+
+TEST_F(StandInScreensTest, TheScreensSpeakTheLanguageTheyAreGivenAndFollowEachChange) {
+    std::map<std::string, std::string> words = {{"standIn_consentTitle", "Конфиденциальность"},
+                                                {"standIn_consentAccept", "Принять"},
+                                                {"standIn_adCaptionInterstitial", "Реклама от {0}"},
+                                                {"standIn_adEndsIn", "Ещё {0} с"},
+                                                {"standIn_adClose", "Закрыть"}};
+    screens->SetTexts([&words](const std::string& key) { return words.count(key) ? words[key] : ""; });
+    ServiceSettings s = Quick();
+    s.ads.consent = ConsentDecision::Ask;
+    Ads(s).Initialize();
+    Run(0.5);
+    Frames(1);
+    const auto& dialog = screens->Consent();
+    ASSERT_TRUE(Shown(dialog.root));
+    EXPECT_EQ(TextOf(dialog.title), "Конфиденциальность");
+    EXPECT_EQ(TextOf(dialog.message), ads->ConsentDialog()->message) << "a text without words of its own stays";
+    EXPECT_EQ(dialog.accept->GetComponentInChildren<Text>()->text, "Принять");
+    EXPECT_EQ(dialog.decline->GetComponentInChildren<Text>()->text, "Decline");
+    words.clear(); // the player chose English again
+    screens->RewriteTexts();
+    Frames(1);
+    EXPECT_EQ(TextOf(dialog.title), ads->ConsentDialog()->title);
+    EXPECT_EQ(dialog.accept->GetComponentInChildren<Text>()->text, "Accept");
+    ads->ConsentDialog()->Answer(true);
+
+    words = {{"standIn_adCaptionInterstitial", "Реклама от {0}"}, {"standIn_adEndsIn", "Ещё {0} с"}};
+    screens->RewriteTexts();
+    Run(0.5);
+    ads->Load(AdFormat::Interstitial, "unit");
+    Run(0.5);
+    ads->Show(AdFormat::Interstitial, "unit");
+    Frames(1);
+    ASSERT_NE(ads->Overlay(), nullptr);
+    EXPECT_EQ(TextOf(screens->Ad().caption), "Реклама от " + ads->Overlay()->networkName);
+    EXPECT_EQ(TextOf(screens->Ad().countdown), "Ещё 3 с");
+    EXPECT_EQ(TextOf(screens->Ad().kind), "Sponsored");
+}
 
 TEST_F(StandInScreensTest, WhileAScreenIsUpThePointerIsFreeAndTheLockTheGameWantsComesBackAfter) {
     AdReady(AdFormat::Interstitial);

@@ -2,6 +2,7 @@
 // the reward arithmetic, the payment, the rewarded doubling, and the way out to the next day.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "game/core/GlobalEventManager.h"
 #include "game/economy/MoneyManager.h"
 #include "game/monetization/AdsMagager.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/SoundManager.h"
 
 using namespace checkpointtest;
@@ -114,6 +116,34 @@ TEST_F(ResultsTest, TheContinueLabelNamesItsKeyOnlyOffTheMobileBuild) {
     Frames(1);
     EXPECT_EQ(label->text, "Continue");
     EXPECT_EQ(mobile->dayResultsLoc, "Day [n] results");
+}
+
+TEST_F(ResultsTest, EveryWordShownFollowsALanguageChangeWhileTheScreenIsUp) {
+    auto& terms = LocalizationManager::Instance()->terms;
+    const std::pair<const char*, const char*> russian[] = {
+        {"youLetInfectedIn", "Пропущено заражённых: [n]"}, {"dayTotal", "Итого: {0}"},
+        {"adReward", "Реклама: +${0}"}, {"survivorsSavedCount", "Спасено: "}};
+    for (const auto& [key, ru] : russian) {
+        auto it = std::find_if(terms.begin(), terms.end(), [&](const LocalizationTerm& t) { return t.key == key; });
+        if (it == terms.end()) it = terms.insert(terms.end(), LocalizationTerm{key, "", ""});
+        it->ru = ru;
+    }
+    Open({1, 0, 2, 1});
+    ASSERT_TRUE(RunUntil([&] { return Shown(parts.continueButton->gameObject()); }, 10));
+    EXPECT_EQ(parts.description->text, "You let 2 infected in");
+    LocalizationManager::SetLanguage("ru");
+    EXPECT_EQ(parts.description->text, "Пропущено заражённых: 2") << "the line shown follows at once";
+    LocalizationManager::SetLanguage("en");
+    EXPECT_EQ(parts.description->text, "You let 2 infected in");
+
+    ToTheMoney();
+    LocalizationManager::SetLanguage("ru");
+    EXPECT_EQ(parts.survivorsSavedText->text, "Спасено: <color=#d18420>1</color>");
+    EXPECT_EQ(parts.survivorsKilledText->text, "Survivors Killed: <color=#d18420>0</color>")
+        << "a count without a translation keeps its English";
+    EXPECT_EQ(parts.rewardText->text, "Итого: +$0") << "the infected let in cancel the day's income";
+    EXPECT_EQ(parts.watchADButtonText->text, "Реклама: +$13");
+    EXPECT_EQ(parts.description->text, "Пропущено заражённых: 2");
 }
 
 struct TileCase {

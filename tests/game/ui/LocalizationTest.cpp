@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "engine/content/Json.h"
+#include "engine/services/StandInScreens.h"
+#include "game/economy/UpgradeCatalog.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/Localizator.h"
 
@@ -49,6 +52,26 @@ TEST(LocalizationContentTest, ShippedTableHasEveryKeyTheCodeAsksFor) {
             if (t.key == key) found = !t.en.empty() && !t.ru.empty();
         EXPECT_TRUE(found) << key;
     }
+}
+
+// Russian for every upgrade's name and description (their English is the catalogue's) and for every
+// word of the service stand-ins' screens (theirs is the stand-in's own), with the "{0}" a text fills.
+TEST(LocalizationContentTest, TheUpgradesAndTheServiceScreensHaveTheirRussian) {
+    const std::filesystem::path folder = std::filesystem::path(TOLLVANE_SOURCE_DIR) / "content";
+    std::map<std::string, LocalizationTerm> terms;
+    for (LocalizationTerm& t : LocalizationManager::LoadTerms(folder / "localization.json"))
+        terms[t.key] = t;
+    auto expectRussian = [&](const std::string& key, bool placeholder) {
+        auto it = terms.find(key);
+        ASSERT_TRUE(it != terms.end() && !it->second.ru.empty()) << key;
+        EXPECT_EQ(it->second.ru.find("{0}") != std::string::npos, placeholder) << key << ": " << it->second.ru;
+    };
+    for (const auto& upgrade : LoadUpgradeCatalog(folder / "upgrades.json")) {
+        expectRussian("upgradeName_" + upgrade->name, false);
+        if (!upgrade->description.empty()) expectRussian("upgradeDescription_" + upgrade->name, false);
+    }
+    for (const std::string& key : engine::StandInScreens::TextKeys())
+        expectRussian(key, key.find("Caption") != std::string::npos || key == "standIn_adEndsIn");
 }
 
 TEST(LocalizationContentTest, MalformedTablesNameFileAndPosition) {
