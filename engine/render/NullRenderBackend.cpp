@@ -53,7 +53,7 @@ bool NullRenderBackend::ExecuteDecal(const DecalRequest& request) {
         std::vector<Renderer*> renderers;
         target->GetComponentsInChildren<Renderer>(renderers, true);
         record.rendererCount = static_cast<int>(renderers.size());
-        painter.Paint(request);
+        painter.PaintWhenLookedAt(request);
     }
     if (decals.size() >= MAX_DECAL_RECORDS) decals.erase(decals.begin());
     decals.push_back(std::move(record));

@@ -3,7 +3,9 @@
 // a real backend has, so scene code behaves the same: rendering clears a camera's target texture to
 // its clear colour (nothing else is drawn, so photos read back as the clear colour), decals are
 // painted into the renderers' layers with the same CPU painter the GL backend uses (the same
-// pixels), all at once, and recorded; uploads and releases are counted.
+// pixels), all at once, and recorded; uploads and releases are counted. As nothing here draws the
+// layers, their texels are written when someone first reads them (a layer nobody looks at costs
+// nothing), from what the scene was when the decal was carried out.
 #include <cstdint>
 #include <set>
 #include <vector>

@@ -324,7 +324,9 @@ bool Paint(const TextureRecipe& r, Texture2D& tex) {
             for (float d = 0; d < len; d += 0.8f)
                 cv.Dab(x + std::cos(angle) * d, y + std::sin(angle) * d, std::max(0.5f, s / 400), r.secondary, 0.7f,
                        0.45f);
-            if (rng.Next() < 0.3f) cv.Dab(x, y, s * 0.01f * (1 + 2 * rng.Next()), r.secondary, 0.8f, 0.4f); // a chip
+            // Now and then a chip of its own: at the scratch's end it reads as a pin, not as wear.
+            if (rng.Next() < 0.3f)
+                cv.Dab(s * rng.Next(), s * rng.Next(), s * 0.01f * (1 + 2 * rng.Next()), r.secondary, 0.8f, 0.4f);
         }
     } else if (r.kind == "wood") {
         const Fbm streakField(4, 2, seed + 77);

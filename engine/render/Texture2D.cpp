@@ -10,8 +10,65 @@
 
 namespace engine {
 
-Texture2D::Texture2D(int w, int h, TextureFormat f, bool mips)
-    : Texture(w, h), format(f), mipChain(mips), pixels(static_cast<size_t>(width) * height * 4, 0) {}
+Texture2D::Texture2D(int w, int h, TextureFormat f, bool mips) : Texture(w, h), format(f), mipChain(mips) {}
+
+void Texture2D::MakeReady() const {
+    if (!pixels) pixels = std::make_shared<Pixels>(static_cast<size_t>(width) * height * 4, 0);
+    // The work reads and writes through the usual calls, which must not start it again; work it
+    // puts off in turn runs after it.
+    while (!deferred.empty()) {
+        std::vector<std::function<void(Texture2D&)>> work;
+        work.swap(deferred);
+        settled = true;
+        for (auto& w : work) w(const_cast<Texture2D&>(*this));
+    }
+    settled = true;
+}
+
+std::vector<uint8_t>& Texture2D::MutableData() {
+    Settle();
+    if (pixels.use_count() > 1) pixels = std::make_shared<Pixels>(*pixels);
+    return *pixels;
+}
+
+std::vector<uint8_t>& Texture2D::OverwriteAll() {
+    deferred.clear();
+    if (!pixels || pixels.use_count() > 1) pixels = std::make_shared<Pixels>(static_cast<size_t>(width) * height * 4, 0);
+    settled = true;
+    return *pixels;
+}
+
+bool Texture2D::SharePixelsOf(const Texture2D& other) {
+    if (other.width != width || other.height != height) {
+        Log::Error("Texture2D.SharePixelsOf on '" + name + "': " + std::to_string(other.width) + "x" +
+                   std::to_string(other.height) + " given, " + std::to_string(width) + "x" +
+                   std::to_string(height) + " needed");
+        return false;
+    }
+    // Every pixel of this texture gives way: what is put off on it is not worked out for nothing.
+    deferred.clear();
+    other.Settle();
+    pixels = other.pixels;
+    settled = true;
+    return true;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> Texture2D::PixelsNow() const {
+    Settle();
+    return pixels;
+}
+
+void Texture2D::Defer(std::function<void(Texture2D&)> work) {
+    if (!work) return;
+    deferred.push_back(std::move(work));
+    settled = false;
+}
+
+void Texture2D::PaintWhenRead(std::function<void(Texture2D&)> painter) {
+    deferred.clear();
+    Defer(std::move(painter));
+    Apply();
+}
 
 std::shared_ptr<Texture2D> Texture2D::Create(int w, int h, TextureFormat f, bool mips) {
     return std::make_shared<Texture2D>(w, h, f, mips);
@@ -19,8 +76,7 @@ std::shared_ptr<Texture2D> Texture2D::Create(int w, int h, TextureFormat f, bool
 
 void Texture2D::SetPixel32(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    Paint();
-    uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    uint8_t* p = &MutableData()[(static_cast<size_t>(y) * width + x) * 4];
     p[0] = c.r;
     p[1] = c.g;
     p[2] = c.b;
@@ -30,8 +86,7 @@ void Texture2D::SetPixel32(int x, int y, Color32 c) {
 Color32 Texture2D::GetPixel32(int x, int y) const {
     x = Mathf::Clamp(x, 0, width - 1);
     y = Mathf::Clamp(y, 0, height - 1);
-    Paint();
-    const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    const uint8_t* p = &Data()[(static_cast<size_t>(y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -82,27 +137,33 @@ void Texture2D::ResampleInto(Texture2D& target) const {
         return out;
     };
     const std::vector<Tap> xs = taps(target.width, width), ys = taps(target.height, height);
-    Paint();
-    auto at = [this](int x, int y) {
-        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    const Pixels& from = Data();
+    auto at = [&from, this](int x, int y) {
+        const uint8_t* p = &from[(static_cast<size_t>(y) * width + x) * 4];
         return Color{ByteToUnit(p[0]), ByteToUnit(p[1]), ByteToUnit(p[2]), ByteToUnit(p[3])};
     };
+    Pixels& out = target.MutableData();
     for (int y = 0; y < target.height; ++y) {
         const Tap& ty = ys[static_cast<size_t>(y)];
         for (int x = 0; x < target.width; ++x) {
             const Tap& tx = xs[static_cast<size_t>(x)];
             Color c = Color::Lerp(Color::Lerp(at(tx.i0, ty.i0), at(tx.i1, ty.i0), tx.t),
                                   Color::Lerp(at(tx.i0, ty.i1), at(tx.i1, ty.i1), tx.t), ty.t);
-            target.SetPixel(x, y, c);
+            const Color32 v = Color32::FromColor(c);
+            uint8_t* p = &out[(static_cast<size_t>(y) * target.width + x) * 4];
+            p[0] = v.r;
+            p[1] = v.g;
+            p[2] = v.b;
+            p[3] = v.a;
         }
     }
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
-    Paint();
+    const Pixels& px = Data();
     std::vector<Color32> out(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = {pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]};
+        out[i] = {px[i * 4], px[i * 4 + 1], px[i * 4 + 2], px[i * 4 + 3]};
     return out;
 }
 
@@ -112,12 +173,12 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& in) {
                    " pixels given, " + std::to_string(width) + "x" + std::to_string(height) + " needed");
         return false;
     }
-    painter = nullptr; // every pixel is given: nothing of the painter's would stay
+    Pixels& px = OverwriteAll(); // every pixel is given
     for (size_t i = 0; i < in.size(); ++i) {
-        pixels[i * 4] = in[i].r;
-        pixels[i * 4 + 1] = in[i].g;
-        pixels[i * 4 + 2] = in[i].b;
-        pixels[i * 4 + 3] = in[i].a;
+        px[i * 4] = in[i].r;
+        px[i * 4 + 1] = in[i].g;
+        px[i * 4 + 2] = in[i].b;
+        px[i * 4 + 3] = in[i].a;
     }
     return true;
 }
@@ -125,9 +186,9 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& in) {
 void Texture2D::Fill(Color c) {
     const Color32 v = Color32::FromColor(c);
     const uint8_t texel[4] = {v.r, v.g, v.b, v.a};
-    painter = nullptr; // every pixel is overwritten
-    uint8_t* d = pixels.data();
-    const size_t size = pixels.size();
+    Pixels& px = OverwriteAll();
+    uint8_t* d = px.data();
+    const size_t size = px.size();
     if (size < 4) return;
     // One texel, then what is written so far copied after itself until the texture is full.
     std::memcpy(d, texel, 4);
@@ -158,22 +219,8 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     }
     int w = std::min(x1 - x0, width - dx), h = std::min(y1 - y0, height - dy);
     if (w <= 0 || h <= 0) return;
-    Paint();
-    RenderBackend::Active().ReadPixels(*rt, x0, y0, w, h, &pixels[(static_cast<size_t>(dy) * width + dx) * 4],
+    RenderBackend::Active().ReadPixels(*rt, x0, y0, w, h, &MutableData()[(static_cast<size_t>(dy) * width + dx) * 4],
                                        static_cast<size_t>(width) * 4);
-}
-
-void Texture2D::PaintWhenRead(std::function<void(Texture2D&)> p) {
-    painter = std::move(p);
-    Apply();
-}
-
-void Texture2D::RunPainter() const {
-    // Taken out first: the painter writes through this texture's own accessors.
-    std::function<void(Texture2D&)> paint = std::move(painter);
-    painter = nullptr;
-    // The object itself is never const (textures are made by Create); only the pixels' cache is filled.
-    paint(const_cast<Texture2D&>(*this));
 }
 
 void Texture2D::Apply(bool /*updateMipmaps*/) {

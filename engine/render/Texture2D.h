@@ -2,9 +2,12 @@
 // A picture in main memory, RGBA 8 bits per channel, rows from the bottom (y = 0) up. Edit pixels,
 // then Apply() to hand the new revision to the render backend.
 //
-// A texture may also be given a painter (PaintWhenRead): its pixels are then drawn the first time
-// anything reads or writes them, which for a picture only ever drawn is when a GPU backend first
-// uploads it. A run that never shows the texture (headless, the null backend) never pays for it.
+// The pixels are made when first needed (a new texture is transparent black), may be shared with
+// another texture until either is written (SharePixelsOf), and work on them may be put off until
+// they are needed (Defer, PaintWhenRead): every read or write of the pixels first carries out the
+// work put off, in order; overwriting every pixel (Fill, SetPixels32, SharePixelsOf) drops it. A
+// picture only ever drawn is then worked out when a GPU backend first uploads it, and one nobody
+// looks at (headless, the null backend) never.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,39 +52,55 @@ public:
     // error and does nothing. Call Apply() afterwards to upload.
     void ReadPixels(Rect source, int destX, int destY);
 
-    // Leaves the pixels to `painter`, run once on the first access to them (any pixel read or
-    // write, Data(), MutableData()), before that access; a painter still waiting is replaced.
-    // The revision goes up as with Apply(), so a GPU copy is made from the painted pixels.
-    void PaintWhenRead(std::function<void(Texture2D&)> painter);
-    // Whether the pixels are there (no painter waiting).
-    bool Painted() const { return !painter; }
-
-    // Marks the pixels changed: the revision goes up and the backend is handed the texture.
+    // Marks the pixels changed: the revision goes up and the backend is handed the texture. It is no
+    // access to the pixels: work put off stays put off.
     void Apply(bool updateMipmaps = true);
     // Starts at 0; +1 on every Apply.
     uint64_t Revision() const { return revision; }
 
-    // Raw RGBA8 bytes, Width() × Height() × 4. Call Apply() after writing through MutableData().
+    // Raw RGBA8 bytes, Width() × Height() × 4. Call Apply() after writing through MutableData(); the
+    // reference it gives is good until the pixels are next shared.
     const std::vector<uint8_t>& Data() const {
-        Paint();
-        return pixels;
+        Settle();
+        return *pixels;
     }
-    std::vector<uint8_t>& MutableData() {
-        Paint();
-        return pixels;
-    }
+    std::vector<uint8_t>& MutableData();
+
+    // The pixels of `other` (of the same size; otherwise it logs an error and changes nothing), held
+    // in common until either texture is written: a copy that costs nothing until then.
+    bool SharePixelsOf(const Texture2D& other);
+    // The pixels as they are now, kept as they are whatever happens to the texture afterwards.
+    std::shared_ptr<const std::vector<uint8_t>> PixelsNow() const;
+
+    // Puts `work` on the pixels off until they are next read or written; several run in the order
+    // given. The work reads and writes the texture as usual. Whoever puts off a change a GPU copy
+    // must show applies the texture (Apply) at once, so the copy is made from the finished pixels.
+    void Defer(std::function<void(Texture2D&)> work);
+    // Leaves every pixel to `painter`: work still put off is dropped (a waiting painter is replaced),
+    // the painter is put off, and the texture is applied, so a GPU copy is made from what it paints.
+    void PaintWhenRead(std::function<void(Texture2D&)> painter);
+    // Work put off and not yet done.
+    size_t DeferredCount() const { return deferred.size(); }
+    // Whether the pixels are there (nothing put off waits).
+    bool Painted() const { return deferred.empty(); }
 
 private:
-    // Runs the waiting painter, if any (pixels are a cache of it: mutable).
-    void Paint() const {
-        if (painter) RunPainter();
+    using Pixels = std::vector<uint8_t>;
+    void Settle() const {
+        if (!settled) MakeReady();
     }
-    void RunPainter() const;
+    void MakeReady() const;
+    // Every pixel is about to be written: work put off is dropped and the pixels are made this
+    // texture's own without copying what is there.
+    std::vector<uint8_t>& OverwriteAll();
+
     TextureFormat format;
     bool mipChain;
     uint64_t revision = 0;
-    mutable std::vector<uint8_t> pixels;
-    mutable std::function<void(Texture2D&)> painter;
+    // Null until first needed (transparent black); shared with other textures while none writes.
+    mutable std::shared_ptr<Pixels> pixels;
+    mutable std::vector<std::function<void(Texture2D&)>> deferred;
+    mutable bool settled = false; // the pixels exist and no work is put off
 };
 
 } // namespace engine

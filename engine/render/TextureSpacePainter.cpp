@@ -33,12 +33,11 @@ int Floor(float v) {
 // Bilinear, clamped to the edge: a decal must not wrap its left border onto its right one. The
 // alpha comes first and alone: where the decal is clear the colour is never needed.
 struct DecalSample {
-    const Texture2D& t;
+    const std::vector<uint8_t>& d;
     size_t i00 = 0, i10 = 0, i01 = 0, i11 = 0; // byte offsets of the four texels
     float tx = 0, ty = 0;
 
-    DecalSample(const Texture2D& texture, float u, float v) : t(texture) {
-        const int w = t.Width(), h = t.Height();
+    DecalSample(const std::vector<uint8_t>& pixels, int w, int h, float u, float v) : d(pixels) {
         float fx = Mathf::Clamp01(u) * static_cast<float>(w) - 0.5f;
         float fy = Mathf::Clamp01(v) * static_cast<float>(h) - 0.5f;
         int x0 = Floor(fx), y0 = Floor(fy);
@@ -54,12 +53,8 @@ struct DecalSample {
         i11 = (high + right) * 4;
     }
     // All four texels clear: the alpha is 0 whatever the weights (most of a decal's square is).
-    bool Clear() const {
-        const std::vector<uint8_t>& d = t.Data();
-        return (d[i00 + 3] | d[i10 + 3] | d[i01 + 3] | d[i11 + 3]) == 0;
-    }
+    bool Clear() const { return (d[i00 + 3] | d[i10 + 3] | d[i01 + 3] | d[i11 + 3]) == 0; }
     float Channel(int c) const {
-        const std::vector<uint8_t>& d = t.Data();
         auto at = [&](size_t i) { return ByteToUnit(d[i + static_cast<size_t>(c)]); };
         float a = at(i00) + (at(i10) - at(i00)) * tx;
         float b = at(i01) + (at(i11) - at(i01)) * tx;
@@ -67,12 +62,11 @@ struct DecalSample {
     }
 };
 
-
 // Rasterises triangle (a, b, c), given in pixel coordinates of a w × h grid with pixel centres at
 // i + 0.5, calling visit(x, y, w0, w1, w2) for each pixel it covers (within EDGE_TOLERANCE) that
 // `wanted(x, y, w0, w1, w2)` accepts. `wanted` is asked first: it is the cheaper test where most
 // pixels of a triangle's bounding box fail, and the order of the two tests changes nothing else.
-template <class W, class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int w, int h, W&& wanted, F&& visit) {
+template <class W, class F> void RasteriseTriangle(Vector2 a, Vector2 b, Vector2 c, int w, int h, W&& wanted, F&& visit) {
     float area2 = Cross(b - a, c - a);
     if (std::fabs(area2) < 1e-9f) return;
     float absArea = std::fabs(area2);
@@ -129,28 +123,36 @@ template <class W, class F> void Rasterise(Vector2 a, Vector2 b, Vector2 c, int 
     }
 }
 
-// A small main texture resampled into a default-sized layer. Clients share their eye and mark
-// pictures, and resampling is most of a first paint, so the last few results are kept (by the
-// texture, its revision and its wrap mode) and copied.
-void ResampleCached(const Texture2D& base, Texture2D& layer) {
+// The first pixels of a default-sized layer: a small main texture resampled, or clear white without
+// one. Clients share their eye and mark pictures, and resampling is most of a first paint, so the
+// last few results are kept (by the texture, its revision and its wrap mode; id 0 for none) and
+// shared with the layer until it is painted.
+void StartDefaultLayer(const Texture2D* base, Texture2D& layer) {
     struct Kept {
         uint64_t id, revision;
         TextureWrapMode wrap;
-        int width, height;
-        std::vector<uint8_t> pixels;
+        std::shared_ptr<Texture2D> pixels;
     };
     static constexpr size_t KEPT = 4;
     static auto* kept = new std::vector<Kept>; // newest last
+    const uint64_t id = base ? base->Id() : 0, revision = base ? base->Revision() : 0;
+    const TextureWrapMode wrap = base ? base->wrapMode : TextureWrapMode::Clamp;
     for (auto it = kept->begin(); it != kept->end(); ++it)
-        if (it->id == base.Id() && it->revision == base.Revision() && it->wrap == base.wrapMode &&
-            it->width == layer.Width() && it->height == layer.Height()) {
-            layer.MutableData() = it->pixels;
+        if (it->id == id && it->revision == revision && it->wrap == wrap &&
+            it->pixels->Width() == layer.Width() && it->pixels->Height() == layer.Height()) {
+            layer.SharePixelsOf(*it->pixels);
             std::rotate(it, it + 1, kept->end());
             return;
         }
-    base.ResampleInto(layer);
+    auto first = Texture2D::Create(layer.Width(), layer.Height());
+    if (base) {
+        base->ResampleInto(*first);
+    } else {
+        first->Fill(Color{1, 1, 1, 0});
+    }
+    layer.SharePixelsOf(*first);
     if (kept->size() >= KEPT) kept->erase(kept->begin());
-    kept->push_back({base.Id(), base.Revision(), base.wrapMode, layer.Width(), layer.Height(), layer.Data()});
+    kept->push_back({id, revision, wrap, std::move(first)});
 }
 
 } // namespace
@@ -188,14 +190,10 @@ Texture2D& TextureSpacePainter::LayerOf(Renderer& renderer) {
     std::shared_ptr<Texture2D> layer;
     if (base && base->Width() >= MIN_LAYER_SIZE && base->Height() >= MIN_LAYER_SIZE) {
         layer = Texture2D::Create(base->Width(), base->Height());
-        layer->MutableData() = base->Data();
+        layer->SharePixelsOf(*base);
     } else {
         layer = Texture2D::Create(DEFAULT_LAYER_SIZE, DEFAULT_LAYER_SIZE);
-        if (base) {
-            ResampleCached(*base, *layer);
-        } else {
-            layer->Fill(Color{1, 1, 1, 0});
-        }
+        StartDefaultLayer(base.get(), *layer);
     }
     layer->name = (base ? base->name : renderer.gameObject()->name) + " (Decals)";
     layer->filterMode = base ? base->filterMode : FilterMode::Bilinear;
@@ -204,7 +202,29 @@ Texture2D& TextureSpacePainter::LayerOf(Renderer& renderer) {
     return *layer;
 }
 
+// One renderer's part of a paint: the triangles that reach into the box, in the box's space, with
+// their texel coordinates on the layer; what the paint needs besides, as it was when it was asked for.
+struct TextureSpacePainter::Job {
+    struct Triangle {
+        Vector3 a, b, c; // in the spot's space
+        Vector2 ua, ub, uc; // on the layer, in texels
+    };
+    std::vector<Triangle> triangles;
+    Box box;
+    std::shared_ptr<const std::vector<uint8_t>> decal;
+    int decalWidth = 0, decalHeight = 0;
+    std::shared_ptr<const std::vector<float>> depth; // the obstacle depth map, or null without the test
+};
+
 int TextureSpacePainter::Paint(const DecalRequest& request) {
+    return Carry(request, false);
+}
+
+int TextureSpacePainter::PaintWhenLookedAt(const DecalRequest& request) {
+    return Carry(request, true);
+}
+
+int TextureSpacePainter::Carry(const DecalRequest& request, bool later) {
     GameObject* target = request.target.Get();
     if (!target || !request.texture) return 0;
     const DecalOptions& o = request.options;
@@ -218,14 +238,39 @@ int TextureSpacePainter::Paint(const DecalRequest& request) {
 
     renderers.clear();
     target->GetComponentsInChildren<Renderer>(renderers, true);
-    if (o.checkObstacles) BuildDepthMap(request, box);
+    std::shared_ptr<const std::vector<float>> depthMap;
+    if (o.checkObstacles) depthMap = BuildDepthMap(request, box);
+    std::shared_ptr<const std::vector<uint8_t>> decal = request.texture->PixelsNow();
     int changed = 0;
-    for (Renderer* r : renderers)
-        if (PaintRenderer(*r, request, box)) ++changed;
+    for (Renderer* r : renderers) {
+        Job job;
+        if (!Gather(*r, box, job)) continue;
+        job.box = box;
+        job.decal = decal;
+        job.decalWidth = request.texture->Width();
+        job.decalHeight = request.texture->Height();
+        job.depth = depthMap;
+        Texture2D& layer = LayerOf(*r);
+        if (later) {
+            if (job.triangles.empty()) continue;
+            layer.Defer([job = std::move(job), counter = texelsPainted](Texture2D& t) {
+                static auto* scratch = new Stamps;
+                *counter += Rasterise(job, t, *scratch);
+            });
+            // Applied now, so that a copy made from the layer is made from the finished pixels.
+            layer.Apply(false);
+            ++changed;
+        } else {
+            const uint64_t painted = Rasterise(job, layer, stamps);
+            *texelsPainted += painted;
+            if (painted > 0) layer.Apply(false);
+            changed += painted > 0;
+        }
+    }
     return changed;
 }
 
-bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& request, const Box& box) {
+bool TextureSpacePainter::Gather(Renderer& renderer, const Box& box, Job& job) {
     std::shared_ptr<Mesh> mesh = MeshOf(renderer);
     if (!mesh || mesh->uv.size() != mesh->vertices.size() || mesh->vertices.empty()) return false;
     const Matrix4x4 toLocal = box.worldToLocal * renderer.transform()->LocalToWorldMatrix();
@@ -245,21 +290,8 @@ bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& 
         // Bounds may be stale on a mesh edited without RecalculateBounds; only trust non-empty ones.
         if (b.Size().SqrMagnitude() > 0 && !box.Overlaps(lo, hi)) return false;
     }
-
-    Texture2D& layer = LayerOf(renderer);
-    const int w = layer.Width(), h = layer.Height();
-    const size_t texels = static_cast<size_t>(w) * h;
-    if (stamp.size() < texels) stamp.resize(texels, 0);
-    if (currentStamp == std::numeric_limits<uint32_t>::max()) {
-        std::fill(stamp.begin(), stamp.end(), 0);
-        currentStamp = 0;
-    }
-    const uint32_t mark = ++currentStamp;
-    const Texture2D& decal = *request.texture;
-    const bool obstacles = request.options.checkObstacles;
-    std::vector<uint8_t>& px = layer.MutableData();
-    uint64_t painted = 0;
-
+    const Texture2D& layer = LayerOf(renderer);
+    const float w = static_cast<float>(layer.Width()), h = static_cast<float>(layer.Height());
     const auto& verts = mesh->vertices;
     const auto& uvs = mesh->uv;
     const auto& idx = mesh->indices;
@@ -272,22 +304,46 @@ bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& 
         Vector3 lo{std::min({la.x, lb.x, lc.x}), std::min({la.y, lb.y, lc.y}), std::min({la.z, lb.z, lc.z})};
         Vector3 hi{std::max({la.x, lb.x, lc.x}), std::max({la.y, lb.y, lc.y}), std::max({la.z, lb.z, lc.z})};
         if (!box.Overlaps(lo, hi)) continue;
-        Vector2 ua{uvs[i0].x * w, uvs[i0].y * h}, ub{uvs[i1].x * w, uvs[i1].y * h},
-            uc{uvs[i2].x * w, uvs[i2].y * h};
+        job.triangles.push_back({la, lb, lc, {uvs[i0].x * w, uvs[i0].y * h}, {uvs[i1].x * w, uvs[i1].y * h},
+                                 {uvs[i2].x * w, uvs[i2].y * h}});
+    }
+    return true;
+}
+
+uint64_t TextureSpacePainter::Rasterise(const Job& job, Texture2D& layer, Stamps& stamps) {
+    const Box& box = job.box;
+    const int w = layer.Width(), h = layer.Height();
+    const size_t texels = static_cast<size_t>(w) * h;
+    std::vector<uint32_t>& stamp = stamps.stamp;
+    if (stamp.size() < texels) stamp.resize(texels, 0);
+    if (stamps.current == std::numeric_limits<uint32_t>::max()) {
+        std::fill(stamp.begin(), stamp.end(), 0);
+        stamps.current = 0;
+    }
+    const uint32_t mark = ++stamps.current;
+    const std::vector<uint8_t>& decal = *job.decal;
+    const std::vector<float>* depth = job.depth.get();
+    std::vector<uint8_t>* px = nullptr; // the layer is written (and copied, when shared) only where paint lands
+    uint64_t painted = 0;
+
+    for (const Job::Triangle& tri : job.triangles) {
+        const Vector3 la = tri.a, lb = tri.b, lc = tri.c;
         auto inBox = [&](int x, int y, float w0, float w1, float w2) {
             return stamp[static_cast<size_t>(y) * w + x] != mark && box.Contains(la * w0 + lb * w1 + lc * w2);
         };
-        Rasterise(ua, ub, uc, w, h, inBox, [&](int x, int y, float w0, float w1, float w2) {
+        RasteriseTriangle(tri.ua, tri.ub, tri.uc, w, h, inBox, [&](int x, int y, float w0, float w1, float w2) {
             size_t i = static_cast<size_t>(y) * w + x;
             Vector3 p = la * w0 + lb * w1 + lc * w2;
-            if (obstacles && Occluded(p, box)) return;
+            if (depth && Occluded(*depth, p, box)) return;
             stamp[i] = mark;
-            const DecalSample sample(decal, p.x / (2 * box.halfWidth) + 0.5f, p.y / (2 * box.halfHeight) + 0.5f);
+            const DecalSample sample(decal, job.decalWidth, job.decalHeight, p.x / (2 * box.halfWidth) + 0.5f,
+                                     p.y / (2 * box.halfHeight) + 0.5f);
             if (sample.Clear()) return;
             const float alpha = sample.Channel(3);
             if (alpha <= 0) return;
             const Color s{sample.Channel(0), sample.Channel(1), sample.Channel(2), alpha};
-            uint8_t* d = &px[i * 4];
+            if (!px) px = &layer.MutableData();
+            uint8_t* d = &(*px)[i * 4];
             // "Over": the decal lies on what is there by its alpha, and coverage accumulates. On a
             // layer that is clear there (a paint layer over a surface's own colour) the decal's
             // colour is taken as it is, not mixed with the clear layer's.
@@ -302,15 +358,14 @@ bool TextureSpacePainter::PaintRenderer(Renderer& renderer, const DecalRequest& 
             ++painted;
         });
     }
-    texelsPainted += painted;
-    if (painted == 0) return false;
-    layer.Apply(false);
-    return true;
+    return painted;
 }
 
-void TextureSpacePainter::BuildDepthMap(const DecalRequest& request, const Box& box) {
+std::shared_ptr<const std::vector<float>> TextureSpacePainter::BuildDepthMap(const DecalRequest& request,
+                                                                           const Box& box) {
     constexpr int N = DEPTH_MAP_SIZE;
-    depth.assign(static_cast<size_t>(N) * N, INF);
+    auto map = std::make_shared<std::vector<float>>(static_cast<size_t>(N) * N, INF);
+    std::vector<float>& depth = *map;
     const float sx = N / (2 * box.halfWidth), sy = N / (2 * box.halfHeight);
     auto draw = [&](const Renderer& r) {
         std::shared_ptr<Mesh> mesh = MeshOf(r);
@@ -330,7 +385,7 @@ void TextureSpacePainter::BuildDepthMap(const DecalRequest& request, const Box& 
                 return Vector2{(p.x + box.halfWidth) * sx, (p.y + box.halfHeight) * sy};
             };
             auto any = [](int, int, float, float, float) { return true; };
-            Rasterise(cell(a), cell(b), cell(c), N, N, any, [&](int x, int y, float w0, float w1, float w2) {
+            RasteriseTriangle(cell(a), cell(b), cell(c), N, N, any, [&](int x, int y, float w0, float w1, float w2) {
                 float z = a.z * w0 + b.z * w1 + c.z * w2;
                 if (z < box.nearClip) return; // behind the spot's near plane: not in the way
                 float& d = depth[static_cast<size_t>(y) * N + x];
@@ -353,9 +408,10 @@ void TextureSpacePainter::BuildDepthMap(const DecalRequest& request, const Box& 
             draw(*r);
         }
     }
+    return map;
 }
 
-bool TextureSpacePainter::Occluded(Vector3 p, const Box& box) const {
+bool TextureSpacePainter::Occluded(const std::vector<float>& depth, Vector3 p, const Box& box) {
     constexpr int N = DEPTH_MAP_SIZE;
     const float cellW = 2 * box.halfWidth / N, cellH = 2 * box.halfHeight / N;
     int x = Mathf::Clamp(static_cast<int>((p.x + box.halfWidth) / cellW), 0, N - 1);

@@ -37,26 +37,38 @@ public:
     // not) whose mesh has texture coordinates; returns how many layers changed. Each changed layer is
     // applied (its revision goes up) once.
     int Paint(const DecalRequest& request);
+    // The same paint, with the writing of the texels put off until someone reads the layer
+    // (Texture2D::Defer), for a backend that never draws: what the paint needs of the scene (the
+    // surfaces in reach, where they are now, the decal's pixels, the obstacles) is taken now, so
+    // the layer comes out as Paint would have made it. Each layer with surfaces in reach is given
+    // the work and applied at once (Paint applies only a layer that took paint); returns how many.
+    int PaintWhenLookedAt(const DecalRequest& request);
 
     // The renderer's decal layer, made now (see the header comment) when it has none.
     static Texture2D& LayerOf(Renderer& renderer);
     // The mesh a renderer draws: a skinned renderer's own, else the object's MeshFilter's; or null.
     static std::shared_ptr<Mesh> MeshOf(const Renderer& renderer);
 
-    // Texels written since this painter was made.
-    uint64_t TexelsPainted() const { return texelsPainted; }
+    // Texels written by this painter's paints (a put-off paint's once it is carried out).
+    uint64_t TexelsPainted() const { return *texelsPainted; }
 
 private:
     struct Box;
-    bool PaintRenderer(Renderer& renderer, const DecalRequest& request, const Box& box);
-    void BuildDepthMap(const DecalRequest& request, const Box& box);
-    bool Occluded(Vector3 local, const Box& box) const;
+    struct Job;
+    struct Stamps {
+        std::vector<uint32_t> stamp; // per texel: the paint that last wrote it
+        uint32_t current = 0;
+    };
+    int Carry(const DecalRequest& request, bool later);
+    static bool Gather(Renderer& renderer, const Box& box, Job& job);
+    static uint64_t Rasterise(const Job& job, Texture2D& layer, Stamps& stamps);
+    // DEPTH_MAP_SIZE² nearest depths along the spot's forward axis.
+    std::shared_ptr<const std::vector<float>> BuildDepthMap(const DecalRequest& request, const Box& box);
+    static bool Occluded(const std::vector<float>& depth, Vector3 local, const Box& box);
 
-    std::vector<uint32_t> stamp; // per texel: the paint that last wrote it
-    uint32_t currentStamp = 0;
-    std::vector<float> depth; // DEPTH_MAP_SIZE² nearest depths along the spot's forward axis
+    Stamps stamps;
     std::vector<Renderer*> renderers;
-    uint64_t texelsPainted = 0;
+    std::shared_ptr<uint64_t> texelsPainted = std::make_shared<uint64_t>(0);
 };
 
 } // namespace engine

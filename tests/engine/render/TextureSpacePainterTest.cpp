@@ -209,4 +209,37 @@ TEST_F(TextureSpacePainterTest, ASkinnedRendererPaintsItsOwnMeshOrElseItsObjects
     EXPECT_EQ(At(*b->decalLayer, 0, 0), Color::Red());
 }
 
+// A backend that never draws puts the texels off until the layer is read; what the paint needs of
+// the scene is taken when it is asked for, so moving the wall, editing its mesh or the decal
+// afterwards changes nothing: the layer comes out as an immediate paint makes it, bit for bit.
+TEST_F(TextureSpacePainterTest, APaintPutOffUntilTheLayerIsReadGivesTheSamePixelsAsAnImmediateOne) {
+    auto half = Texture2D::Create(4, 4);
+    half->Fill(Color(0, 0, 1, 0.5f));
+    for (bool obstacles : {false, true}) {
+        SCOPED_TRACE(obstacles ? "with the obstacle test" : "without it");
+        MeshRenderer* now = MakeQuad("Now", {0, 0, 3}, shared);
+        MeshRenderer* later = MakeQuad("Later", {0, 0, 3}, shared);
+        const DecalOptions o = Options({0.5f, 0.4f}, 0, 2, obstacles);
+        const Vector3 spots[] = {{0.1f, 0, 2}, {0.3f, 0.2f, 2}};
+        for (Vector3 spot : spots) {
+            DecalRequest r = Request(now->gameObject(), spot, o);
+            r.texture = half;
+            painter.Paint(r);
+            r.target = later->gameObject();
+            EXPECT_EQ(painter.PaintWhenLookedAt(r), 1);
+        }
+        ASSERT_NE(later->decalLayer, nullptr);
+        EXPECT_EQ(later->decalLayer->DeferredCount(), 2u);
+        later->transform()->SetPosition({5, 0, 3});
+        later->GetComponent<MeshFilter>()->mesh->vertices[0] = {9, 9, 9};
+        half->Fill(Color::Green());
+        base->Fill(Color::Black());
+        EXPECT_EQ(later->decalLayer->Data(), now->decalLayer->Data());
+        EXPECT_EQ(later->decalLayer->Revision(), now->decalLayer->Revision());
+        EXPECT_NEAR(At(*now->decalLayer, -0.1f, -0.1f).b, 0.75f, 0.01f) << "the paint is there";
+        base->Fill(Color(0.5f, 0.5f, 0.5f, 1));
+        half->Fill(Color(0, 0, 1, 0.5f));
+    }
+}
+
 } // namespace

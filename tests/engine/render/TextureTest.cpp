@@ -91,6 +91,50 @@ TEST(TextureTest, ResamplingGivesTheBilinearSampleAtEachPixelCentre) {
     }
 }
 
+TEST(TextureTest, SharedPixelsPartOnTheFirstWriteAndPutOffWorkRunsInOrderBeforeAnyLook) {
+    auto a = Texture2D::Create(4, 4);
+    a->Fill(Color::Red());
+    auto b = Texture2D::Create(4, 4);
+    ASSERT_TRUE(b->SharePixelsOf(*a));
+    EXPECT_EQ(b->Data(), a->Data());
+    std::shared_ptr<const std::vector<uint8_t>> before = a->PixelsNow();
+    a->SetPixel(0, 0, Color::Blue());
+    EXPECT_EQ(b->GetPixel(0, 0), Color::Red()) << "a write to one leaves the other as it was";
+    EXPECT_EQ((*before)[2], 0) << "and so does a kept view of the pixels";
+    b->SetPixel(1, 0, Color::Green());
+    EXPECT_EQ(a->GetPixel(1, 0), Color::Red());
+    EXPECT_FALSE(b->SharePixelsOf(*Texture2D::Create(2, 4))) << "sizes differ";
+
+    // Each way of looking at the pixels carries out the work first, in order.
+    using Look = std::function<void(Texture2D&)>;
+    const std::pair<const char*, Look> looks[] = {
+        {"Data", [](Texture2D& t) { (void)t.Data(); }},
+        {"GetPixel", [](Texture2D& t) { (void)t.GetPixel(3, 3); }},
+        {"GetPixels32", [](Texture2D& t) { (void)t.GetPixels32(); }},
+        {"SetPixel", [](Texture2D& t) { t.SetPixel(3, 3, Color::Black()); }},
+        {"SharePixelsOf", [](Texture2D& t) { Texture2D::Create(4, 4)->SharePixelsOf(t); }},
+    };
+    for (const auto& [name, look] : looks) {
+        auto t = Texture2D::Create(4, 4);
+        std::string order;
+        t->Defer([&order](Texture2D& self) {
+            order += "fill ";
+            self.Fill(Color::White());
+        });
+        t->Defer([&order](Texture2D& self) {
+            order += "mark ";
+            self.SetPixel(0, 0, Color::Red());
+        });
+        EXPECT_EQ(t->DeferredCount(), 2u);
+        EXPECT_EQ(order, "") << name << ": nothing before a look";
+        look(*t);
+        EXPECT_EQ(order, "fill mark ") << name;
+        EXPECT_EQ(t->DeferredCount(), 0u) << name;
+        EXPECT_EQ(t->GetPixel(0, 0), Color::Red()) << name;
+        EXPECT_EQ(t->GetPixel(1, 1), Color::White()) << name;
+    }
+}
+
 TEST(TextureTest, ApplyRaisesTheRevisionAndDeathReleasesTheBackendCopy) {
     uint64_t id;
     {
