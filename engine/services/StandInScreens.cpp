@@ -368,6 +368,10 @@ void StandInScreens::Fit(Vector2 screenCanvas, Rect safeArea) {
         rect->SetSize({side, side});
         if (Text* initial = ad.initial.Get()) initial->fontSize = static_cast<int>(side * 0.6f);
     }
+    // On a short card (a landscape phone's safe area) the note rises clear of the call to action,
+    // which stands 55 to 165 units above the card's foot.
+    if (Text* note = ad.note.Get())
+        note->GetRectTransform()->anchoredPosition = {0, std::max(-140.0f, 175 + 55 - cardHeight / 2)};
     if (Text* title = ad.title.Get())
         title->fontSize = static_cast<int>(std::clamp(cardWidth / 12, 56.0f, 120.0f));
 }

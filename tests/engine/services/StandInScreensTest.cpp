@@ -440,6 +440,11 @@ TEST_P(StandInScreensFitTest, EveryTextStaysInsideItsBox) {
     Run(2.5);
     ASSERT_TRUE(Shown(screens->Ad().close.Get()));
     ExpectFits(screens->Ad().root, "ad");
+    // The call to action is a white panel: the note must not run under it.
+    const Rect cta = RectTransform::Of(*screens->Ad().callToAction->transform()->Parent()->gameObject())->GetScreenRect();
+    const Rect note = screens->Ad().note->GetRectTransform()->GetScreenRect();
+    EXPECT_TRUE(note.y >= cta.YMax() || note.YMax() <= cta.y)
+        << "the note " << note.ToString() << " runs under the call to action " << cta.ToString();
     ASSERT_TRUE(Tap(screens->Ad().close.Get()));
 
     std::optional<ReviewErrorCode> closed;
