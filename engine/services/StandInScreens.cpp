@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/Screen.h"
 #include "engine/input/InputDriver.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
@@ -159,7 +160,11 @@ void StandInScreens::BuildAd(Transform* parent) {
     World& w = world();
     Image* backdrop = Panel(w, "AdOverlay", parent, AD_BACKDROP, {0, 0}, {1, 1}); // takes every tap
     ad.root = backdrop->gameObject();
-    Transform* root = backdrop->transform();
+    // What the ad shows keeps inside the screen's safe area (off a notch and rounded corners); its
+    // backdrop covers the whole screen.
+    RectTransform* safe = uikit::Stretch(w, "SafeArea", backdrop->transform());
+    adSafeArea = safe;
+    Transform* root = safe->transform();
 
     ButtonParts close = MakeButton(w, "CloseButton", root, "Close", Color::White(), {1, 1}, {1, 1},
                                    {-MARGIN - 100, -TOP_STRIP / 2}, {200, 90}, 40, INK);
@@ -316,8 +321,22 @@ void StandInScreens::BuildStars(int count) {
 
 // Sizes that follow the screen: dialogs narrower than the reference width on a portrait phone, the
 // stars spaced to fit, the ad's title smaller on a narrow card.
-void StandInScreens::Fit(Vector2 canvasSize) {
-    fittedTo = canvasSize;
+void StandInScreens::Fit(Vector2 screenCanvas, Rect safeArea) {
+    fittedTo = screenCanvas;
+    fittedSafeArea = safeArea;
+    // The safe area in canvas units, as insets from the screen's edges (none when it is unset).
+    const float scale = screenCanvas.x > 0 ? static_cast<float>(Screen::Width()) / screenCanvas.x : 1;
+    Vector2 low, high;
+    if (safeArea.width > 0 && safeArea.height > 0 && scale > 0) {
+        low = {std::max(0.0f, safeArea.x / scale), std::max(0.0f, safeArea.y / scale)};
+        high = {std::max(0.0f, (static_cast<float>(Screen::Width()) - safeArea.XMax()) / scale),
+                std::max(0.0f, (static_cast<float>(Screen::Height()) - safeArea.YMax()) / scale)};
+    }
+    if (RectTransform* safe = adSafeArea.Get()) {
+        safe->SetOffsetMin(low);
+        safe->SetOffsetMax({-high.x, -high.y});
+    }
+    const Vector2 canvasSize{screenCanvas.x - low.x - high.x, screenCanvas.y - low.y - high.y};
     float dialogWidth = std::min(DIALOG_WIDTH, canvasSize.x - 2 * 30);
     if (Image* p = consentPanel.Get())
         p->GetRectTransform()->SetSize({dialogWidth, std::min(CONSENT_HEIGHT, canvasSize.y - 60)});
@@ -363,7 +382,7 @@ void StandInScreens::LateUpdate() {
     ShowReview(reviewState);
     ShowConsent(consentState);
     ShowAd(adState);
-    if (!(size == fittedTo)) Fit(size);
+    if (!(size == fittedTo) || !(Screen::SafeArea() == fittedSafeArea)) Fit(size, Screen::SafeArea());
     // The keys are the screen's while it is up, not the game's below it.
     const bool up = reviewState || consentState || adState;
     if (up && !capturing) {

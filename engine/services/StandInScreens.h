@@ -95,7 +95,8 @@ private:
     void BuildConsent(Transform* parent);
     void BuildReview(Transform* parent);
     void BuildStars(int count);
-    void Fit(Vector2 canvasSize);
+    // Sizes the screens for a canvas of `screenCanvas` units whose safe area is `safeArea` (pixels).
+    void Fit(Vector2 screenCanvas, Rect safeArea);
     void ShowAd(const AdOverlayState* state);
     void ShowConsent(const ConsentDialogState* state);
     void ShowReview(const ReviewDialogState* state);
@@ -126,6 +127,8 @@ private:
     Ref<Image> adCard;
     Ref<Image> consentPanel;
     Vector2 fittedTo;
+    Rect fittedSafeArea;
+    Ref<RectTransform> adSafeArea;
     bool capturing = false; // the keyboard is held for a screen that is up
     // While a screen is up the pointer is free, to reach its buttons; the lock the game wants
     // (asked before or meanwhile) comes back when the last screen goes.

@@ -113,6 +113,9 @@ void UpgradesWindow::OpenWindow() {
     }
     if (GameObject* arrow = openButtonArrow.Get()) arrow->SetActive(false);
     if (GameObject* panel = window.Get()) panel->SetActive(true);
+    // The page was built on the day of the last tab click: a day since may have put its slots on
+    // sale and taken padlocks off. The tab last selected shows again, as it stands today.
+    if (UpgradableItemSlot* tab = selectedItemSlot.Get()) OnFeatureClick(tab);
 }
 
 void UpgradesWindow::CloseWindow() {

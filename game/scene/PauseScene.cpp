@@ -4,6 +4,8 @@
 
 #include "engine/services/Services.h"
 #include "engine/ui/FlowLayout.h"
+#include "game/monetization/AdsMagager.h"
+#include "game/monetization/InterstitialTimer.h"
 #include "game/scene/SceneKit.h"
 #include "game/ui/FirstDayGuide.h"
 #include "game/ui/InterfaceStyle.h"
@@ -167,6 +169,9 @@ void BuildFirstDayGuide(World& world, const GameContent& content, SceneParts& pa
     GameObject* holder = Node(world, "FirstDayGuide", safe);
     auto* guide = holder->AddComponent<FirstDayGuide>();
     guide->xray = parts.xray;
+    // The advertisement's countdown shows in the top band, over the box on an upright phone.
+    if (AdsMagager* ads = parts.ads.Get(); ads && ads->interstitialTimer)
+        guide->yieldTo.emplace_back(ads->interstitialTimer->content);
     // Top left, under the seat panel: clear of the client (who stands at the middle or to the right
     // on every shape), the aim point, the verdict buttons, the held tool and the action bar. A title
     // row (title, the answer to the step just done, the skip button) over four lines of the step.

@@ -51,7 +51,9 @@ void FirstDayGuide::Show(bool shown) {
 
 void FirstDayGuide::Place() {
     // A prompt of the booth: it stands back while a window or screen is up.
-    const bool shown = visible && !UI::WindowStack::AnyOpen();
+    bool shown = visible && !UI::WindowStack::AnyOpen();
+    for (const Ref<GameObject>& other : yieldTo)
+        if (other && other->ActiveInHierarchy()) shown = false;
     if (content && content->ActiveSelf() != shown) content->SetActive(shown);
 }
 

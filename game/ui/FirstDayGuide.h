@@ -4,6 +4,7 @@
 // chest, then the legs, put it down, press green or red. Shown once (FIRST_DAY_GUIDE_KEY is written
 // when it ends or is skipped) and skippable at any step; a verdict given early ends it too.
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 
@@ -28,6 +29,8 @@ public:
     engine::Ref<engine::Text> answerText; // the answer to the step just done
     engine::Ref<engine::Button> skipButton;
     engine::Ref<Xray> xray;
+    // Screens it makes way for while they show, besides the windows (the advertisement's countdown).
+    std::vector<engine::Ref<engine::GameObject>> yieldTo;
     // Off where no one is at the controls (the bot): then nothing shows and nothing is stored.
     bool enabled = true;
     float answerSeconds = 1.5f; // how long an answer stays, unscaled

@@ -525,8 +525,12 @@ void SdlBackend::HandleEvent(const void* raw) {
         if (button < 0) break;
         InputDriver::MouseButton(button, down);
         if (button == 0 && down && !mouseTouch) {
-            mouseTouchAt = mouse;
-            InputDriver::TouchBegin(0, mouse);
+            // To the player a locked pointer is at the aim mark in the middle of the screen; where it
+            // was when it was locked is out of sight (and may be on the joystick's corner).
+            mouseTouchAt = MouseIsRelative() ? Vector2{static_cast<float>(Screen::Width()) / 2,
+                                                       static_cast<float>(Screen::Height()) / 2}
+                                             : mouse;
+            InputDriver::TouchBegin(0, mouseTouchAt);
             mouseTouch = true;
         } else if (button == 0 && !down && mouseTouch) {
             InputDriver::TouchEnd(0);

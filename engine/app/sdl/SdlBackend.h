@@ -74,7 +74,7 @@ private:
     Vector2 mouse;           // engine coordinates of the pointer as last seen
     bool mouseTouch = false; // finger 0 is down, following the left button
     // Where finger 0 is: the pointer, or while the pointer is locked, where its movements have
-    // taken the finger since the button went down (kept on the screen).
+    // taken the finger from the middle of the screen since the button went down (kept on the screen).
     Vector2 mouseTouchAt;
     CursorLockMode appliedLock = CursorLockMode::None;
     bool pointerLockHeld = false; // in a browser: the page has had the lock since it was asked for

@@ -114,6 +114,64 @@ TEST_F(SdlBackendTest, TheMouseIsFlippedToBottomLeftAndItsLeftButtonIsAlsoFinger
     EXPECT_EQ(Input::TouchCount(), 0) << "only the left button plays a finger";
 }
 
+// A locked pointer reports movement only and, to the player, stays at the aim mark in the middle of
+// the screen: a drag with the left button still moves finger 0, from the middle (wherever the pointer
+// was when it was locked), by the movements, and never off the screen.
+TEST_F(SdlBackendTest, WhileThePointerIsLockedADragMovesFingerZeroByTheMotionAndKeepsItOnTheScreen) {
+    Push(Motion(40, 30));
+    Pump();
+    Input::SetCursorLockState(CursorLockMode::Locked);
+    Pump();
+    auto relative = [](int dx, int dy) {
+        SDL_Event e = Motion(0, 0); // a locked pointer's position says nothing
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        return e;
+    };
+    Push(Button(true, SDL_BUTTON_LEFT, 0, 0));
+    Pump();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(WIDTH / 2, HEIGHT / 2)) << "not where the pointer was locked";
+
+    struct Step {
+        int dx, dy;
+        Vector2 at;
+    } steps[] = {
+        {30, 20, {WIDTH / 2 + 30, HEIGHT / 2 - 20}}, // right and down the screen (SDL's y grows downwards)
+        {-10, -5, {WIDTH / 2 + 20, HEIGHT / 2 - 15}}, // motions add up
+        {1000, 0, {WIDTH - 1, HEIGHT / 2 - 15}},      // held at the edge...
+        {-20, 1000, {WIDTH - 21, 0}},                // ...and back in from it at once
+    };
+    for (const Step& step : steps) {
+        Push(relative(step.dx, step.dy));
+        Pump();
+        ASSERT_EQ(Input::TouchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved) << step.dx << "," << step.dy;
+        EXPECT_EQ(Input::GetTouch(0).position, step.at) << step.dx << "," << step.dy;
+    }
+    Push(Button(false, SDL_BUTTON_LEFT, 0, 0));
+    Pump();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+
+    // The next drag starts from the middle again, not from where the last one left the finger; once
+    // the pointer is free, from the pointer.
+    Push(Button(true, SDL_BUTTON_LEFT, 0, 0));
+    Pump();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(WIDTH / 2, HEIGHT / 2));
+    Push(Button(false, SDL_BUTTON_LEFT, 0, 0));
+    Pump();
+    Input::SetCursorLockState(CursorLockMode::None);
+    Pump();
+    Push(Button(true, SDL_BUTTON_LEFT, 40, 30));
+    Pump();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(40, HEIGHT - 30));
+    Push(Button(false, SDL_BUTTON_LEFT, 40, 30));
+    Pump();
+}
+
 TEST_F(SdlBackendTest, RealFingersTakeIdsFromOneAndMouseEventsMadeFromThemAreDropped) {
     Push(Finger(SDL_FINGERDOWN, 777, 0.25f, 0.25f));
     SDL_Event fromTouch = Button(true, SDL_BUTTON_LEFT, 40, 30);

@@ -339,6 +339,8 @@ struct ScreenCase {
     const char* name;
     int width, height;
     ScreenOrientation orientation;
+    Rect safeArea; // pixels; empty: the whole screen
+    float dpi = 96;
 };
 
 class StandInScreensFitTest : public StandInScreensTest, public ::testing::WithParamInterface<ScreenCase> {
@@ -349,22 +351,26 @@ protected:
             GTEST_SKIP() << "no DejaVu fonts (fonts-dejavu-core) on this machine";
         fonts = std::make_unique<FontLibrary>();
         const ScreenCase& c = GetParam();
-        Screen::SetMetrics(c.width, c.height, Rect(), c.orientation, 96);
+        Screen::SetMetrics(c.width, c.height, c.safeArea, c.orientation, c.dpi);
     }
 
     // Every text shown under `root` draws all its lines inside its own box and the screen, every
-    // element lies on the screen, and no two texts' ink overlaps.
+    // element but the backdrop lies in the safe area, and no two texts' ink overlaps.
     void ExpectFits(const Ref<GameObject>& root, const std::string& what) {
         ASSERT_TRUE(Shown(root)) << what;
-        const Rect screen{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+        const Rect safe = GetParam().safeArea.width > 0
+                              ? GetParam().safeArea
+                              : Rect{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
         const float scale = screens->GetComponent<Canvas>()->ScaleFactor();
         std::vector<RectTransform*> rects;
         root->GetComponentsInChildren<RectTransform>(rects);
         for (RectTransform* rt : rects) {
+            if (rt->gameObject() == root.Get() || !rt->gameObject()->ActiveInHierarchy()) continue;
             Rect r = rt->GetScreenRect();
-            EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.XMax() <= screen.width + 0.5f &&
-                        r.YMax() <= screen.height + 0.5f)
-                << what << ": " << rt->gameObject()->name << " off the screen";
+            EXPECT_TRUE(r.x >= safe.x - 0.5f && r.y >= safe.y - 0.5f && r.XMax() <= safe.XMax() + 0.5f &&
+                        r.YMax() <= safe.YMax() + 0.5f)
+                << what << ": " << rt->gameObject()->name << " " << r.ToString() << " outside the safe area "
+                << safe.ToString();
         }
         std::vector<Text*> texts;
         root->GetComponentsInChildren<Text>(texts);
@@ -444,8 +450,10 @@ TEST_P(StandInScreensFitTest, EveryTextStaysInsideItsBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, StandInScreensFitTest,
-    ::testing::Values(ScreenCase{"Landscape1280x720", 1280, 720, ScreenOrientation::LandscapeLeft},
-                      ScreenCase{"Portrait720x1600", 720, 1600, ScreenOrientation::Portrait}),
+    ::testing::Values(ScreenCase{"Landscape1280x720", 1280, 720, ScreenOrientation::LandscapeLeft, Rect()},
+                      ScreenCase{"Portrait720x1600", 720, 1600, ScreenOrientation::Portrait, {0, 70, 720, 1490}, 270},
+                      ScreenCase{"PhoneLandscape2400x1080", 2400, 1080, ScreenOrientation::LandscapeLeft,
+                                 {110, 20, 2180, 1040}, 400}),
     [](const ::testing::TestParamInfo<ScreenCase>& p) { return std::string(p.param.name); });
 
 } // namespace

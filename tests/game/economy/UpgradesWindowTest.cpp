@@ -479,6 +479,25 @@ TEST_F(UpgradesWindowTest, ButtonsOpenAndCloseAndReopeningShowsTheLastTab) {
     EXPECT_EQ(PageEntries().front(), thermoUnlock);
 }
 
+// The window is made on the scene's first day and lives through the next ones: opened on a later
+// day, the page and the tabs are today's (no "Unlocks on Day 3" on day 3, no padlock whose day came).
+TEST_F(UpgradesWindowTest, OpeningOnALaterDayShowsThatDaysPageAndTabs) {
+    Start(2, 1000);
+    ASSERT_EQ(PageEntries(), (std::vector<Entry>{xrayRange, xrayArea}));
+    EXPECT_EQ(Slot(0)->lockedText->text, "Unlocks on Day 3");
+    close->Press();
+    for (int i = 0; i < 4; ++i)
+        GameManager::GameProgress().AddDay(); // day 6
+    open->Press();
+    ASSERT_EQ(PageEntries(), (std::vector<Entry>{xrayRange, xrayArea}));
+    for (size_t i : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Shown(Slot(i)->purchaseBtn));
+        EXPECT_FALSE(Shown(Slot(i)->blackBg));
+    }
+    EXPECT_FALSE(Shown(Tab(2)->locker)) << "the lungs scanner's day has come";
+}
+
 TEST_F(UpgradesWindowTest, DesktopBuildFreesTheCursorWhileThePanelIsOpen) {
     Application::SetMobilePlatform(false);
     Start(1, 0, false);

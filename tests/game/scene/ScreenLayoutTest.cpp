@@ -29,6 +29,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GlobalEventManager.h"
 #include "game/economy/UpgradableItemSlot.h"
+#include "game/economy/UpgradeSlot.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/economy/UpgradesWindow.h"
 #include "game/interaction/InteractObjectsButtons.h"
@@ -227,6 +228,18 @@ TEST_P(ScreenLayoutTest, EveryScreenReadsAndEveryButtonIsInReach) {
         shop->OnFeatureClick(shop->itemSlots[i].Get());
         Expect("upgrades, tab " + std::to_string(i + 1));
     }
+    // The answer to each press of Buy on sale, bought while the money lasts, then refused.
+    for (size_t i = 0; i < shop->itemSlots.size(); ++i) {
+        shop->OnFeatureClick(shop->itemSlots[i].Get());
+        for (size_t k = 0; k < shop->currentUpgradeSlots.size(); ++k) {
+            UpgradeSlot* slot = shop->currentUpgradeSlots[k].Get();
+            if (!slot || !Active(slot->purchaseBtn.Get())) continue;
+            const std::string name = slot->upgradeData.UpgradeConfig->name;
+            slot->purchaseBtn->onClick.Invoke();
+            ASSERT_TRUE(Active(shop->notice.Get())) << name;
+            Expect("upgrades, the answer to buying " + name);
+        }
+    }
     shop->CloseWindow();
 
     // The results of a day with every kind of card.
@@ -287,6 +300,16 @@ TEST_P(ScreenLayoutTest, TheFirstDayGuideReadsAtEveryStep) {
     ASSERT_TRUE(RunUntil([&] { return guide->CurrentStep() == FirstDayGuide::Step::TakeXray; }, 60));
     ASSERT_TRUE(RunUntil([&] { return !UI::WindowStack::AnyOpen(); }));
     Expect("guide, take the X-ray");
+    // The advertisement's countdown shows in the top band, where the guide's box is on an upright
+    // phone: the guide makes way while it counts.
+    InterstitialTimer* timer = world.FindFirstObjectOfType<InterstitialTimer>();
+    ASSERT_TRUE(timer);
+    timer->StartCoroutine(timer->Timer());
+    ASSERT_TRUE(Active(timer->content.Get()));
+    Expect("guide, the advertisement's countdown");
+    ASSERT_TRUE(RunUntil([&] { return !Active(timer->content.Get()); }, 5));
+    world.Step(DT);
+    EXPECT_TRUE(Active(guide->content.Get())) << "back once the countdown has gone";
     auto& bus = GlobalEventManager::Get();
     bus.GetEvent<OnItemPickupEvent>().Publish(static_cast<InteractObject*>(parts.xray.Get()));
     ASSERT_EQ(guide->CurrentStep(), FirstDayGuide::Step::SweepChest);
