@@ -200,6 +200,12 @@ void ScreenshotDirector::TourPauseMenu(bool uncovered) {
     if (!settings || pauseTour > 3) return;
     if (pauseTour == 0) {
         if (!shots[START].done || !StartScreen::IsActive() || !uncovered) return;
+        // The title's shot is taken as the frame it was asked in is drawn: a menu opened now, after
+        // the interface's layout has run for that frame, would be drawn into it half laid out.
+        if (!startShotDrawn) {
+            startShotDrawn = true;
+            return;
+        }
         pause->Open();
         pauseTour = 1;
     }

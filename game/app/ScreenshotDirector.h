@@ -34,6 +34,7 @@ protected:
 private:
     void TourPauseMenu(bool uncovered);
     int pauseTour = 0; // 0 not begun, 1 menu, 2 settings, 3 question, 4 done
+    bool startShotDrawn = false; // the day's title shot has been drawn (a frame after it was asked for)
     struct Shot {
         std::string name;
         float shownFor = 0;
