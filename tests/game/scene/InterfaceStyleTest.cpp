@@ -15,29 +15,13 @@
 #include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 #include "game/ui/InterfaceStyle.h"
+#include "GameSceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class InterfaceStyleTest : public ::testing::TestWithParam<Vector2Int> {
-protected:
-    void SetUp() override {
-        Time::SetTimeScale(1);
-        PlayerPrefs::OpenInMemory();
-        content = LoadGameContent(DefaultContentFolder());
-    }
-    void TearDown() override { PlayerPrefs::Close(); }
-
-    void ShowEverything(Transform* t) {
-        t->gameObject()->SetActive(true);
-        for (Transform* child : t->Children())
-            ShowEverything(child);
-    }
-
-    World world;
-    GameContent content;
-};
+class InterfaceStyleTest : public GameSceneFixture<::testing::TestWithParam<Vector2Int>> {};
 
 TEST_P(InterfaceStyleTest, EveryButtonHasTheGameLookAndNoFullScreenCoverIsRounded) {
     const Vector2Int size = GetParam();

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
+#include "GameSceneFixture.h"
 
 using namespace engine;
 
@@ -29,21 +30,8 @@ void PrintTo(const Phone& p, std::ostream* os) {
     *os << p.name;
 }
 
-class SafeAreaTest : public ::testing::TestWithParam<Phone> {
+class SafeAreaTest : public GameSceneFixture<::testing::TestWithParam<Phone>> {
 protected:
-    void SetUp() override {
-        Time::SetTimeScale(1);
-        PlayerPrefs::OpenInMemory();
-        content = LoadGameContent(DefaultContentFolder());
-    }
-    void TearDown() override { PlayerPrefs::Close(); }
-
-    // Every screen at once: each window, stage and button of the interface shown.
-    void ShowEverything(Transform* t) {
-        t->gameObject()->SetActive(true);
-        for (Transform* child : t->Children())
-            ShowEverything(child);
-    }
     // What of every button is on the screen lies inside `safe` (to a pixel).
     void ExpectButtonsInside(int width, int height, Rect safe) {
         int checked = 0;
@@ -59,9 +47,6 @@ protected:
         }
         EXPECT_GT(checked, 10) << "the screens' buttons were found";
     }
-
-    World world;
-    GameContent content;
 };
 
 TEST_P(SafeAreaTest, NoButtonLiesUnderTheNotchOrTheRoundedCorners) {

@@ -9,19 +9,14 @@
 #include "game/scene/GameScene.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/SoundManager.h"
+#include "GameSceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class SceneMusicTest : public ::testing::Test {
+class SceneMusicTest : public GameSceneFixture<> {
 protected:
-    void SetUp() override {
-        Time::SetTimeScale(1);
-        PlayerPrefs::OpenInMemory();
-        content = LoadGameContent(DefaultContentFolder());
-    }
-    void TearDown() override { PlayerPrefs::Close(); }
     // Steps of 1/8 s until `done` holds, for at most `seconds`.
     template <class F>
     bool StepUntil(F done, float seconds) {
@@ -31,8 +26,6 @@ protected:
         }
         return done();
     }
-    World world;
-    GameContent content;
 };
 
 TEST_F(SceneMusicTest, TheSettingsMusicVolumeDrivesTheScenesMusic) {
