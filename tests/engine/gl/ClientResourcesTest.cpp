@@ -27,6 +27,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Display.h"
+#include "support/OffscreenDisplay.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextureSpacePainter.h"
@@ -116,13 +117,9 @@ protected:
     static constexpr int HEIGHT = 180;
 
     void SetUp() override {
-        backend = std::make_unique<SdlBackend>(SdlMode::Offscreen);
-        BackendOptions o;
-        o.width = WIDTH;
-        o.height = HEIGHT;
         std::string error;
-        if (!Display::Open(*backend, o, error)) {
-            backend.reset();
+        backend = test::OpenTestDisplay(WIDTH, HEIGHT, error);
+        if (!backend) {
             GTEST_SKIP() << "no OpenGL ES 3 context for the rendering tests (needs Mesa's EGL): " << error;
         }
         gl = GlRenderBackend::Active();

@@ -20,6 +20,7 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/Render.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "support/OffscreenDisplay.h"
 
 namespace engine::test {
 
@@ -166,13 +167,9 @@ protected:
     static constexpr int HEIGHT = 120;
 
     void SetUp() override {
-        backend = std::make_unique<SdlBackend>(WindowRequested() ? SdlMode::Window : SdlMode::Offscreen);
-        BackendOptions o;
-        o.width = WIDTH;
-        o.height = HEIGHT;
         std::string error;
-        if (!Display::Open(*backend, o, error)) {
-            backend.reset();
+        backend = OpenTestDisplay(WIDTH, HEIGHT, error, WindowRequested() ? SdlMode::Window : SdlMode::Offscreen);
+        if (!backend) {
             GTEST_SKIP() << "no OpenGL ES 3 context for the rendering tests (needs Mesa's EGL): " << error;
         }
         gl = GlRenderBackend::Active();

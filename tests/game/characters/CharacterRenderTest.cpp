@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DecalPainter.h"
 #include "engine/render/Display.h"
+#include "support/OffscreenDisplay.h"
 #include "engine/render/Light.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -38,13 +39,9 @@ protected:
     const Color background{0, 0, 0, 1};
 
     void SetUp() override {
-        backend = std::make_unique<SdlBackend>(SdlMode::Offscreen);
-        BackendOptions o;
-        o.width = WIDTH;
-        o.height = HEIGHT;
         std::string error;
-        if (!Display::Open(*backend, o, error)) {
-            backend.reset();
+        backend = test::OpenTestDisplay(WIDTH, HEIGHT, error);
+        if (!backend) {
             GTEST_SKIP() << "no OpenGL ES 3 context for rendering (needs Mesa's EGL): " << error;
         }
         world = std::make_unique<World>();

@@ -27,6 +27,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DecalPainter.h"
 #include "engine/render/Display.h"
+#include "support/OffscreenDisplay.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderBackend.h"
 #include "game/app/GameContent.h"
@@ -172,13 +173,9 @@ protected:
         content.reset();
     }
     void SetUp() override {
-        backend = std::make_unique<SdlBackend>(SdlMode::Offscreen);
-        BackendOptions o;
-        o.width = WIDTH;
-        o.height = HEIGHT;
         std::string error;
-        if (!Display::Open(*backend, o, error)) {
-            backend.reset();
+        backend = test::OpenTestDisplay(WIDTH, HEIGHT, error);
+        if (!backend) {
             GTEST_SKIP() << "no OpenGL ES 3 context for rendering (needs Mesa's EGL): " << error;
         }
     }
