@@ -35,6 +35,7 @@ void Component::SetEnabled(bool value) {
     World::HierarchyChanged();
     if (!owner || destroyed) return;
     if (value) {
+        world().Wake(this);
         if (owner->ActiveInHierarchy()) world().AwakeAndEnable(this);
     } else {
         world().DisableComponent(this);
