@@ -32,7 +32,11 @@ bool Component::IsActiveAndEnabled() const { return enabled && owner && owner->A
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
-    World::HierarchyChanged();
+    if (owner) {
+        World::HierarchyChanged(*owner);
+    } else {
+        World::HierarchyChanged();
+    }
     if (!owner || destroyed) return;
     if (value) {
         world().Wake(this);

@@ -19,7 +19,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner = this;
     Component* raw = c.get();
     components.push_back(std::move(c));
-    World::HierarchyChanged();
+    World::HierarchyChanged(*this);
     ownerWorld->OnComponentAttached(raw);
 }
 
@@ -49,7 +49,7 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = activeSelf && parentActive;
     if (now == activeInHierarchy) return;
     activeInHierarchy = now;
-    World::HierarchyChanged();
+    World::HierarchyChanged(*this);
     if (now) {
         ownerWorld->Activate(this);
         for (Transform* child : transformComponent->Children()) child->gameObject()->RefreshActive(true);

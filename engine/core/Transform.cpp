@@ -66,11 +66,12 @@ void Transform::LookAt(Vector3 target, Vector3 up) {
 
 void Transform::Detach() {
     if (!parent) return;
+    World::HierarchyChanged(*gameObject()); // the tree it leaves
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent = nullptr;
     Moved();
-    World::HierarchyChanged();
+    World::HierarchyChanged(*gameObject()); // the tree it now roots
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -83,7 +84,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent = newParent;
     if (parent) parent->children.push_back(this);
     Moved();
-    World::HierarchyChanged();
+    World::HierarchyChanged(*gameObject());
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -138,7 +139,7 @@ void Transform::SetAsLastSibling() {
     auto& s = parent->children;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.push_back(this);
-    World::HierarchyChanged();
+    World::HierarchyChanged(*gameObject());
 }
 
 void Transform::SetAsFirstSibling() {
@@ -146,7 +147,7 @@ void Transform::SetAsFirstSibling() {
     auto& s = parent->children;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.insert(s.begin(), this);
-    World::HierarchyChanged();
+    World::HierarchyChanged(*gameObject());
 }
 
 } // namespace engine

@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 World* gCurrent = nullptr;
 uint64_t gHierarchyVersion = 0;
+uint64_t gWorldsVersion = 0; // the hierarchy version of the last world made or torn down
 std::vector<const World*>& LiveWorlds() {
     static std::vector<const World*> live;
     return live;
@@ -42,7 +43,18 @@ uint64_t World::HierarchyVersion() {
 }
 
 void World::HierarchyChanged() {
-    ++gHierarchyVersion;
+    gWorldsVersion = ++gHierarchyVersion;
+}
+
+void World::HierarchyChanged(GameObject& where) {
+    Transform* root = where.transform()->Root();
+    root->gameObject()->treeVersion = ++gHierarchyVersion;
+}
+
+uint64_t World::TreeVersion(const GameObject& go) {
+    const Transform* t = go.transform();
+    while (t->Parent()) t = t->Parent();
+    return std::max(t->gameObject()->treeVersion, gWorldsVersion);
 }
 
 World::World() : previousCurrent(gCurrent) {
@@ -104,9 +116,10 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* raw = go.get();
     raw->objectSlot = objects.size();
+    raw->creationNumber = nextOrder++;
     objects.push_back(std::move(go));
     ++structureChanges;
-    HierarchyChanged();
+    HierarchyChanged(*raw);
     if (parent) {
         raw->transform()->SetParent(parent, false);
     }
@@ -226,7 +239,7 @@ void World::Destroy(GameObject* go, float delaySeconds) {
     if (!go || go->destroying) return;
     if (delaySeconds <= 0) {
         go->destroying = true;
-        HierarchyChanged();
+        HierarchyChanged(*go);
     }
     destroyQueue.push_back({Ref<GameObject>(go), {}, Time::TimeSinceStart() + std::max(0.0f, delaySeconds)});
 }
@@ -262,7 +275,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->enabledCalled) DisableComponent(c);
     StopAllCoroutines(c);
     c->destroyed = true;
-    HierarchyChanged();
+    HierarchyChanged(*c->owner);
     if (c->awoken && c != c->owner->transform()) GuardCall(c, "OnDestroy", [c] { c->OnDestroy(); });
     StopAllCoroutines(c); // OnDestroy may have started one
     Forget(c);
@@ -284,7 +297,7 @@ void World::DestroyTree(GameObject* go) {
     for (Transform* k : kids) DestroyTree(k->gameObject());
     ++structureChanges;
     go->destroying = true;
-    HierarchyChanged();
+    HierarchyChanged(*go);
     for (size_t i = go->components.size(); i-- > 0;) {
         Component* c = go->components[i].get();
         if (c->enabledCalled) DisableComponent(c);
@@ -312,7 +325,7 @@ void World::DestroyTree(GameObject* go) {
     if (go->objectSlot < objects.size() && objects[go->objectSlot].get() == go) {
         std::unique_ptr<GameObject> keep = std::move(objects[go->objectSlot]);
         objectHoles = true;
-        HierarchyChanged();
+        HierarchyChanged(*keep);
         // destroyed here, components in reverse order of creation
         auto& comps = keep->components;
         while (!comps.empty()) comps.pop_back();

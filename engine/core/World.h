@@ -90,8 +90,14 @@ public:
     // moved among its siblings; a component added, enabled, disabled or destroyed; a world made or
     // torn down. What caches a walk of the tree (the interface's UiWalk) keys it by this.
     static uint64_t HierarchyVersion();
-    // Engine side: called by the object model at each such change.
+    // The hierarchy version of the last such change in the tree `go` belongs to (the objects under
+    // its root), or of the last world made or torn down: it stays the same while only other trees
+    // change, so a walk of a few trees is kept while the rest of the scene changes.
+    static uint64_t TreeVersion(const GameObject& go);
+    // Engine side: called by the object model at each such change, with an object of the tree that
+    // changed (none for a world made or torn down).
     static void HierarchyChanged();
+    static void HierarchyChanged(GameObject& where);
 
     // One frame with `realDeltaSeconds` of real time.
     void Step(float realDeltaSeconds);
@@ -195,7 +201,7 @@ private:
     mutable bool objectHoles = false;
     ComponentList allComponents;
     HookList hookLists[HOOK_KINDS];
-    unsigned long long nextOrder = 0;
+    unsigned long long nextOrder = 0; // creation numbers of objects and components
     std::vector<Component*> startQueue;     // created, not yet started
     std::vector<Component*> startingNow;    // the start queue being worked through this frame
     std::vector<Component*> builtQueue;     // created inside a template build, waiting for Awake
