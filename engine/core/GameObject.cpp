@@ -9,6 +9,9 @@ GameObject::GameObject(World& w, std::string n) : name(std::move(n)), ownerWorld
     t->owner = this;
     t->classIndex = detail::ClassIndex<Transform>();
     t->awoken = true;
+    // A transform has no Update or LateUpdate: it never joins the world's hook lists.
+    t->ownUpdate = false;
+    t->ownLateUpdate = false;
     transformComponent = t.get();
     components.push_back(std::move(t));
 }
