@@ -114,10 +114,11 @@ void SymptomEntry(World& world, const GameContent& content, Transform* list, con
     const std::string nameKey = std::string("symptom_") + SymptomName(s.symptom);
     for (const auto& term : content.terms)
         if (term.key == nameKey) Localized(name, nameKey);
-    const char* tool = SignToolKey(ToolShowing(s));
-    Localized(Label(world, "SeenWith", bg->transform(), Loc(content, tool), 24, TextAnchor::MiddleLeft, {0, 0},
-                    {1, 0.45f}, {70, 4}, {-160, 0}, SIGN_TOOL_TEXT),
-              tool);
+    // The slot writes it: where the tool is not bought yet it says where to buy it.
+    slot->tool = ToolShowing(s);
+    slot->toolText = Label(world, "SeenWith", bg->transform(), Loc(content, SignToolKey(slot->tool)), 24,
+                           TextAnchor::MiddleLeft, {0, 0}, {1, 0.45f}, {70, 4}, {-160, 0}, SIGN_TOOL_TEXT);
+    slot->shopKeyHint = WithKey("", "U"); // as the upgrades button shows its name
     Localized(Label(world, "Kind", bg->transform(),
                     s.isSafe ? Loc(content, "harmless") : Loc(content, "dangerous"), 26,
                     TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-20, 0}, {-40, 0},
