@@ -53,8 +53,9 @@ Matrix4x4 Transform::WorldToLocalMatrix() const {
 }
 
 void Transform::Moved() {
-    if (stale == ALL_STALE) return;
+    if (stale == ALL_STALE) return; // nothing read since the last move: nothing to tell
     stale = ALL_STALE;
+    ++moves;
     for (Transform* child : children) child->Moved();
 }
 
