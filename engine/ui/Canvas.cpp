@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/app/Screen.h"
+#include "engine/core/World.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/RectTransform.h"
 
@@ -56,9 +57,14 @@ Vector2 Canvas::ScreenSize() {
 }
 
 bool Canvas::IsRootCanvas() const {
-    for (Transform* t = transform()->Parent(); t; t = t->Parent())
-        if (t->gameObject()->GetComponent<Canvas>()) return false;
-    return true;
+    const uint64_t version = World::HierarchyVersion();
+    if (rootKnown && rootAt == version) return root;
+    root = true;
+    for (Transform* t = transform()->Parent(); t && root; t = t->Parent())
+        if (t->gameObject()->GetComponent<Canvas>()) root = false;
+    rootAt = version;
+    rootKnown = true;
+    return root;
 }
 
 Canvas* Canvas::RootCanvas() const {

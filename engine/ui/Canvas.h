@@ -50,6 +50,10 @@ protected:
 
 private:
     bool holdsFrame = false;
+    // Whether it is a root canvas, as found at the hierarchy version `rootAt` (World::HierarchyVersion).
+    mutable uint64_t rootAt = 0;
+    mutable bool rootKnown = false;
+    mutable bool root = true;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -39,13 +40,34 @@ Frame RootCanvasFrame(const Canvas& canvas) {
     return {{0, 0}, {1, 1}, Rect(0, 0, size.x, size.y)};
 }
 
-Frame Compute(const RectTransform& rt) {
-    const Canvas* canvas = rt.GetComponent<Canvas>();
-    if (canvas && canvas->IsRootCanvas()) return RootCanvasFrame(*canvas);
-    const RectTransform* parent = rt.ParentRect();
-    return Place(rt, parent ? Compute(*parent) : ScreenFrame());
-}
 } // namespace
+
+const RectTransform::Links& RectTransform::Linked() const {
+    const uint64_t version = World::HierarchyVersion();
+    if (linked && linkedAt == version) return links;
+    links = {};
+    links.own = GetComponent<Canvas>();
+    const Transform* t = transform()->Parent();
+    for (; t; t = t->Parent())
+        if (const RectTransform* r = t->gameObject()->GetComponent<RectTransform>()) {
+            links.parent = r;
+            break;
+        }
+    for (const Transform* between = transform()->Parent(); between != t; between = between->Parent())
+        if (const Canvas* c = between->gameObject()->GetComponent<Canvas>()) links.between = c;
+    linkedAt = version;
+    linked = true;
+    return links;
+}
+
+// The element's place, worked out from the screen down (outside a reading scope).
+struct RectTransformCompute {
+    static Frame Of(const RectTransform& rt) {
+        const RectTransform::Links& links = rt.Linked();
+        if (links.own && links.own->IsRootCanvas()) return RootCanvasFrame(*links.own);
+        return Place(rt, links.parent ? Of(*links.parent) : ScreenFrame());
+    }
+};
 
 // In a reading scope an element's place, root canvas and scale factor are worked out together, once,
 // from its nearest RectTransform above (kept in turn): the outermost canvas is the outermost above
@@ -54,19 +76,17 @@ Frame Compute(const RectTransform& rt) {
 struct RectTransformPlacement {
     static void Keep(const RectTransform& rt) {
         if (rt.keptFor == gReading) return;
-        const Canvas* own = rt.GetComponent<Canvas>();
+        const RectTransform::Links& links = rt.Linked();
+        const Canvas* own = links.own;
         if (own && own->IsRootCanvas()) {
             rt.kept = RootCanvasFrame(*own);
             rt.keptRoot = own;
             rt.keptScale = own->ScaleFactor();
         } else {
-            const RectTransform* parent = rt.ParentRect();
+            const RectTransform* parent = links.parent;
             if (parent) Keep(*parent);
             rt.kept = Place(rt, parent ? parent->kept : ScreenFrame());
-            const Transform* stop = parent ? parent->transform() : nullptr;
-            const Canvas* found = own;
-            for (const Transform* t = rt.transform()->Parent(); t != stop; t = t->Parent())
-                if (const Canvas* c = t->gameObject()->GetComponent<Canvas>()) found = c;
+            const Canvas* found = links.between ? links.between : own;
             if (parent && parent->keptRoot) {
                 rt.keptRoot = parent->keptRoot;
                 rt.keptScale = parent->keptScale;
@@ -78,7 +98,7 @@ struct RectTransformPlacement {
         rt.keptFor = gReading;
     }
     static Frame Of(const RectTransform& rt) {
-        if (gReading == 0) return Compute(rt);
+        if (gReading == 0) return RectTransformCompute::Of(rt);
         Keep(rt);
         return rt.kept;
     }
@@ -147,9 +167,7 @@ Vector2 RectTransform::WorldScale() const {
 }
 
 RectTransform* RectTransform::ParentRect() const {
-    for (Transform* t = transform()->Parent(); t; t = t->Parent())
-        if (RectTransform* r = t->gameObject()->GetComponent<RectTransform>()) return r;
-    return nullptr;
+    return const_cast<RectTransform*>(Linked().parent);
 }
 
 Canvas* RectTransform::RootCanvas() const {

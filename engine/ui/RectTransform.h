@@ -77,6 +77,18 @@ public:
 
 private:
     friend struct RectTransformPlacement;
+    friend struct RectTransformCompute;
+    // Its own canvas, the nearest RectTransform above and the outermost canvas between the two,
+    // found again only after the object tree has changed shape (World::HierarchyVersion).
+    struct Links {
+        const Canvas* own = nullptr;
+        const RectTransform* parent = nullptr;
+        const Canvas* between = nullptr;
+    };
+    const Links& Linked() const;
+    mutable Links links;
+    mutable uint64_t linkedAt = 0;
+    mutable bool linked = false;
     // What a reading scope keeps: the place, the root canvas and its scale factor.
     mutable uint64_t keptFor = 0; // the reading scope they belong to; 0 for none
     mutable Placement kept;

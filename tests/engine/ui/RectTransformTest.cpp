@@ -2,6 +2,9 @@
 // with the screen.
 #include "UITestSupport.h"
 
+#include <functional>
+#include <vector>
+
 using namespace uitest;
 
 namespace {
@@ -135,6 +138,53 @@ TEST_F(RectTransformTest, AReadingScopeGivesTheSameRectsAndForgetsThemWhenItClos
     panel->anchoredPosition = {50, 0}; // after the scope: read afresh
     EXPECT_NE(button->GetScreenRect(), buttonRect);
     EXPECT_FLOAT_EQ(button->GetScreenRect().x - buttonRect.x, 80.0f) << "40 canvas units, two pixels each";
+}
+
+TEST_F(RectTransformTest, ARectFollowsItsPlaceInTheTreeWhenParentsAndCanvasesChange) {
+    RectTransform* a = Child(canvas);
+    a->sizeDelta = {200, 100};
+    a->anchoredPosition = {100, -50}; // centre at (640, 910)
+    RectTransform* b = Child(canvas);
+    b->sizeDelta = {200, 100};
+    b->anchoredPosition = {-100, 50}; // centre at (440, 1010)
+    RectTransform* label = Child(a);
+    label->sizeDelta = {20, 20};
+    label->anchoredPosition = {10, 0};
+    Canvas* own = nullptr;
+    // Each step changes the tree after the rect was read; the next read must see the change, in a
+    // reading scope and out of one.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Rect world;
+    };
+    const std::vector<Step> steps = {
+        {"moved under b", [&] { label->transform()->SetParent(b->transform(), false); }, Rect(440, 1000, 20, 20)},
+        {"a canvas of its own, nested", [&] {
+             own = label->gameObject()->AddComponent<Canvas>();
+             own->scaleMode = CanvasScaleMode::ConstantPixelSize;
+         },
+         Rect(440, 1000, 20, 20)},
+        {"taken out to be a root canvas", [&] { label->transform()->SetParent(nullptr, false); },
+         Rect(0, 0, 2160, 3840)},
+        {"its canvas gone, back under a", [&] {
+             world.DestroyImmediate(own);
+             label->transform()->SetParent(a->transform(), false);
+         },
+         Rect(640, 900, 20, 20)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        label->GetWorldRect();
+        {
+            RectTransform::ReadingScope reading;
+            label->GetWorldRect();
+        }
+        step.change();
+        ExpectRect(label->GetWorldRect(), step.world);
+        RectTransform::ReadingScope reading;
+        ExpectRect(label->GetWorldRect(), step.world);
+    }
 }
 
 TEST_F(RectTransformTest, TheScaleFactorBlendsWidthAndHeightRatios) {
