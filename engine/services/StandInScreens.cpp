@@ -23,6 +23,12 @@ constexpr float CONSENT_HEIGHT = 540;
 constexpr float REVIEW_HEIGHT = 660;
 constexpr float STAR_SIZE = 120;
 constexpr float STAR_PITCH = 140;
+constexpr float DIALOG_BUTTON_WIDTH = 350;
+constexpr float DIALOG_BUTTON_HEIGHT = 110; // at least a fingertip, whatever the screen (Fit)
+constexpr float DIALOG_BUTTON_FOOT = 40;    // the dialogs' buttons above the sheet's foot
+constexpr float CLOSE_WIDTH = 200;
+constexpr float CLOSE_HEIGHT = 90;
+constexpr float FINGERTIP_MM = 9; // the smallest a button is made on the screen, in millimetres
 
 const Color AD_BACKDROP{0.03f, 0.03f, 0.05f, 0.97f};
 const Color DIM{0, 0, 0, 0.72f};
@@ -167,7 +173,7 @@ void StandInScreens::BuildAd(Transform* parent) {
     Transform* root = safe->transform();
 
     ButtonParts close = MakeButton(w, "CloseButton", root, "Close", Color::White(), {1, 1}, {1, 1},
-                                   {-MARGIN - 100, -TOP_STRIP / 2}, {200, 90}, 40, INK);
+                                   {-MARGIN - CLOSE_WIDTH / 2, -TOP_STRIP / 2}, {CLOSE_WIDTH, CLOSE_HEIGHT}, 40, INK);
     KeepLabelOffEdges(close);
     Fixed(close.label, "standIn_adClose", "Close");
     close.button->onClick.AddListener(this, [] {
@@ -176,7 +182,7 @@ void StandInScreens::BuildAd(Transform* parent) {
     ad.close = close.button;
     ad.caption =
         Label(w, "Caption", root, "", 34, TextAnchor::MiddleLeft, {0, 1}, {1, 1}, {MARGIN, -TOP_STRIP / 2},
-              {-(2 * MARGIN + 200 + 30), TOP_STRIP - 20}, {0.85f, 0.86f, 0.9f, 1}, {0, 0.5f});
+              {-(2 * MARGIN + CLOSE_WIDTH + 30), TOP_STRIP - 20}, {0.85f, 0.86f, 0.9f, 1}, {0, 0.5f});
 
     Image* card = Panel(w, "Card", root, CardColor(""), {0, 0}, {1, 1});
     card->GetRectTransform()->SetOffsetMin({MARGIN, BOTTOM_STRIP});
@@ -337,16 +343,30 @@ void StandInScreens::Fit(Vector2 screenCanvas, Rect safeArea) {
         safe->SetOffsetMax({-high.x, -high.y});
     }
     const Vector2 canvasSize{screenCanvas.x - low.x - high.x, screenCanvas.y - low.y - high.y};
+    // A fingertip in canvas units at this screen's density: no button is made smaller, and the
+    // sheets and the ad's top strip grow with their buttons.
+    const float fingertip = scale > 0 ? FINGERTIP_MM / 25.4f * Screen::Dpi() / scale : 0;
+    const float buttonHeight = std::max(DIALOG_BUTTON_HEIGHT, fingertip);
+    const float grow = buttonHeight - DIALOG_BUTTON_HEIGHT;
+    for (const Ref<Button>& ref : {consent.decline, consent.accept, review.notNow, review.submit})
+        if (Button* b = ref.Get()) {
+            RectTransform* rect = RectTransform::Of(*b->gameObject());
+            rect->SetSize({DIALOG_BUTTON_WIDTH, buttonHeight});
+            rect->anchoredPosition.y = DIALOG_BUTTON_FOOT + buttonHeight / 2;
+        }
+    if (Text* message = consent.message.Get())
+        message->GetRectTransform()->SetOffsetMin({60, DIALOG_BUTTON_FOOT + buttonHeight + 40});
     float dialogWidth = std::min(DIALOG_WIDTH, canvasSize.x - 2 * 30);
     if (Image* p = consentPanel.Get())
-        p->GetRectTransform()->SetSize({dialogWidth, std::min(CONSENT_HEIGHT, canvasSize.y - 60)});
+        p->GetRectTransform()->SetSize({dialogWidth, std::min(CONSENT_HEIGHT + grow, canvasSize.y - 60)});
     if (Image* p = review.panel.Get())
-        p->GetRectTransform()->SetSize({dialogWidth, std::min(REVIEW_HEIGHT, canvasSize.y - 60)});
+        p->GetRectTransform()->SetSize({dialogWidth, std::min(REVIEW_HEIGHT + grow, canvasSize.y - 60)});
     if (RectTransform* row = review.starRow.Get()) {
-        row->SetSize({dialogWidth - 80, STAR_SIZE});
         float n = static_cast<float>(review.stars.size());
         float pitch = n > 0 ? std::min(STAR_PITCH, (dialogWidth - 80) / n) : STAR_PITCH;
-        float size = std::min(STAR_SIZE, pitch - 10);
+        float size = std::max(std::min(STAR_SIZE, pitch - 10), fingertip);
+        pitch = std::max(pitch, size + 10);
+        row->SetSize({dialogWidth - 80, size});
         for (size_t i = 0; i < review.stars.size(); ++i)
             if (Button* b = review.stars[i].Get()) {
                 auto* rect = b->gameObject()->GetComponent<RectTransform>();
@@ -356,9 +376,23 @@ void StandInScreens::Fit(Vector2 screenCanvas, Rect safeArea) {
                     glyph->fontSize = static_cast<int>(size * 0.85f);
             }
     }
+    // The ad's close button, and the strip above the card that holds it and the caption.
+    const float closeHeight = std::max(CLOSE_HEIGHT, fingertip);
+    const float topStrip = std::max(TOP_STRIP, closeHeight + 10);
+    if (Button* close = ad.close.Get()) {
+        RectTransform* rect = RectTransform::Of(*close->gameObject());
+        rect->SetSize({CLOSE_WIDTH, closeHeight});
+        rect->anchoredPosition.y = -topStrip / 2;
+    }
+    if (Text* caption = ad.caption.Get()) {
+        RectTransform* rect = caption->GetRectTransform();
+        rect->anchoredPosition.y = -topStrip / 2;
+        rect->sizeDelta.y = topStrip - 20;
+    }
+    if (Image* card = adCard.Get()) card->GetRectTransform()->SetOffsetMax({-MARGIN, -topStrip});
     float cardWidth = canvasSize.x - 2 * MARGIN;
     // A tall card has room between its format line and its title for the advertiser's mark.
-    float cardHeight = canvasSize.y - TOP_STRIP - BOTTOM_STRIP;
+    float cardHeight = canvasSize.y - topStrip - BOTTOM_STRIP;
     float room = cardHeight / 2 - 385;
     if (Image* picture = ad.picture.Get()) {
         float side = std::min({room - 80, cardWidth - 200, 520.0f});

@@ -177,6 +177,9 @@ void FinishScreen::WriteTexts() {
         SetText(survivorsKilledText, count("survivorsKilledCount", "Survivors Killed: ", clearKilledCount));
         SetText(infectedPassedText, count("infectedPassedCount", "Infected Passed: ", infectedPassedCount));
         SetText(infectedKilledText, count("infectedKilledCount", "Infected Killed: ", infectedKilledCount));
+        SetText(survivorsPayCancelledText,
+                LocalizationManager::GetLocalizationOr("survivorsPayCancelled",
+                                                       "Letting an infected client in cancels the pay for survivors."));
     }
     if (totalWritten) {
         SetText(rewardText, LocalizationManager::GetLocalization("dayTotal", "+$" + std::to_string(reward)));
@@ -311,6 +314,7 @@ engine::Coroutine FinishScreen::RewardsSscreenAnimation() {
     SetShown(ObjectOf(lastContinueButton.Get()), false);
     SetShown(ObjectOf(watchADButton.Get()), false);
     SetShown(rewardSlot.Get(), false);
+    SetShown(ObjectOf(survivorsPayCancelledText.Get()), false);
     for (engine::GameObject* line : {survivorsSavedReward.Get(), survivorsKilledReward.Get(),
                                      infectedPassedReward.Get(), infectedKilledReward.Get()}) {
         if (!line) continue;
@@ -338,6 +342,9 @@ engine::Coroutine FinishScreen::RewardsSscreenAnimation() {
     for (engine::GameObject* line : {survivorsSavedReward.Get(), infectedKilledReward.Get(),
                                      infectedPassedReward.Get(), survivorsKilledReward.Get()}) {
         Pop(line, false);
+        // The survivors' "+ $0" says why at once.
+        if (line == survivorsSavedReward.Get() && infectedPassedCount > 0 && clearPassedCount > 0)
+            Pop(ObjectOf(survivorsPayCancelledText.Get()), true);
         co_await engine::WaitForSeconds(REWARD_STEP_DELAY);
     }
 
@@ -386,6 +393,7 @@ void FinishScreen::OnContinueButtonClicked() {
         for (engine::GameObject* line : {survivorsSavedReward.Get(), survivorsKilledReward.Get(),
                                          infectedPassedReward.Get(), infectedKilledReward.Get()})
             SetShown(line, false);
+        SetShown(ObjectOf(survivorsPayCancelledText.Get()), false);
         SetShown(rewardScreen.Get(), false);
         SetShown(ObjectOf(lastContinueButton.Get()), false);
         SetShown(ObjectOf(watchADButton.Get()), false);

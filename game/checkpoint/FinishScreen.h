@@ -77,6 +77,9 @@ public:
     engine::Ref<engine::Text> survivorsKilledMoneyText;
     engine::Ref<engine::Text> infectedPassedMoneyText;
     engine::Ref<engine::Text> infectedKilledMoneyText;
+    // Shown with the survivors' line on a day that had survivors and let an infected in: why they
+    // brought nothing.
+    engine::Ref<engine::Text> survivorsPayCancelledText;
     engine::Ref<engine::GameObject> rewardSlot;
     engine::Ref<engine::Text> rewardText;
     engine::Ref<engine::Button> watchADButton;

@@ -35,6 +35,40 @@ bool UpgradesManager::IsPurchased(const std::shared_ptr<UpgradeConfig>& upgrade)
                           _purchasedUpgrades.end();
 }
 
+std::shared_ptr<UpgradeConfig> UpgradesManager::UpgradeToSee(SignTool tool, Symptom kind) const {
+    // The first catalogue entry that gives it, when it is not bought yet.
+    auto missing = [this](FeatureType feature, bool unlock, EnhancementType enhancement) {
+        for (const auto& u : allUpgrades) {
+            if (!u) continue;
+            const bool gives = unlock ? u->unlocksNewFeature && u->featureType == feature
+                                      : u->enhancesExisting && u->targetFeatureType == feature &&
+                                            u->enhancementType == enhancement;
+            if (gives) return IsPurchased(u) ? nullptr : u;
+        }
+        return std::shared_ptr<UpgradeConfig>();
+    };
+    auto unlock = [&](FeatureType feature) { return missing(feature, true, {}); };
+    auto enhancement = [&](FeatureType feature, EnhancementType e) { return missing(feature, false, e); };
+    switch (tool) {
+    case SignTool::XRay:
+        return unlock(FeatureType::XRayVision);
+    case SignTool::Ultraviolet:
+        if (auto xray = unlock(FeatureType::XRayVision)) return xray;
+        return enhancement(FeatureType::XRayVision, EnhancementType::UltravioletEnhancement);
+    case SignTool::Thermometer:
+        if (auto thermometer = unlock(FeatureType::TemperatureScanner)) return thermometer;
+        if (kind == Symptom::high_pulse || kind == Symptom::low_pulse)
+            return enhancement(FeatureType::TemperatureScanner, EnhancementType::PulseEnhancement);
+        return nullptr;
+    case SignTool::LungsScanner:
+        return unlock(FeatureType::LungsScanner);
+    case SignTool::Face:
+    case SignTool::Skin:
+        break;
+    }
+    return nullptr;
+}
+
 bool UpgradesManager::IsUpgradeAvailable(const std::shared_ptr<UpgradeConfig>& upgrade) const {
     return upgrade && Today() >= upgrade->availableOnDay && !IsPurchased(upgrade);
 }

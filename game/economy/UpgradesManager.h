@@ -45,6 +45,9 @@ public:
     bool IsUpgradeAvailable(const std::shared_ptr<UpgradeConfig>& upgrade) const;
     bool IsFeatureUnlocked(FeatureType featureType) const;
     bool IsPurchased(const std::shared_ptr<UpgradeConfig>& upgrade) const;
+    // The entry still to buy before `tool` shows the sign of `kind` (the thermometer, then its pulse
+    // reading for a pulse; the X-ray's ultraviolet lamp; the lungs scanner), or null when nothing is.
+    std::shared_ptr<UpgradeConfig> UpgradeToSee(SignTool tool, Symptom kind) const;
     const std::vector<std::shared_ptr<UpgradeConfig>>& PurchasedUpgrades() const {
         return _purchasedUpgrades;
     }

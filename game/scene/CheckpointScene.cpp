@@ -245,6 +245,10 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     finish->rewardText = Label(world, "RewardText", total->transform(), "", HEADING_SIZE,
                                TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {}, {}, GOLD);
     total->gameObject()->SetActive(false);
+    Text* cancelled = Label(world, "SurvivorsPayCancelled", reward->transform(), "", SMALL_SIZE,
+                            TextAnchor::MiddleCenter, {0.5f, 1}, {0.5f, 1}, {0, -665}, {860, 80}, DANGEROUS_TEXT);
+    cancelled->gameObject()->SetActive(false);
+    finish->survivorsPayCancelledText = cancelled;
     ButtonParts watch = MakeButton(world, "WatchADButton", reward->transform(), Loc(content, "watchAd"),
                                    ACCENT, {0.5f, 0}, {0.5f, 0}, {-220, 10 + TAP_MIN / 2}, {410, TAP_MIN}, BUTTON_SIZE);
     finish->watchADButton = watch.button;

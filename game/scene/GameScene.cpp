@@ -114,10 +114,11 @@ void SymptomEntry(World& world, const GameContent& content, Transform* list, con
     const std::string nameKey = std::string("symptom_") + SymptomName(s.symptom);
     for (const auto& term : content.terms)
         if (term.key == nameKey) Localized(name, nameKey);
-    const char* tool = SignToolKey(ToolShowing(s));
-    Localized(Label(world, "SeenWith", bg->transform(), Loc(content, tool), 24, TextAnchor::MiddleLeft, {0, 0},
-                    {1, 0.45f}, {70, 4}, {-160, 0}, SIGN_TOOL_TEXT),
-              tool);
+    // The slot writes it: where the tool is not bought yet it says where to buy it.
+    slot->tool = ToolShowing(s);
+    slot->toolText = Label(world, "SeenWith", bg->transform(), Loc(content, SignToolKey(slot->tool)), 24,
+                           TextAnchor::MiddleLeft, {0, 0}, {1, 0.45f}, {70, 4}, {-160, 0}, SIGN_TOOL_TEXT);
+    slot->shopKeyHint = WithKey("", "U"); // as the upgrades button shows its name
     Localized(Label(world, "Kind", bg->transform(),
                     s.isSafe ? Loc(content, "harmless") : Loc(content, "dangerous"), 26,
                     TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-20, 0}, {-40, 0},
@@ -188,9 +189,11 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
 
 UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transform* canvas) {
     Transform* safe = SafeArea(world, "HelpSafeArea", canvas)->transform();
-    // The help control stays on the heads-up display, bottom right, clear of the centred windows.
-    ButtonParts open = MakeButton(world, "HelpButton", safe, Loc(content, "help"), BAR_BUTTON, {1, 0}, {1, 0},
-                                  {-150, 25 + TAP_MIN / 2}, {260, TAP_MIN}, BUTTON_SIZE);
+    // The help control stays on the heads-up display, top right under the upgrades button, where the
+    // view shows sky and the bus on every screen shape: the lower corners show the verdict buttons.
+    ButtonParts open = MakeButton(world, "HelpButton", safe, Loc(content, "help"), BAR_BUTTON, {1, 1}, {1, 1},
+                                  {-HUD_BUTTON_INSET, -HELP_BUTTON_TOP - TAP_MIN / 2},
+                                  {HUD_BUTTON_WIDTH, TAP_MIN}, BUTTON_SIZE);
     // A phone keeps this label (a keyboard's names the key, in the help window's own code).
     if (Application::IsMobilePlatform()) Localized(open.label, "help");
     // Centred, as every window: it covers neither the money nor the upgrades button at the top.
@@ -217,6 +220,9 @@ void KeepToTopBand(RectTransform* area, Image* panel) {
     auto* place = area->gameObject()->AddComponent<TopBandPlacement>();
     place->area = area;
     place->panel = panel->GetRectTransform();
+    place->leftCorner = HUD_LEFT_WIDTH;
+    place->rightCorner = HUD_RIGHT_WIDTH;
+    place->cornerHeight = HUD_DEPTH;
     place->Place();
 }
 

@@ -37,10 +37,15 @@ class MoneyManager;
 }
 
 // The interface's top row, in units of its 1920x1080 reference canvas: the seat panel reaches this far
-// in from the left, the money and the upgrades button from the right, both this far down.
+// in from the left; on the right, the money, under it the upgrades button and under that the help
+// button, as far down as the row goes.
 constexpr float HUD_LEFT_WIDTH = 660;
 constexpr float HUD_RIGHT_WIDTH = 340;
-constexpr float HUD_DEPTH = 200;
+constexpr float HUD_BUTTON_WIDTH = 300;    // the right column's buttons
+constexpr float HUD_BUTTON_INSET = 170;    // their centres from the right edge
+constexpr float UPGRADES_BUTTON_TOP = 110; // the tops of the buttons, down from the top edge
+constexpr float HELP_BUTTON_TOP = 252;
+constexpr float HUD_DEPTH = 400;
 
 // Where the scene's main parts are, for the players of the game's own, tests and the renderer.
 struct SceneParts {

@@ -284,8 +284,7 @@ Button3D* BuildVerdictButton(World& world, const GameContent& content, Transform
 }
 
 InteractObjectsButtons* BuildActionBar(World& world, Transform* canvas) {
-    // At the foot of the screen, its middle button clear of the help button at the lower right even on
-    // a phone held upright (about 966 units across).
+    // At the foot of the screen, in the middle, under the aim.
     RectTransform* bar =
         Box(world, "InteractObjectsButtons", SafeArea(world, "ActionBarSafeArea", canvas)->transform(),
             {0.5f, 0}, {0.5f, 0}, {0, 25 + TAP_MIN / 2}, {ACTION_WIDTH, TAP_MIN});

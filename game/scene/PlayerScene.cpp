@@ -319,7 +319,8 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
     // The open button sits under the money, top right.
     ButtonParts open =
         MakeButton(world, "UpgradesButton", holder->transform(), WithKey(Loc(content, "upgrades"), "U"), ACCENT,
-                   {1, 1}, {1, 1}, {-170, -110 - TAP_MIN / 2}, {300, TAP_MIN}, BODY_SIZE);
+                   {1, 1}, {1, 1}, {-HUD_BUTTON_INSET, -UPGRADES_BUTTON_TOP - TAP_MIN / 2},
+                   {HUD_BUTTON_WIDTH, TAP_MIN}, BODY_SIZE);
     Localized(open.label, "upgrades", "", WithKey("", "U"));
     shop->openButton = open.button;
     shop->openButtonArrow = Marker(world, open.image->transform(), art.disc, {0, 1}, {4, -4}, 44);

@@ -74,6 +74,7 @@ void HelpWindow::UpdateAvailableSymptoms() {
     for (const auto& slot : symptomSlots) {
         if (!slot) continue;
         slot->gameObject()->SetActive(std::find(known.begin(), known.end(), slot->symptom) != known.end());
+        slot->ShowTool(upgradesManager.Get());
     }
 }
 
@@ -82,6 +83,9 @@ void HelpWindow::OpenWindow() {
     canvasGroup->alpha = 1;
     canvasGroup->interactable = true;
     canvasGroup->blocksRaycasts = true;
+    // What has been bought since it was last open.
+    for (const auto& slot : symptomSlots)
+        if (slot) slot->ShowTool(upgradesManager.Get());
     // The window stays switched on while hidden, so its entrance is played here.
     if (auto* motion = GetComponent<AppearMotion>()) motion->Play();
 }

@@ -122,6 +122,7 @@ void StartScreen::OnAnimationFinished() {
                 if (!slot) continue;
                 const bool isNew = std::find(fresh.begin(), fresh.end(), slot->symptom) != fresh.end();
                 slot->gameObject()->SetActive(isNew);
+                slot->ShowTool(upgradesManager.Get());
             }
             for (const auto& u : upgradesManager->allUpgrades) {
                 if (u && u->availableOnDay == day) {

@@ -17,7 +17,7 @@ public:
     engine::Ref<engine::RectTransform> area;  // what it is placed in: the screen's safe area
     float leftCorner = 660;                   // canvas units across the heads-up panels take on the left
     float rightCorner = 340;                  // and on the right
-    float cornerHeight = 260;                 // and down from the top (under the shop button)
+    float cornerHeight = 400;                 // and down from the top (under the help button)
     float margin = 20;
     float aimClearance = 80; // canvas units kept free above the centre of the area
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -276,6 +278,67 @@ private:
 
 std::vector<std::string> AuditLayout(World& world, const LayoutAuditSettings& settings) {
     return Audit(world, settings).Run();
+}
+
+std::vector<std::string> AuditView(World& world, const Camera& camera, const std::vector<SeenThing>& things,
+                                   const std::vector<RectTransform*>& windows) {
+    std::vector<std::string> faults;
+    const Rect screen(0, 0, static_cast<float>(camera.PixelWidth()), static_cast<float>(camera.PixelHeight()));
+    // The controls: what takes presses and hides what lies under it, outside the windows.
+    std::vector<const Graphic*> controls;
+    for (const UiItem& item : UiWalk::Of(world).Items()) {
+        const Graphic* g = item.graphic;
+        const GameObject* go = g->gameObject();
+        if (!g->raycastTarget || g->DrawColor().a < DIMMED || !CanvasGroup::EffectiveBlocksRaycasts(*go)) continue;
+        const Rect box = g->GetRectTransform()->GetScreenRect();
+        // A surface over the whole screen (the look-around area) hides nothing.
+        if (box.width * box.height > screen.width * screen.height / 2) continue;
+        if (std::any_of(windows.begin(), windows.end(),
+                        [&](RectTransform* w) { return w && IsUnder(go, w->gameObject()); }))
+            continue;
+        controls.push_back(g);
+    }
+    for (const SeenThing& thing : things) {
+        if (!thing.object || !thing.object->ActiveInHierarchy()) {
+            faults.push_back(thing.name + ": not in the scene");
+            continue;
+        }
+        std::vector<Renderer*> renderers;
+        thing.object->GetComponentsInChildren<Renderer>(renderers);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        bool behind = false;
+        for (const Renderer* r : renderers) {
+            if (!r->Enabled()) continue;
+            const Bounds b = r->GetBounds();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector3 e{corner & 1 ? b.extents.x : -b.extents.x, corner & 2 ? b.extents.y : -b.extents.y,
+                                corner & 4 ? b.extents.z : -b.extents.z};
+                const Vector3 p = camera.WorldToScreenPoint(b.center + e);
+                behind = behind || p.z <= camera.nearClipPlane;
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+        }
+        if (x1 < x0) {
+            faults.push_back(thing.name + ": draws nothing");
+            continue;
+        }
+        const Rect seen(x0, y0, x1 - x0, y1 - y0);
+        if (behind || !Inside(seen, screen)) {
+            faults.push_back(thing.name + " is partly out of view: drawn at " + seen.ToString() + " on " +
+                             screen.ToString());
+            continue;
+        }
+        for (const Graphic* control : controls) {
+            const Rect box = control->GetRectTransform()->GetScreenRect();
+            if (Overlap(box, seen))
+                faults.push_back(thing.name + " (drawn at " + seen.ToString() + ") lies under '" +
+                                 Path(control->gameObject()) + "' " + box.ToString());
+        }
+    }
+    return faults;
 }
 
 } // namespace testsupport

@@ -13,8 +13,9 @@
 #include "engine/math/Math.h"
 
 namespace engine {
+class Camera;
 class RectTransform;
-}
+} // namespace engine
 
 namespace testsupport {
 
@@ -28,5 +29,17 @@ struct LayoutAuditSettings {
 
 // One line per fault, naming the objects ("Text 'Description' (UpgradeSlot/...): ...").
 std::vector<std::string> AuditLayout(engine::World& world, const LayoutAuditSettings& settings);
+
+// Something of the world the player has to see: what `object` and its children draw.
+struct SeenThing {
+    std::string name;
+    engine::GameObject* object;
+};
+// Where `camera` draws each of `things` (the screen rectangle of its renderers' bounds) and one line
+// for each one drawn partly off the screen and for each control of the interface (a button, or an
+// opaque panel that takes presses, outside `windows`) that lies over one.
+std::vector<std::string> AuditView(engine::World& world, const engine::Camera& camera,
+                                   const std::vector<SeenThing>& things,
+                                   const std::vector<engine::RectTransform*>& windows = {});
 
 } // namespace testsupport

@@ -20,6 +20,7 @@
 #include "engine/services/StandInScreens.h"
 #include "engine/services/StoreReviewStandIn.h"
 #include "engine/ui/UI.h"
+#include "support/LayoutAudit.h"
 
 using namespace engine;
 using services_test::WorldFixture;
@@ -406,6 +407,13 @@ protected:
                     << name << " overlaps " << otherName;
             inks.emplace_back(ink, name);
         }
+        // And as the game's layout test reads a screen: every button at least a fingertip (9 mm at
+        // the screen's dpi), nothing covering or cut.
+        testsupport::LayoutAuditSettings audit;
+        audit.safeArea = safe;
+        audit.dpi = GetParam().dpi;
+        for (const std::string& fault : testsupport::AuditLayout(world, audit))
+            ADD_FAILURE() << what << ": " << fault;
     }
 
     std::unique_ptr<FontLibrary> fonts;

@@ -213,6 +213,7 @@ FinishScreen* CheckpointTest::MakeScreen() {
     p.survivorsKilledMoneyText = s->survivorsKilledMoneyText.Get();
     p.infectedPassedMoneyText = s->infectedPassedMoneyText.Get();
     p.infectedKilledMoneyText = s->infectedKilledMoneyText.Get();
+    p.survivorsPayCancelledText = s->survivorsPayCancelledText.Get();
     p.rewardSlot = s->rewardSlot.Get();
     p.rewardText = s->rewardText.Get();
     p.watchADButton = s->watchADButton.Get();

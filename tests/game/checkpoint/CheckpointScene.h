@@ -73,6 +73,7 @@ struct ScreenParts {
     engine::Text* survivorsKilledMoneyText = nullptr;
     engine::Text* infectedPassedMoneyText = nullptr;
     engine::Text* infectedKilledMoneyText = nullptr;
+    engine::Text* survivorsPayCancelledText = nullptr;
     engine::GameObject* rewardSlot = nullptr;
     engine::Text* rewardText = nullptr;
     engine::Button* watchADButton = nullptr;

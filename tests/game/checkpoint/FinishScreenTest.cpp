@@ -122,7 +122,8 @@ TEST_F(ResultsTest, EveryWordShownFollowsALanguageChangeWhileTheScreenIsUp) {
     auto& terms = LocalizationManager::Instance()->terms;
     const std::pair<const char*, const char*> russian[] = {
         {"youLetInfectedIn", "Пропущено заражённых: [n]"}, {"dayTotal", "Итого: {0}"},
-        {"adReward", "Реклама: +${0}"}, {"survivorsSavedCount", "Спасено: "}};
+        {"adReward", "Реклама: +${0}"}, {"survivorsSavedCount", "Спасено: "},
+        {"survivorsPayCancelled", "За выживших не платят"}};
     for (const auto& [key, ru] : russian) {
         auto it = std::find_if(terms.begin(), terms.end(), [&](const LocalizationTerm& t) { return t.key == key; });
         if (it == terms.end()) it = terms.insert(terms.end(), LocalizationTerm{key, "", ""});
@@ -143,6 +144,7 @@ TEST_F(ResultsTest, EveryWordShownFollowsALanguageChangeWhileTheScreenIsUp) {
         << "a count without a translation keeps its English";
     EXPECT_EQ(parts.rewardText->text, "Итого: +$0") << "the infected let in cancel the day's income";
     EXPECT_EQ(parts.watchADButtonText->text, "Реклама: +$13");
+    EXPECT_EQ(parts.survivorsPayCancelledText->text, "За выживших не платят");
     EXPECT_EQ(parts.description->text, "Пропущено заражённых: 2");
 }
 
@@ -224,6 +226,7 @@ struct RewardCase {
     int paid;
     const char* watchOffer;
     int adPays;
+    bool saysWhySurvivorsBroughtNothing;
 };
 
 void PrintTo(const RewardCase& c, std::ostream* os) {
@@ -260,6 +263,13 @@ TEST_P(RewardTest, TheDaysMoneyIsShownPaidAndPaidAgainForTheAdvertisement) {
                                    parts.infectedPassedReward, parts.survivorsKilledReward, parts.rewardSlot,
                                    parts.watchADButton->gameObject(), parts.lastContinueButton->gameObject()})
         EXPECT_TRUE(Settled(go)) << go->name;
+    engine::GameObject* why = parts.survivorsPayCancelledText->gameObject();
+    EXPECT_EQ(Shown(why), c.saysWhySurvivorsBroughtNothing);
+    if (c.saysWhySurvivorsBroughtNothing) {
+        EXPECT_TRUE(Settled(why));
+        EXPECT_EQ(parts.survivorsPayCancelledText->text,
+                  "Letting an infected client in cancels the pay for survivors.");
+    }
     EXPECT_EQ(engine::Input::CursorLockState(), engine::CursorLockMode::None)
         << "the buttons need the cursor";
     EXPECT_TRUE(engine::Input::CursorVisible());
@@ -279,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 3 x 7 + 2 x 5 - 1 x 3
         RewardCase{
-            "SavedKilledAndInfectedKilled", {3, 1, 0, 2}, "+ $21", "- $3", "- $0", "+ $10", 28, "+$28", 28},
+            "SavedKilledAndInfectedKilled", {3, 1, 0, 2}, "+ $21", "- $3", "- $0", "+ $10", 28, "+$28", 28, false},
         // One infected let in cancels the survivors' 3 x 7 and costs 11 on top: 4 x 5 - 11.
         RewardCase{"OneInfectedLetInCancelsTheSurvivors",
                    {3, 0, 1, 4},
@@ -289,12 +299,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "+ $20",
                    9,
                    "+$9",
-                   9},
-        // 2 x 3 + 11 = -17: shown and paid as 0, and the advertisement offers its own size.
-        RewardCase{"ANegativeDayPaysNothing", {0, 2, 1, 0}, "+ $0", "- $6", "- $11", "+ $0", 0, "+$13", 13},
+                   9,
+                   true},
+        // 2 x 3 + 11 = -17: shown and paid as 0, and the advertisement offers its own size; with no
+        // survivors there was no pay to cancel.
+        RewardCase{"ANegativeDayPaysNothing", {0, 2, 1, 0}, "+ $0", "- $6", "- $11", "+ $0", 0, "+$13", 13, false},
         RewardCase{
-            "PenaltiesExactlyCancelTheIncome", {3, 7, 0, 0}, "+ $21", "- $21", "- $0", "+ $0", 0, "+$13", 13},
-        RewardCase{"SurvivorsOnly", {4, 0, 0, 0}, "+ $28", "- $0", "- $0", "+ $0", 28, "+$28", 28}),
+            "PenaltiesExactlyCancelTheIncome", {3, 7, 0, 0}, "+ $21", "- $21", "- $0", "+ $0", 0, "+$13", 13, false},
+        RewardCase{"SurvivorsOnly", {4, 0, 0, 0}, "+ $28", "- $0", "- $0", "+ $0", 28, "+$28", 28, false}),
     [](const ::testing::TestParamInfo<RewardCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ResultsTest, DesignerSizesFarOutOfRangeDoNotWrapTheDaysSum) {

@@ -14,6 +14,7 @@
 #include "engine/app/Screen.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -32,7 +33,10 @@
 #include "game/economy/UpgradeSlot.h"
 #include "game/economy/UpgradesManager.h"
 #include "game/economy/UpgradesWindow.h"
+#include "game/interaction/Button3D.h"
 #include "game/interaction/InteractObjectsButtons.h"
+#include "game/interaction/LungsScanner.h"
+#include "game/interaction/Termometer.h"
 #include "game/interaction/Xray.h"
 #include "engine/ui/AppearMotion.h"
 #include "game/monetization/InterstitialTimer.h"
@@ -158,6 +162,31 @@ protected:
                               << "\" is English in Russian (" << english << ")";
         }
     }
+    // The booth as the player sees it from where the day starts, looking at the client: the verdict
+    // buttons, the tools on the table and the client all in view, none under a control of the
+    // heads-up display.
+    void ExpectBoothInView(const std::string& screen) {
+        Transform* booth = parts.booth.Get();
+        ASSERT_TRUE(booth && parts.mainCamera);
+        auto part = [&](const char* name) {
+            Transform* t = booth->Find(name);
+            return t ? t->gameObject() : nullptr;
+        };
+        std::vector<testsupport::SeenThing> things = {
+            {"the red button", parts.killButton->gameObject()},
+            {"the red button's base", part("KillButtonBase")},
+            {"the green button", parts.passButton->gameObject()},
+            {"the green button's base", part("PassButtonBase")},
+            {"the X-ray", parts.xray->gameObject()},
+        };
+        if (Active(parts.termometer.Get())) things.push_back({"the thermometer", parts.termometer->gameObject()});
+        if (Active(parts.lungsScanner.Get()))
+            things.push_back({"the lungs scanner", parts.lungsScanner->gameObject()});
+        if (Tollvane::Client* client = parts.queue->currentClient.Get())
+            things.push_back({"the client", client->gameObject()});
+        for (const std::string& fault : testsupport::AuditView(world, *parts.mainCamera, things))
+            ADD_FAILURE() << screen << ": " << fault;
+    }
     static std::shared_ptr<Sprite> Photo() {
         auto texture = Texture2D::Create(8, 8);
         texture->Fill({0.8f, 0.6f, 0.5f, 1});
@@ -267,6 +296,7 @@ TEST_P(ScreenLayoutTest, EveryScreenReadsAndEveryButtonIsInReach) {
     finish->OnContinueButtonClicked();
     ASSERT_TRUE(RunUntil([&] { return Active(finish->lastContinueButton.Get()); }));
     Run(1);
+    ASSERT_TRUE(Active(finish->survivorsPayCancelledText.Get())) << "survivors and infected let in: why no pay";
     Expect("results, the reward");
     finish->OnContinueButtonClicked();
     ASSERT_TRUE(RunUntil([&] { return !FinishScreen::IsActive(); }));
@@ -300,6 +330,7 @@ TEST_P(ScreenLayoutTest, TheFirstDayGuideReadsAtEveryStep) {
     ASSERT_TRUE(RunUntil([&] { return guide->CurrentStep() == FirstDayGuide::Step::TakeXray; }, 60));
     ASSERT_TRUE(RunUntil([&] { return !UI::WindowStack::AnyOpen(); }));
     Expect("guide, take the X-ray");
+    ExpectBoothInView("guide, take the X-ray");
     // The advertisement's countdown shows in the top band, where the guide's box is on an upright
     // phone: the guide makes way while it counts.
     InterstitialTimer* timer = world.FindFirstObjectOfType<InterstitialTimer>();
@@ -335,6 +366,21 @@ TEST_P(ScreenLayoutTest, TheFirstDayGuideReadsAtEveryStep) {
     client->Pass();
     ASSERT_EQ(guide->CurrentStep(), FirstDayGuide::Step::Done);
     Expect("guide, done");
+}
+
+// A later day with every tool on the table and the client at the checkpoint.
+TEST_P(ScreenLayoutTest, TheBoothStaysInViewWithEveryTool) {
+    for (const char* tool : {"Upgrade_ThermometerUnlock", "Upgrade_LungsScannerUnlock"})
+        PlayerPrefs::SetInt(tool, 1);
+    Build(7);
+    ASSERT_TRUE(RunUntil([&] {
+        if (Active(parts.startScreen->newSymptomsWindow.Get())) parts.startScreen->OnCloseNewSymptomsButtonClicked();
+        Tollvane::Client* client = parts.queue->currentClient.Get();
+        return client && client->State() == ClientState::Ready;
+    }, 60));
+    ASSERT_TRUE(Active(parts.termometer.Get()) && Active(parts.lungsScanner.Get()));
+    Expect("a later day, the client at the checkpoint");
+    ExpectBoothInView("a later day, the client at the checkpoint");
 }
 
 std::vector<Case> Cases() {
