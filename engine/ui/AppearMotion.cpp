@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
@@ -16,6 +17,15 @@ void AppearMotion::OnEnable() {
 }
 
 void AppearMotion::OnDisable() {
+    const Transform* parent = transform()->Parent();
+    const bool shown = !parent || parent->gameObject()->ActiveInHierarchy();
+    if (closeDuration > 0 && shown && !gameObject()->ActiveSelf() && !gameObject()->IsDestroying())
+        Leave();
+    else
+        Rest();
+}
+
+void AppearMotion::OnDestroy() {
     Rest();
 }
 
@@ -24,6 +34,28 @@ void AppearMotion::Rest() {
     fade.Kill();
     transform()->SetLocalScale(restScale);
     if (group) group->alpha = 1;
+    if (leaving) {
+        leaving = false;
+        World::HierarchyChanged(); // the interface stops drawing it
+    }
+}
+
+void AppearMotion::Leave() {
+    scale.Kill();
+    fade.Kill();
+    leaving = true;
+    World::HierarchyChanged(); // the interface draws it while it leaves
+    const float endScale = std::max(fromScale, 0.01f);
+    scale = TweenLocalScale(transform(), {restScale.x * endScale, restScale.y * endScale, restScale.z}, closeDuration)
+                .SetEase(Ease::InQuad)
+                .SetUpdate(true)
+                .OnComplete([this] { Rest(); });
+    CanvasGroup* g = group;
+    if (g)
+        fade = TweenFloat(
+                   this, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 0.0f, closeDuration)
+                   .SetEase(Ease::InQuad)
+                   .SetUpdate(true);
 }
 
 void AppearMotion::Play() {
