@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -19,7 +20,9 @@ void AppearMotion::OnEnable() {
 void AppearMotion::OnDisable() {
     const Transform* parent = transform()->Parent();
     const bool shown = !parent || parent->gameObject()->ActiveInHierarchy();
-    if (closeDuration > 0 && shown && !gameObject()->ActiveSelf() && !gameObject()->IsDestroying())
+    // Up for a frame or two only (a window the game hides as it starts): nothing to see leave.
+    const bool seen = Time::FrameCount() > openedFrame + 1;
+    if (closeDuration > 0 && shown && seen && !gameObject()->ActiveSelf() && !gameObject()->IsDestroying())
         Leave();
     else
         Rest();
@@ -60,6 +63,7 @@ void AppearMotion::Leave() {
 
 void AppearMotion::Play() {
     Rest();
+    openedFrame = Time::FrameCount();
     if (duration <= 0) return;
     const float startScale = std::max(fromScale, 0.01f);
     transform()->SetLocalScale({restScale.x * startScale, restScale.y * startScale, restScale.z});

@@ -10,8 +10,9 @@
 // With `closeDuration` above 0, switching the element off plays a short exit: it shrinks back
 // towards `fromScale` and fades out over that many real seconds while the interface still draws it
 // (UiWalk), taking no taps. The object is off at once, so whatever waits for it to close goes on
-// without waiting. Only the element itself leaves that way: switched off with a parent, or
-// destroyed, it simply stops showing. Once the exit is over (at once without one), it is at rest
+// without waiting. Only the element itself leaves that way, and only once it has been up for more
+// than a frame: switched off with a parent, destroyed, or hidden as the game starts, it simply
+// stops showing. Once the exit is over (at once without one), it is at rest
 // again (its own scale, alpha 1) for whoever reads it; switched on again mid-way, it opens anew.
 #include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
@@ -51,6 +52,7 @@ private:
     Vector3 restScale{1, 1, 1};
     Tween scale, fade;
     bool leaving = false;
+    long long openedFrame = 0; // Time::FrameCount() when last opened
 };
 
 } // namespace engine

@@ -106,8 +106,13 @@ TEST_F(AppearMotionTest, AClosingWindowIsOffAtOnceAndDrawnUntappableWhileItLeave
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(AppearMotionTest, ReopenedWhileLeavingItOpensAnewAndWithItsParentItSimplyGoes) {
+TEST_F(AppearMotionTest, ReopenedWhileLeavingItOpensAnewAndUnseenOrWithItsParentItSimplyGoes) {
     motion->closeDuration = 0.15f;
+    window->gameObject()->SetActive(true); // hidden again before it was ever drawn, as a game's
+    world.Step(0.016f);                    // start hides its windows: nothing to see leave
+    window->gameObject()->SetActive(false);
+    EXPECT_FALSE(motion->IsLeaving());
+    EXPECT_FALSE(Drawn());
     Open();
     window->gameObject()->SetActive(false);
     world.Step(0.016f);
