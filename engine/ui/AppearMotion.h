@@ -12,8 +12,8 @@
 // (UiWalk), taking no taps. The object is off at once, so whatever waits for it to close goes on
 // without waiting. Only the element itself leaves that way, and only once it has been up for more
 // than a frame: switched off with a parent, destroyed, or hidden as the game starts, it simply
-// stops showing. Once the exit is over (at once without one), it is at rest
-// again (its own scale, alpha 1) for whoever reads it; switched on again mid-way, it opens anew.
+// stops showing. Once the exit is over (at once without one), it is at rest again (its own scale,
+// alpha 1) for whoever reads it; switched on again mid-way, it opens anew.
 #include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
 
