@@ -32,9 +32,14 @@ bool Component::IsActiveAndEnabled() const { return enabled && owner && owner->A
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
-    World::HierarchyChanged();
+    if (owner) {
+        World::HierarchyChanged(*owner);
+    } else {
+        World::HierarchyChanged();
+    }
     if (!owner || destroyed) return;
     if (value) {
+        world().Wake(this);
         if (owner->ActiveInHierarchy()) world().AwakeAndEnable(this);
     } else {
         world().DisableComponent(this);

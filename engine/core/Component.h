@@ -104,7 +104,9 @@ private:
     bool building = false; // created inside a template build that has not finished
     bool ownUpdate = true;     // cleared when the base Update runs
     bool ownLateUpdate = true; // cleared when the base LateUpdate runs
-    int listSlot[3] = {-1, -1, -1}; // its places in the world's component lists (World::ListKind)
+    int listSlot = -1;               // its place in the world's list of every component
+    bool hooked[2] = {false, false}; // in the world's Update / LateUpdate list (World::HookKind)
+    unsigned long long order = 0;    // when it was made, among the world's components
 };
 
 template <class T> T* ComponentAs(Component* c) {

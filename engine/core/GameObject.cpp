@@ -9,6 +9,9 @@ GameObject::GameObject(World& w, std::string n) : name(std::move(n)), ownerWorld
     t->owner = this;
     t->classIndex = detail::ClassIndex<Transform>();
     t->awoken = true;
+    // A transform has no Update or LateUpdate: it never joins the world's hook lists.
+    t->ownUpdate = false;
+    t->ownLateUpdate = false;
     transformComponent = t.get();
     components.push_back(std::move(t));
 }
@@ -19,7 +22,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner = this;
     Component* raw = c.get();
     components.push_back(std::move(c));
-    World::HierarchyChanged();
+    World::HierarchyChanged(*this);
     ownerWorld->OnComponentAttached(raw);
 }
 
@@ -49,7 +52,7 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = activeSelf && parentActive;
     if (now == activeInHierarchy) return;
     activeInHierarchy = now;
-    World::HierarchyChanged();
+    World::HierarchyChanged(*this);
     if (now) {
         ownerWorld->Activate(this);
         for (Transform* child : transformComponent->Children()) child->gameObject()->RefreshActive(true);

@@ -58,6 +58,9 @@ public:
     bool IsDestroying() const { return destroying; }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // When it was made: a later object of the same world has a larger number (the order of the
+    // world's list of objects).
+    unsigned long long CreationNumber() const { return creationNumber; }
 
 private:
     friend class World;
@@ -81,6 +84,8 @@ private:
     bool destroying = false;
     bool persistent = false;
     size_t objectSlot = 0; // its place in the world's list of objects
+    unsigned long long creationNumber = 0;
+    uint64_t treeVersion = 0; // on a root: the hierarchy version of the last change in its tree
 };
 
 } // namespace engine

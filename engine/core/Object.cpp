@@ -9,9 +9,10 @@ struct Slots {
     std::vector<uint32_t> generations{1}; // slot 0 is never handed out
     std::vector<uint32_t> freeList;
 };
+// Made on first use and kept to the end of the process (objects outlive static destruction).
 Slots& Table() {
-    static Slots slots;
-    return slots;
+    static Slots* slots = new Slots;
+    return *slots;
 }
 uint64_t gNextInstanceId = 1;
 } // namespace
@@ -25,6 +26,8 @@ uint32_t detail::SlotTable::Acquire(uint32_t& generationOut) {
     } else {
         slot = static_cast<uint32_t>(t.generations.size());
         t.generations.push_back(1);
+        SlotTable::generations = t.generations.data();
+        SlotTable::count = static_cast<uint32_t>(t.generations.size());
     }
     generationOut = t.generations[slot];
     return slot;
@@ -34,11 +37,6 @@ void detail::SlotTable::Release(uint32_t slot) {
     Slots& t = Table();
     ++t.generations[slot];
     t.freeList.push_back(slot);
-}
-
-bool detail::SlotTable::Alive(uint32_t slot, uint32_t generation) {
-    const Slots& t = Table();
-    return slot != 0 && slot < t.generations.size() && t.generations[slot] == generation;
 }
 
 Object::Object() : slot(detail::SlotTable::Acquire(generation)), instanceId(gNextInstanceId++) {}

@@ -8,11 +8,18 @@
 namespace engine {
 
 namespace detail {
-// Slot table of live objects: a Ref is alive while its slot still carries its generation.
+// Slot table of live objects: a Ref is alive while its slot still carries its generation. Every Ref
+// read asks, so the test is inline, over the table's numbers as a plain pointer and count: they are
+// zero before the first object is made, and the table is never freed, so a Ref read at any moment of
+// start-up or exit reads memory that is there.
 struct SlotTable {
     static uint32_t Acquire(uint32_t& generationOut);
     static void Release(uint32_t slot);
-    static bool Alive(uint32_t slot, uint32_t generation);
+    static bool Alive(uint32_t slot, uint32_t generation) {
+        return slot != 0 && slot < count && generations[slot] == generation;
+    }
+    static inline constinit const uint32_t* generations = nullptr;
+    static inline constinit uint32_t count = 0;
 };
 } // namespace detail
 

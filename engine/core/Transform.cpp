@@ -53,8 +53,9 @@ Matrix4x4 Transform::WorldToLocalMatrix() const {
 }
 
 void Transform::Moved() {
-    if (stale == ALL_STALE) return;
+    if (stale == ALL_STALE) return; // nothing read since the last move: nothing to tell
     stale = ALL_STALE;
+    ++moves;
     for (Transform* child : children) child->Moved();
 }
 
@@ -66,11 +67,12 @@ void Transform::LookAt(Vector3 target, Vector3 up) {
 
 void Transform::Detach() {
     if (!parent) return;
+    World::HierarchyChanged(*gameObject()); // the tree it leaves
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent = nullptr;
     Moved();
-    World::HierarchyChanged();
+    World::HierarchyChanged(*gameObject()); // the tree it now roots
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -83,7 +85,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent = newParent;
     if (parent) parent->children.push_back(this);
     Moved();
-    World::HierarchyChanged();
+    World::HierarchyChanged(*gameObject());
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -138,7 +140,7 @@ void Transform::SetAsLastSibling() {
     auto& s = parent->children;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.push_back(this);
-    World::HierarchyChanged();
+    World::HierarchyChanged(*gameObject());
 }
 
 void Transform::SetAsFirstSibling() {
@@ -146,7 +148,7 @@ void Transform::SetAsFirstSibling() {
     auto& s = parent->children;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.insert(s.begin(), this);
-    World::HierarchyChanged();
+    World::HierarchyChanged(*gameObject());
 }
 
 } // namespace engine

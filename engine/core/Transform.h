@@ -27,6 +27,9 @@ public:
         Moved();
     }
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
+    // Grows whenever the world pose may have changed since it was last read (this transform or one
+    // above it moved): what keeps something worked out from the pose compares it.
+    unsigned long long Moves() const { return moves; }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
     Vector3 Position() const;
@@ -90,6 +93,7 @@ private:
     // part is stale everywhere below, so marking stops at a transform already wholly stale.
     enum : unsigned char { MATRIX = 1, INVERSE = 2, ROTATION = 4, SCALE = 8, ALL_STALE = 15 };
     mutable unsigned char stale = ALL_STALE;
+    unsigned long long moves = 0;
     mutable Matrix4x4 worldMatrix;
     mutable Matrix4x4 worldInverse;
     mutable Quaternion worldRotation;

@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 World* gCurrent = nullptr;
 uint64_t gHierarchyVersion = 0;
+uint64_t gWorldsVersion = 0; // the hierarchy version of the last world made or torn down
 std::vector<const World*>& LiveWorlds() {
     static std::vector<const World*> live;
     return live;
@@ -42,7 +43,18 @@ uint64_t World::HierarchyVersion() {
 }
 
 void World::HierarchyChanged() {
-    ++gHierarchyVersion;
+    gWorldsVersion = ++gHierarchyVersion;
+}
+
+void World::HierarchyChanged(GameObject& where) {
+    Transform* root = where.transform()->Root();
+    root->gameObject()->treeVersion = ++gHierarchyVersion;
+}
+
+uint64_t World::TreeVersion(const GameObject& go) {
+    const Transform* t = go.transform();
+    while (t->Parent()) t = t->Parent();
+    return std::max(t->gameObject()->treeVersion, gWorldsVersion);
 }
 
 World::World() : previousCurrent(gCurrent) {
@@ -54,7 +66,8 @@ World::World() : previousCurrent(gCurrent) {
     Time::time = 0;
     Time::unscaledTime = 0;
     Time::frameCount = 0;
-    for (ComponentList& list : lists) list.items.reserve(1024);
+    allComponents.items.reserve(1024);
+    for (HookList& list : hookLists) list.items.reserve(1024);
     routines.reserve(256);
 }
 
@@ -103,9 +116,10 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* raw = go.get();
     raw->objectSlot = objects.size();
+    raw->creationNumber = nextOrder++;
     objects.push_back(std::move(go));
     ++structureChanges;
-    HierarchyChanged();
+    HierarchyChanged(*raw);
     if (parent) {
         raw->transform()->SetParent(parent, false);
     }
@@ -163,9 +177,13 @@ GameObject* World::Find(std::string_view name) const {
 
 void World::OnComponentAttached(Component* c) {
     ++structureChanges;
-    for (int kind = 0; kind < LIST_KINDS; ++kind) {
-        c->listSlot[kind] = static_cast<int>(lists[kind].items.size());
-        lists[kind].items.push_back(c);
+    c->order = nextOrder++;
+    c->listSlot = static_cast<int>(allComponents.items.size());
+    allComponents.items.push_back(c);
+    // The newest component goes last; a list that runs now stops before it (it starts next frame).
+    for (int kind = 0; kind < HOOK_KINDS; ++kind) {
+        hookLists[kind].items.push_back({c, c->order});
+        c->hooked[kind] = true;
     }
     if (buildDepth > 0) {
         c->building = true;
@@ -203,6 +221,7 @@ void World::Activate(GameObject* go) {
     for (size_t i = 0; i < go->components.size(); ++i) {
         Component* c = go->components[i].get();
         if (!go->ActiveInHierarchy()) break;
+        Wake(c);
         if (c->building) continue; // the build's flush wakes it
         AwakeAndEnable(c);
     }
@@ -220,7 +239,7 @@ void World::Destroy(GameObject* go, float delaySeconds) {
     if (!go || go->destroying) return;
     if (delaySeconds <= 0) {
         go->destroying = true;
-        HierarchyChanged();
+        HierarchyChanged(*go);
     }
     destroyQueue.push_back({Ref<GameObject>(go), {}, Time::TimeSinceStart() + std::max(0.0f, delaySeconds)});
 }
@@ -256,10 +275,10 @@ void World::DestroyComponentNow(Component* c) {
     if (c->enabledCalled) DisableComponent(c);
     StopAllCoroutines(c);
     c->destroyed = true;
-    HierarchyChanged();
+    HierarchyChanged(*c->owner);
     if (c->awoken && c != c->owner->transform()) GuardCall(c, "OnDestroy", [c] { c->OnDestroy(); });
     StopAllCoroutines(c); // OnDestroy may have started one
-    for (int kind = 0; kind < LIST_KINDS; ++kind) Forget(static_cast<ListKind>(kind), c);
+    Forget(c);
     for (auto& s : startQueue)
         if (s == c) s = nullptr;
     for (auto& s : builtQueue)
@@ -278,7 +297,7 @@ void World::DestroyTree(GameObject* go) {
     for (Transform* k : kids) DestroyTree(k->gameObject());
     ++structureChanges;
     go->destroying = true;
-    HierarchyChanged();
+    HierarchyChanged(*go);
     for (size_t i = go->components.size(); i-- > 0;) {
         Component* c = go->components[i].get();
         if (c->enabledCalled) DisableComponent(c);
@@ -293,7 +312,7 @@ void World::DestroyTree(GameObject* go) {
         StopAllCoroutines(c);
     }
     for (const auto& c : go->components) {
-        for (int kind = 0; kind < LIST_KINDS; ++kind) Forget(static_cast<ListKind>(kind), c.get());
+        Forget(c.get());
         for (auto& s : startQueue)
             if (s == c.get()) s = nullptr;
         for (auto& s : builtQueue)
@@ -306,36 +325,108 @@ void World::DestroyTree(GameObject* go) {
     if (go->objectSlot < objects.size() && objects[go->objectSlot].get() == go) {
         std::unique_ptr<GameObject> keep = std::move(objects[go->objectSlot]);
         objectHoles = true;
-        HierarchyChanged();
+        HierarchyChanged(*keep);
         // destroyed here, components in reverse order of creation
         auto& comps = keep->components;
         while (!comps.empty()) comps.pop_back();
     }
 }
 
-void World::Forget(ListKind kind, Component* c) {
-    int& slot = c->listSlot[kind];
-    if (slot < 0) return;
-    ComponentList& list = lists[kind];
-    if (static_cast<size_t>(slot) < list.items.size() && list.items[static_cast<size_t>(slot)] == c) {
-        list.items[static_cast<size_t>(slot)] = nullptr;
+void World::Forget(Component* c) {
+    size_t slot = static_cast<size_t>(c->listSlot);
+    if (c->listSlot >= 0 && slot < allComponents.items.size() && allComponents.items[slot] == c) {
+        allComponents.items[slot] = nullptr;
+        allComponents.holes = true;
+    }
+    c->listSlot = -1;
+    for (int kind = 0; kind < HOOK_KINDS; ++kind) Unhook(static_cast<HookKind>(kind), c);
+}
+
+void World::Unhook(HookKind kind, Component* c) {
+    if (!c->hooked[kind]) return;
+    c->hooked[kind] = false;
+    HookList& list = hookLists[kind];
+    auto at = std::lower_bound(list.items.begin(), list.items.end(), c->order,
+                               [](const HookEntry& e, unsigned long long order) { return e.order < order; });
+    if (at != list.items.end() && at->component == c) {
+        at->component = nullptr;
         list.holes = true;
     }
-    slot = -1;
+}
+
+void World::Wake(Component* c) {
+    if (c->destroyed) return;
+    if (c->ownUpdate) Enlist(UPDATE, c);
+    if (c->ownLateUpdate) Enlist(LATE_UPDATE, c);
+}
+
+void World::Enlist(HookKind kind, Component* c) {
+    if (c->hooked[kind]) return;
+    c->hooked[kind] = true;
+    HookList& list = hookLists[kind];
+    auto at = std::lower_bound(list.items.begin(), list.items.end(), c->order,
+                               [](const HookEntry& e, unsigned long long order) { return e.order < order; });
+    std::ptrdiff_t index = at - list.items.begin();
+    // The hole just before its place will do, unless a running list has already passed it.
+    if (index > 0 && !list.items[static_cast<size_t>(index - 1)].component && index - 1 > list.cursor) {
+        list.items[static_cast<size_t>(index - 1)] = {c, c->order};
+        return;
+    }
+    list.items.insert(at, {c, c->order});
+    // Behind the cursor (or at it): the running list moves on by one, so it neither calls its
+    // current component twice nor calls this one this frame, as if it had never left.
+    if (list.cursor >= 0 && index <= list.cursor) ++list.cursor;
+}
+
+void World::RunHookList(HookKind kind) {
+    HookList& list = hookLists[kind];
+    // Components made from here on wait for their Start next frame.
+    const unsigned long long newest = nextOrder;
+    for (list.cursor = 0; static_cast<size_t>(list.cursor) < list.items.size(); ++list.cursor) {
+        const HookEntry entry = list.items[static_cast<size_t>(list.cursor)];
+        if (entry.order >= newest) break;
+        Component* c = entry.component;
+        if (!c) continue;
+        if (!c->started || c->destroyed || !c->enabled || !c->owner->activeInHierarchy) {
+            // Asleep: out until Wake.
+            c->hooked[kind] = false;
+            list.items[static_cast<size_t>(list.cursor)].component = nullptr;
+            list.holes = true;
+            continue;
+        }
+        if (kind == UPDATE) {
+            GuardCall(c, "Update", [c] { c->Update(); });
+        } else {
+            GuardCall(c, "LateUpdate", [c] { c->LateUpdate(); });
+        }
+        // A class without the hook leaves for good (unless the call destroyed the component).
+        HookEntry& now = list.items[static_cast<size_t>(list.cursor)];
+        if (now.component == c && !(kind == UPDATE ? c->ownUpdate : c->ownLateUpdate)) {
+            c->hooked[kind] = false;
+            now.component = nullptr;
+            list.holes = true;
+        }
+    }
+    list.cursor = -1;
 }
 
 void World::CloseUpLists() {
-    for (int kind = 0; kind < LIST_KINDS; ++kind) {
-        ComponentList& list = lists[kind];
+    if (allComponents.holes) {
+        allComponents.holes = false;
+        size_t w = 0;
+        for (Component* c : allComponents.items)
+            if (c) {
+                c->listSlot = static_cast<int>(w);
+                allComponents.items[w++] = c;
+            }
+        allComponents.items.resize(w);
+    }
+    for (HookList& list : hookLists) {
         if (!list.holes) continue;
         list.holes = false;
-        size_t w = 0;
-        for (Component* c : list.items)
-            if (c) {
-                c->listSlot[kind] = static_cast<int>(w);
-                list.items[w++] = c;
-            }
-        list.items.resize(w);
+        list.items.erase(std::remove_if(list.items.begin(), list.items.end(),
+                                        [](const HookEntry& e) { return !e.component; }),
+                         list.items.end());
     }
 }
 
@@ -406,31 +497,16 @@ void World::Step(float realDeltaSeconds) {
             if (!c->IsActiveAndEnabled()) continue; // starts when it is enabled again
             c->started = true;
             ++starts;
+            Wake(c);
             GuardCall(c, "Start", [c] { c->Start(); });
         }
         starting.clear();
     }
 
-    std::vector<Component*>& updaters = lists[UPDATERS].items;
-    size_t count = updaters.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = updaters[i];
-        if (!c || !c->started || c->destroyed || !c->enabled || !c->owner->activeInHierarchy) continue;
-        GuardCall(c, "Update", [c] { c->Update(); });
-        if (updaters[i] == c && !c->ownUpdate) Forget(UPDATERS, c);
-    }
-
+    RunHookList(UPDATE);
     ResumeRoutines(false);
     RunHooks(FramePhase::Tweens);
-
-    std::vector<Component*>& lateUpdaters = lists[LATE_UPDATERS].items;
-    count = lateUpdaters.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = lateUpdaters[i];
-        if (!c || !c->started || c->destroyed || !c->enabled || !c->owner->activeInHierarchy) continue;
-        GuardCall(c, "LateUpdate", [c] { c->LateUpdate(); });
-        if (lateUpdaters[i] == c && !c->ownLateUpdate) Forget(LATE_UPDATERS, c);
-    }
+    RunHookList(LATE_UPDATE);
 
     RunHooks(FramePhase::Render);
     ResumeRoutines(true);
@@ -462,7 +538,7 @@ void World::Step(float realDeltaSeconds) {
 }
 
 void World::SendApplicationPause(bool paused) {
-    const std::vector<Component*>& all = lists[ALL_COMPONENTS].items;
+    const std::vector<Component*>& all = allComponents.items;
     for (size_t i = 0; i < all.size(); ++i) {
         Component* c = all[i];
         if (c && c->awoken && !c->destroyed)
@@ -471,7 +547,7 @@ void World::SendApplicationPause(bool paused) {
 }
 
 void World::SendApplicationQuit() {
-    const std::vector<Component*>& all = lists[ALL_COMPONENTS].items;
+    const std::vector<Component*>& all = allComponents.items;
     for (size_t i = 0; i < all.size(); ++i) {
         Component* c = all[i];
         if (c && c->awoken && !c->destroyed) GuardCall(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });

@@ -5,6 +5,7 @@
 // One frame, in order: time advances; Input hooks; Dispatch hooks (service callbacks); Start of
 // components not yet started; Update; routines waiting on time, frames or predicates; Tween hooks;
 // LateUpdate; Render hooks; end-of-frame routines; Audio hooks; deferred destroys.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,8 +90,14 @@ public:
     // moved among its siblings; a component added, enabled, disabled or destroyed; a world made or
     // torn down. What caches a walk of the tree (the interface's UiWalk) keys it by this.
     static uint64_t HierarchyVersion();
-    // Engine side: called by the object model at each such change.
+    // The hierarchy version of the last such change in the tree `go` belongs to (the objects under
+    // its root), or of the last world made or torn down: it stays the same while only other trees
+    // change, so a walk of a few trees is kept while the rest of the scene changes.
+    static uint64_t TreeVersion(const GameObject& go);
+    // Engine side: called by the object model at each such change, with an object of the tree that
+    // changed (none for a world made or torn down).
     static void HierarchyChanged();
+    static void HierarchyChanged(GameObject& where);
 
     // One frame with `realDeltaSeconds` of real time.
     void Step(float realDeltaSeconds);
@@ -145,15 +152,33 @@ private:
         double at;
     };
 
-    // Lists of live components in creation order: every one but the transforms (application
-    // hooks), and those that may have their own Update or LateUpdate. A component leaves a list in
-    // constant time, leaving a hole that the end of the frame closes.
-    enum ListKind { ALL_COMPONENTS, UPDATERS, LATE_UPDATERS, LIST_KINDS };
+    // Every live component but the transforms, in creation order (application hooks). A component
+    // leaves it in constant time, leaving a hole that the end of the frame closes.
     struct ComponentList {
         std::vector<Component*> items;
         bool holes = false;
     };
-    void Forget(ListKind kind, Component* c);
+    // The components to call in Update and in LateUpdate: those whose class has the hook and that
+    // would run now (started, enabled, on an active object), in creation order, each kept with its
+    // creation number so that one that wakes goes back to its place. One found asleep during a run
+    // leaves a hole (closed at the end of the frame) until it is started, enabled or activated
+    // again, so a frame walks only what runs.
+    enum HookKind { UPDATE, LATE_UPDATE, HOOK_KINDS };
+    struct HookEntry {
+        Component* component; // null: a hole
+        unsigned long long order;
+    };
+    struct HookList {
+        std::vector<HookEntry> items;
+        bool holes = false;
+        std::ptrdiff_t cursor = -1; // the entry being called while the list runs, else -1
+    };
+    void Forget(Component* c);
+    void Unhook(HookKind kind, Component* c);
+    // Puts `c` back in the hook lists where its class has the hook and it is not there already.
+    void Wake(Component* c);
+    void Enlist(HookKind kind, Component* c);
+    void RunHookList(HookKind kind);
     void CloseUpLists();
     // Destroyed objects leave holes in `objects` too, closed up at the end of the frame or of the
     // destroy that made them, or when Objects() is asked for.
@@ -174,7 +199,9 @@ private:
 
     mutable std::vector<std::unique_ptr<GameObject>> objects;
     mutable bool objectHoles = false;
-    ComponentList lists[LIST_KINDS];
+    ComponentList allComponents;
+    HookList hookLists[HOOK_KINDS];
+    unsigned long long nextOrder = 0; // creation numbers of objects and components
     std::vector<Component*> startQueue;     // created, not yet started
     std::vector<Component*> startingNow;    // the start queue being worked through this frame
     std::vector<Component*> builtQueue;     // created inside a template build, waiting for Awake

@@ -52,10 +52,22 @@ Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+namespace {
+// AngleAxis about an axis of unit length with 0 or 1 components, which normalizing leaves exactly as
+// it is; a turn of +0 degrees is the identity exactly (-0 keeps its signed zeros, so it goes the
+// long way).
+Quaternion TurnAbout(float deg, Vector3 unitAxis) {
+    if (deg == 0 && !std::signbit(deg)) return Quaternion::Identity();
+    float half = deg * Mathf::DEG2RAD * 0.5f;
+    float s = std::sin(half);
+    return {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, std::cos(half)};
+}
+} // namespace
+
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    Quaternion qx = AngleAxis(xDeg, Vector3::Right());
-    Quaternion qy = AngleAxis(yDeg, Vector3::Up());
-    Quaternion qz = AngleAxis(zDeg, Vector3::Forward());
+    Quaternion qx = TurnAbout(xDeg, Vector3::Right());
+    Quaternion qy = TurnAbout(yDeg, Vector3::Up());
+    Quaternion qz = TurnAbout(zDeg, Vector3::Forward());
     return (qy * qx * qz).Normalized();
 }
 

@@ -14,6 +14,7 @@ public:
 
 protected:
     geometry::Shape BuildShape() const override;
+    ShapeInputs Inputs() const override { return {{center.x, center.y, center.z, size.x, size.y, size.z}}; }
 };
 
 } // namespace engine

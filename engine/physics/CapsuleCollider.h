@@ -2,6 +2,8 @@
 // A capsule collider in local space: a cylinder capped by two half-spheres, `height` long end to end
 // along local axis `direction` (0 = x, 1 = y, 2 = z). The scale along that axis stretches the height,
 // the larger of the other two the radius; a height below twice the radius makes a sphere.
+#include <bit>
+
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -19,6 +21,7 @@ public:
 
 protected:
     geometry::Shape BuildShape() const override;
+    ShapeInputs Inputs() const override { return {{center.x, center.y, center.z, radius, height, std::bit_cast<float>(direction)}}; }
 };
 
 } // namespace engine

@@ -68,6 +68,7 @@ public:
 
 protected:
     geometry::Shape BuildShape() const override;
+    ShapeInputs Inputs() const override { return {{center.x, center.y, center.z, radius, height}}; }
 
 private:
     struct Capsule {

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <cstring>
+
 #include "engine/physics/PhysicsScene.h"
 
 namespace engine {
@@ -17,12 +19,25 @@ void Collider::OnDisable() {
     PhysicsScene::Remove(this);
 }
 
+geometry::Shape Collider::WorldShape() const {
+    const ShapeInputs now = Inputs();
+    const unsigned long long moves = transform()->Moves();
+    // Bit for bit: a field that turned from 0 to -0, or a NaN, builds the shape again.
+    if (!haveKept || moves != keptMoves || std::memcmp(&now, &keptInputs, sizeof now) != 0) {
+        kept = BuildShape();
+        keptInputs = now;
+        keptMoves = transform()->Moves();
+        haveKept = true;
+    }
+    return kept;
+}
+
 Bounds Collider::WorldBounds() const {
-    return geometry::ShapeBounds(BuildShape());
+    return geometry::ShapeBounds(WorldShape());
 }
 
 Vector3 Collider::ClosestPoint(Vector3 p) const {
-    return geometry::ClosestPoint(BuildShape(), p);
+    return geometry::ClosestPoint(WorldShape(), p);
 }
 
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
@@ -30,7 +45,7 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     if (dir.SqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
     float t;
     Vector3 n;
-    if (!geometry::Raycast(BuildShape(), ray.origin, dir, maxDistance, t, n)) return false;
+    if (!geometry::Raycast(WorldShape(), ray.origin, dir, maxDistance, t, n)) return false;
     hit.point = ray.origin + dir * t;
     hit.normal = n;
     hit.distance = t;

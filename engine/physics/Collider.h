@@ -17,8 +17,9 @@ public:
     // A trigger marks a volume: ray casts see it only when asked to, and it never blocks a character.
     bool isTrigger = false;
 
-    // The shape in world space, as the transform stands now.
-    geometry::Shape WorldShape() const { return BuildShape(); }
+    // The shape in world space, as the transform stands now. Kept once built, while the transform
+    // has not moved and the collider's own fields are as they were.
+    geometry::Shape WorldShape() const;
     Bounds WorldBounds() const;
     // The point of this collider nearest `p`; `p` itself when it lies inside.
     Vector3 ClosestPoint(Vector3 p) const;
@@ -29,6 +30,11 @@ public:
 protected:
     Collider() = default;
     virtual geometry::Shape BuildShape() const = 0;
+    // The collider's own fields that BuildShape reads, as they stand.
+    struct ShapeInputs {
+        float values[8] = {};
+    };
+    virtual ShapeInputs Inputs() const = 0;
     // Registration with the world's physics scene; a subclass overriding these must call them.
     void OnEnable() override;
     void OnDisable() override;
@@ -36,6 +42,10 @@ protected:
 private:
     friend class PhysicsScene;
     World* registeredIn = nullptr;
+    mutable geometry::Shape kept;
+    mutable ShapeInputs keptInputs;
+    mutable unsigned long long keptMoves = 0;
+    mutable bool haveKept = false;
 };
 
 } // namespace engine

@@ -249,6 +249,24 @@ bool RayCapsule(Vector3 origin, Vector3 direction, Vector3 a, Vector3 b, float r
     return true;
 }
 
+bool RayMayReach(const Shape& s, Vector3 origin, Vector3 direction, float maxDistance) {
+    float ball = 0; // a ball about s.center that holds the whole shape
+    switch (s.kind) {
+    case ShapeKind::Box: ball = s.halfExtents.Magnitude(); break;
+    case ShapeKind::Sphere: ball = s.radius; break;
+    case ShapeKind::Capsule: ball = (s.b - s.a).Magnitude() * 0.5f + s.radius; break;
+    }
+    const Vector3 toCenter = s.center - origin;
+    const float along = Vector3::Dot(toCenter, direction);
+    // A thousandth of the sizes involved more than covers the rounding of the exact tests.
+    const float reach = ball + 1e-3f * (ball + std::fabs(along) + toCenter.Magnitude()) + 1e-3f;
+    // Every comparison with a NaN fails, so a shape or ray that is not finite goes to the exact test.
+    if (along < -reach) return false;
+    if (along > maxDistance + reach) return false;
+    if ((toCenter - direction * along).SqrMagnitude() > reach * reach) return false;
+    return true;
+}
+
 bool Raycast(const Shape& s, Vector3 origin, Vector3 direction, float maxDistance, float& distance,
              Vector3& normal) {
     switch (s.kind) {

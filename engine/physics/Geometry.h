@@ -29,6 +29,10 @@ struct Shape {
 // that only touches the surface (tangent, or running along a face) reports the touching point.
 bool Raycast(const Shape& s, Vector3 origin, Vector3 direction, float maxDistance, float& distance,
              Vector3& normal);
+// False only when the ray plainly passes clear of a ball around the shape within [0, maxDistance]
+// (with room for every rounding), so that Raycast is asked only where it may find a hit. `direction`
+// must be of unit length.
+bool RayMayReach(const Shape& s, Vector3 origin, Vector3 direction, float maxDistance);
 bool RaySphere(Vector3 origin, Vector3 direction, Vector3 center, float radius, float maxDistance,
                float& distance, Vector3& normal);
 bool RayBox(Vector3 origin, Vector3 direction, Vector3 center, Quaternion rotation, Vector3 halfExtents,

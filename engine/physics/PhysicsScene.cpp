@@ -110,7 +110,9 @@ bool PhysicsScene::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
         if (!Accepts(*c, layerMask, queryTriggers)) continue;
         float t;
         Vector3 n;
-        if (geometry::Raycast(c->WorldShape(), ray.origin, dir, bestT, t, n) && (!best || t < bestT)) {
+        const geometry::Shape shape = c->WorldShape();
+        if (!geometry::RayMayReach(shape, ray.origin, dir, bestT)) continue;
+        if (geometry::Raycast(shape, ray.origin, dir, bestT, t, n) && (!best || t < bestT)) {
             best = c;
             bestT = t;
             bestN = n;
@@ -130,7 +132,9 @@ int PhysicsScene::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, f
         if (!Accepts(*c, layerMask, queryTriggers)) continue;
         float t;
         Vector3 n;
-        if (!geometry::Raycast(c->WorldShape(), ray.origin, dir, maxDistance, t, n)) continue;
+        const geometry::Shape shape = c->WorldShape();
+        if (!geometry::RayMayReach(shape, ray.origin, dir, maxDistance)) continue;
+        if (!geometry::Raycast(shape, ray.origin, dir, maxDistance, t, n)) continue;
         results.emplace_back();
         FillHit(results.back(), c, ray, dir, t, n);
         // Insertion keeps equal distances in joining order, and std::stable_sort would allocate.

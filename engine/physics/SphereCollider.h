@@ -15,6 +15,7 @@ public:
 
 protected:
     geometry::Shape BuildShape() const override;
+    ShapeInputs Inputs() const override { return {{center.x, center.y, center.z, radius}}; }
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/app/Screen.h"
@@ -7,6 +9,34 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
+
+namespace {
+uint64_t gCensus = 0;
+// Kept to the end of the process: canvases may outlive static destruction.
+std::vector<Canvas*>& Everyone() {
+    static auto* all = new std::vector<Canvas*>;
+    return *all;
+}
+} // namespace
+
+Canvas::Canvas() {
+    ++gCensus;
+    Everyone().push_back(this);
+}
+
+Canvas::~Canvas() {
+    ++gCensus;
+    std::vector<Canvas*>& all = Everyone();
+    all.erase(std::find(all.begin(), all.end(), this));
+}
+
+const std::vector<Canvas*>& Canvas::All() {
+    return Everyone();
+}
+
+uint64_t Canvas::Census() {
+    return gCensus;
+}
 
 void Canvas::Awake() {
     RectTransform::Of(*gameObject());

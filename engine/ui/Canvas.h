@@ -36,6 +36,13 @@ public:
     // The sort order that applies to elements below this canvas.
     int EffectiveSortingOrder() const;
 
+    Canvas();
+    ~Canvas() override;
+    // Grows by one whenever a canvas is made or destroyed, in any world.
+    static uint64_t Census();
+    // Every canvas there is, in any world and any state, in the order they were made.
+    static const std::vector<Canvas*>& All();
+
 protected:
     // A canvas keeps its world's render phase running while it is awake, for backends that draw it.
     void Awake() override;

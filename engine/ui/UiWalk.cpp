@@ -52,7 +52,15 @@ const UiWalk& UiWalk::Of(World& world) {
 }
 
 bool UiWalk::Current(const World& world) const {
-    if (builtFor != &world || builtVersion != World::HierarchyVersion()) return false;
+    if (builtFor != &world) return false;
+    if (checkedVersion != World::HierarchyVersion()) {
+        if (census != Canvas::Census()) return false;
+        for (const SeenTree& t : trees) {
+            const GameObject* root = t.root.Get();
+            if (!root || World::TreeVersion(*root) != t.version) return false;
+        }
+        checkedVersion = World::HierarchyVersion();
+    }
     for (const SeenCanvas& c : canvases)
         if (c.canvas->sortingOrder != c.sortingOrder || c.canvas->overrideSorting != c.overrideSorting)
             return false;
@@ -62,12 +70,15 @@ bool UiWalk::Current(const World& world) const {
 }
 
 void UiWalk::Build(World& world) {
+    ++builds;
     builtFor = &world;
-    builtVersion = World::HierarchyVersion();
+    checkedVersion = World::HierarchyVersion();
+    census = Canvas::Census();
     items.clear();
     clips.clear();
     canvases.clear();
     scrolls.clear();
+    trees.clear();
     struct Walker {
         UiWalk& w;
         int canvasIndex;
@@ -116,10 +127,24 @@ void UiWalk::Build(World& world) {
         }
     };
     Walker walker{*this, 0, 0};
-    for (const auto& go : world.Objects()) {
+    // The world's canvases in the order of its objects (the first canvas of each object), from the
+    // list of every canvas rather than a look at every object.
+    roots.clear();
+    for (Canvas* canvas : Canvas::All()) {
+        GameObject* go = canvas->gameObject();
+        if (go && &go->world() == &world && go->GetComponent<Canvas>() == canvas) roots.push_back(canvas);
+    }
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->gameObject()->CreationNumber() < b->gameObject()->CreationNumber();
+    });
+    for (Canvas* canvas : roots) {
+        GameObject* go = canvas->gameObject();
+        // Every tree with a canvas in it, shown or not, is watched for changes.
+        GameObject* root = go->transform()->Root()->gameObject();
+        if (std::none_of(trees.begin(), trees.end(), [root](const SeenTree& t) { return t.root.Get() == root; }))
+            trees.push_back({Ref<GameObject>(root), World::TreeVersion(*root)});
         if (go->IsDestroying() || !go->ActiveInHierarchy()) continue;
-        Canvas* canvas = go->GetComponent<Canvas>();
-        if (!canvas || !canvas->Enabled() || !canvas->IsRootCanvas()) continue;
+        if (!canvas->Enabled() || !canvas->IsRootCanvas()) continue;
         walker.draw = 0;
         canvases.push_back({canvas, canvas->sortingOrder, canvas->overrideSorting});
         walker.Visit(*go, canvas->sortingOrder, true, -1);

@@ -12,19 +12,22 @@
 // Clipping: a RectMask2D clips its own object and everything below it; a ScrollRect's viewport (its
 // own rectangle when it has none) clips what lies below it.
 //
-// Built on first use, and again whenever what it was built from has changed since: the object tree's
-// shape (World::HierarchyVersion: objects made, destroyed, switched on or off or
-// re-parented; components added, enabled, disabled or destroyed), a canvas's sortingOrder or
-// overrideSorting, a scroll view's viewport. Rectangles, colours, alpha and raycastTarget are read
+// Built on first use, and again whenever what it was built from has changed since: the shape of a
+// tree that holds a canvas (World::TreeVersion: objects made, destroyed, switched on or off or
+// re-parented; components added, enabled, disabled or destroyed), a canvas made anywhere, a
+// canvas's sortingOrder or overrideSorting, a scroll view's viewport. Changes in trees without a
+// canvas (the scene's people and props) leave it as it is. Rectangles, colours, alpha and raycastTarget are read
 // when they are used, so they are always current.
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/math/Math.h"
 
 namespace engine {
 
 class Canvas;
+class GameObject;
 class Graphic;
 class RectTransform;
 class ScrollRect;
@@ -61,6 +64,8 @@ public:
     bool Hits(const UiItem& item, Vector2 screenPoint) const;
     // The topmost item a pointer at `screenPoint` hits, or null.
     const UiItem* Hit(Vector2 screenPoint) const;
+    // How many times this walk has been built (for tools and tests).
+    uint64_t Builds() const { return builds; }
 
 private:
     friend class UiHitMap;
@@ -78,6 +83,11 @@ private:
         const ScrollRect* scroll;
         const RectTransform* viewport;
     };
+    // The root of a tree that holds a canvas, and the tree's version then.
+    struct SeenTree {
+        Ref<GameObject> root;
+        uint64_t version;
+    };
     void Build(World& world);
     bool Current(const World& world) const;
     Rect ChainRect(int clip) const;
@@ -86,8 +96,14 @@ private:
     std::vector<Clip> clips;
     std::vector<SeenCanvas> canvases;
     std::vector<SeenScroll> scrolls;
+    std::vector<SeenTree> trees;
+    std::vector<Canvas*> roots; // the canvases a build looks at (kept for its room)
     const World* builtFor = nullptr;
-    uint64_t builtVersion = 0;
+    uint64_t census = 0;
+    uint64_t builds = 0;
+    // The hierarchy version at which the trees were last found unchanged: until it moves, nothing
+    // needs looking at again.
+    mutable uint64_t checkedVersion = 0;
 };
 
 // Where the interface takes a press while nothing changes: the screen rectangle of each raycast

@@ -266,6 +266,71 @@ TEST_F(WorldTest, HooksKeepCreationOrderAcrossDestroysAndClassesWithOneHook) {
     EXPECT_EQ(world.Find("e"), made[4]);
 }
 
+// Runs `onUpdate` in its Update, as game code that shows or hides others does.
+class Waker : public Component {
+public:
+    std::function<void()> onUpdate;
+
+protected:
+    void Update() override {
+        if (gCalls) gCalls->push_back("w.Update");
+        if (onUpdate) onUpdate();
+    }
+};
+
+TEST_F(WorldTest, AComponentWokenDuringTheUpdatesRunsInItsPlaceThisFrameOnlyIfItsPlaceIsStillAhead) {
+    // Objects are made in the order of `layout`: w wakes s (put to sleep a frame before) and, when
+    // there is an h, first destroys h, which leaves a hole just before the place s goes back to.
+    struct Case {
+        const char* layout;
+        bool byObject; // s sleeps on an inactive object, or as a disabled component
+        std::vector<std::string> frame, next;
+    };
+    const std::vector<std::string> ahead = {"w.Update", "s.Update", "z.Update"};
+    const std::vector<std::string> behind = {"w.Update", "z.Update"};
+    const std::vector<std::string> order = {"s.Update", "w.Update", "z.Update"};
+    const std::vector<Case> cases = {
+        {"wsz", true, ahead, ahead},     {"wsz", false, ahead, ahead},
+        {"swz", true, behind, order},    {"swz", false, behind, order},
+        {"whsz", true, ahead, ahead},    {"whsz", false, ahead, ahead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + (c.byObject ? " inactive object" : " disabled component"));
+        World w;
+        GameObject* sleeper = nullptr;
+        GameObject* doomed = nullptr;
+        Recorder* s = nullptr;
+        Waker* waker = nullptr;
+        for (const char* k = c.layout; *k; ++k) {
+            GameObject* go = w.CreateGameObject(std::string(1, *k));
+            if (*k == 'w') waker = go->AddComponent<Waker>();
+            if (*k == 's') s = go->AddComponent<Recorder>("s"), sleeper = go;
+            if (*k == 'z') go->AddComponent<Recorder>("z");
+            if (*k == 'h') go->AddComponent<Recorder>("h"), doomed = go;
+        }
+        w.Step(0.016f);
+        c.byObject ? sleeper->SetActive(false) : s->SetEnabled(false);
+        w.Step(0.016f); // s is seen asleep
+        bool armed = true;
+        waker->onUpdate = [&] {
+            if (!armed) return;
+            armed = false;
+            if (doomed) w.DestroyImmediate(doomed);
+            c.byObject ? sleeper->SetActive(true) : s->SetEnabled(true);
+        };
+        auto updatesOfAFrame = [&] {
+            calls.clear();
+            w.Step(0.016f);
+            std::vector<std::string> updates;
+            for (const std::string& call : calls)
+                if (call.ends_with(".Update")) updates.push_back(call);
+            return updates;
+        };
+        EXPECT_EQ(updatesOfAFrame(), c.frame);
+        EXPECT_EQ(updatesOfAFrame(), c.next);
+    }
+}
+
 TEST_F(WorldTest, StructureChangesCountCreationsAndDestructionsOnly) {
     unsigned long long before = world.StructureChanges();
     GameObject* go = world.CreateGameObject("a");

@@ -78,6 +78,48 @@ TEST_F(RandomShapes, RayHitsAgreeWithMarchingAlongTheRay) {
     EXPECT_GT(misses, 50);
 }
 
+TEST_F(RandomShapes, TheReachTestNeverTurnsAwayARayThatHitsAndTurnsAwayPlainMisses) {
+    // Near and far origins, rays aimed at, beside and away from the shape, reaches short and long,
+    // and rays that only touch: a sphere's tangent, along a box's face.
+    int hits = 0, turnedAway = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Shape s = Random(i);
+        const float far = (i % 4 == 0) ? 200.0f : 6.0f;
+        Vector3 origin = Point(far);
+        Vector3 dir = ((s.center + Point(i % 2 ? 1.5f : 6.0f)) - origin).Normalized();
+        if (i % 7 == 0) dir = dir * -1.0f;
+        const float reach = (i % 3 == 0) ? Uniform(0, 3) : 500.0f;
+        float t;
+        Vector3 n;
+        const bool hit = Raycast(s, origin, dir, reach, t, n);
+        const bool may = RayMayReach(s, origin, dir, reach);
+        SCOPED_TRACE(::testing::Message() << "case " << i);
+        if (hit) {
+            ++hits;
+            ASSERT_TRUE(may) << "hit at " << t;
+        }
+        turnedAway += !may;
+    }
+    const Vector3 up{0, 1, 0};
+    const std::vector<std::pair<Shape, Vector3>> touching = {
+        {Shape::Sphere({0, 0, 0}, 1), {-5, 1, 0}},                        // tangent at the top
+        {Shape::Box({0, 0, 0}, Quaternion::Identity(), {1, 1, 1}), {-5, 1, 0}}, // along the top face
+        {Shape::Capsule({0, -1, 0}, {0, 1, 0}, 0.5f), {-5, 1.5f, 0}},      // over the top cap
+    };
+    for (const auto& [shape, from] : touching) {
+        const Vector3 dir = {1, 0, 0};
+        float t;
+        Vector3 n;
+        if (Raycast(shape, from, dir, 10, t, n)) {
+            EXPECT_TRUE(RayMayReach(shape, from, dir, 10));
+        }
+        EXPECT_TRUE(RayMayReach(shape, from + up * 0.0005f, dir, 10)) << "within rounding of touching";
+        EXPECT_FALSE(RayMayReach(shape, from + up, dir, 10)) << "plainly above";
+    }
+    EXPECT_GT(hits, 300);
+    EXPECT_GT(turnedAway, 1000) << "the test must spare the exact one often to be worth asking";
+}
+
 TEST_F(RandomShapes, SegmentContactMatchesDenseSampling) {
     for (int i = 0; i < 300; ++i) {
         Shape s = Random(i);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "PhysicsTestSupport.h"
@@ -242,6 +243,51 @@ TEST_F(PhysicsWorld, ShapesFollowParentsAndTheirOwnCentreOffset) {
     EXPECT_EQ(hit.collider, box);
     EXPECT_EQ(hit.gameObject, child);
     EXPECT_EQ(hit.transform, child->transform());
+}
+
+TEST_F(PhysicsWorld, AKeptShapeFollowsEveryChangeAboveItAndToItsOwnFields) {
+    GameObject* top = Object("top", {1, 0, 0});
+    GameObject* middle = Object("middle", {0, 2, 0}, top->transform());
+    GameObject* other = Object("other", {0, 0, 9});
+    GameObject* go = Object("go", {0, 0, 1}, middle->transform());
+    auto* box = go->AddComponent<BoxCollider>(Vector3{1, 2, 3});
+    auto* sphere = go->AddComponent<SphereCollider>(0.5f);
+    auto* capsule = go->AddComponent<CapsuleCollider>(0.3f, 2.0f, 0);
+    // Each change, made after the shapes were read, must show in the next reading exactly as in a
+    // collider made afresh on the same object.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"the object moves", [&] { go->transform()->SetLocalPosition({0.5f, 0, 1}); }},
+        {"its parent turns", [&] { middle->transform()->SetLocalEulerAngles({0, 30, 0}); }},
+        {"the top scales", [&] { top->transform()->SetLocalScale({2, 1, 1}); }},
+        {"the top moves twice", [&] {
+             top->transform()->SetPosition({3, 0, 0});
+             top->transform()->SetPosition({4, 0, 0});
+         }},
+        {"it moves to another parent", [&] { go->transform()->SetParent(other->transform(), false); }},
+        {"its fields change", [&] {
+             box->size = {2, 2, 2};
+             box->center = {0, 1, 0};
+             sphere->radius = 0.75f;
+             capsule->direction = 2;
+             capsule->height = 3;
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        for (Collider* c : std::vector<Collider*>{box, sphere, capsule}) c->WorldBounds();
+        change();
+        auto* freshBox = go->AddComponent<BoxCollider>(box->size, box->center);
+        auto* freshSphere = go->AddComponent<SphereCollider>(sphere->radius, sphere->center);
+        auto* freshCapsule =
+            go->AddComponent<CapsuleCollider>(capsule->radius, capsule->height, capsule->direction, capsule->center);
+        const std::vector<std::pair<Collider*, Collider*>> pairs = {
+            {box, freshBox}, {sphere, freshSphere}, {capsule, freshCapsule}};
+        for (const auto& [kept, fresh] : pairs) {
+            EXPECT_TRUE(Near(kept->WorldBounds().center, fresh->WorldBounds().center, 0));
+            EXPECT_TRUE(Near(kept->WorldBounds().Size(), fresh->WorldBounds().Size(), 0));
+            world.DestroyImmediate(fresh);
+        }
+    }
 }
 
 // ---- which colliders a query sees -------------------------------------------------------------

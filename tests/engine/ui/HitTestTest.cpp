@@ -2,6 +2,8 @@
 // inactive objects.
 #include "UITestSupport.h"
 
+#include <functional>
+
 using namespace uitest;
 
 namespace {
@@ -194,6 +196,56 @@ TEST_F(HitTestTest, AHitMapAnswersAsTheHitTestAtEveryPoint) {
         }
     EXPECT_GT(covered, points / 10) << "a scene with something to hit";
     EXPECT_LT(covered, points / 2);
+}
+
+// The walk is kept while only trees without a canvas change (the scene's people and props), and
+// follows every change to a tree that holds one, wherever that tree came from.
+TEST_F(HitTestTest, TheWalkFollowsTreesWithACanvasAndIsKeptWhileOnlyOtherTreesChange) {
+    Canvas* menu = MakeCanvas("Menu");
+    Image* back = MakeImage("back", menu, FULL);
+    GameObject* props = world.CreateGameObject("Props");
+    GameObject* crate = world.CreateGameObject("Crate", props->transform());
+    EXPECT_EQ(HitAt(MIDDLE), "back");
+    const uint64_t builds = UiWalk::Of(world).Builds();
+
+    GameObject* lid = world.CreateGameObject("Lid", crate->transform());
+    lid->SetActive(false);
+    lid->transform()->SetParent(props->transform());
+    crate->AddComponent<RectTransform>();
+    world.DestroyImmediate(lid);
+    world.CreateGameObject("Barrel");
+    EXPECT_EQ(HitAt(MIDDLE), "back");
+    EXPECT_EQ(UiWalk::Of(world).Builds(), builds) << "nothing changed under a canvas";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* hit;
+    };
+    Canvas* sign = nullptr;
+    const Step steps[] = {
+        {"a canvas made in a tree that had none",
+         [&] {
+             sign = crate->AddComponent<Canvas>();
+             sign->sortingOrder = 3;
+             MakeImage("sign", sign, FULL);
+         },
+         "sign"},
+        {"its tree switched off", [&] { props->SetActive(false); }, "back"},
+        {"and on", [&] { props->SetActive(true); }, "sign"},
+        {"the canvas tree moved under another tree",
+         [&] { menu->transform()->SetParent(world.CreateGameObject("Stand")->transform()); },
+         "sign"},
+        {"the sign taken out of its tree", [&] { crate->transform()->SetParent(nullptr); }, "sign"},
+        {"the sign's canvas switched off", [&] { sign->SetEnabled(false); }, "back"},
+        {"a graphic switched off below a canvas", [&] { back->SetEnabled(false); }, ""},
+        {"and on", [&] { back->SetEnabled(true); }, "back"},
+        {"a canvas's tree destroyed", [&] { world.DestroyImmediate(menu->transform()->Root()->gameObject()); }, ""},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(HitAt(MIDDLE), s.hit) << s.what;
+    }
 }
 
 } // namespace
