@@ -14,6 +14,7 @@ uniform sampler2D _BaseMap;
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_UV;
+in vec3 v_ShadowPos;
 out vec4 o_Color;
 
 void main() {
@@ -21,7 +22,7 @@ void main() {
     if (d < _ScanRadius) discard;
     vec4 c = _BaseColor * texture(_BaseMap, v_UV);
     vec3 n = gl_FrontFacing ? v_Normal : -v_Normal;
-    vec3 lit = Shade(c.rgb, n, v_WorldPos, 0.2, 0.0);
+    vec3 lit = Shade(c.rgb, n, v_WorldPos, v_ShadowPos, 0.2, 0.0);
     float rim = _ScanRadius > 0.0 ? 1.0 - smoothstep(0.0, _ScanRadius * 0.08, d - _ScanRadius) : 0.0;
     o_Color = vec4(mix(lit, vec3(0.35, 0.85, 1.0), rim * 0.8), OutputAlpha(c.a));
 }

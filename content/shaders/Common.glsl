@@ -46,11 +46,12 @@ vec3 Finish(vec3 c, vec3 worldPos) {
     return pow(clamp(ToneMap(c * u_Exposure), 0.0, 1.0), vec3(1.0 / 2.2));
 }
 
-// How much of the sun reaches `worldPos` (1 lit, 0 in full shadow): four filtered looks into the
-// shadow map around the point, so edges are soft over a few texels; fades out at the area's rim.
-float SunLight(vec3 worldPos, vec3 n) {
+// How much of the sun reaches a point (1 lit, 0 in full shadow), given where it lies in the shadow
+// map (`s`: the vertex stage's v_ShadowPos, the point pushed off along its normal and taken through
+// u_ShadowMatrix; per vertex, since the map's projection is linear): four filtered looks into the
+// map around it, so edges are soft over a few texels; fades out at the area's rim.
+float SunLight(vec3 s) {
     if (u_ShadowParams.x <= 0.0) return 1.0;
-    vec4 s = u_ShadowMatrix * vec4(worldPos + n * u_ShadowParams.z, 1.0);
     float rim = length(s.xy - 0.5);
     if (rim >= 0.5 || s.z >= 1.0) return 1.0;
     float z = s.z - u_ShadowParams.w;
@@ -69,12 +70,12 @@ vec3 Ambient(vec3 n) {
 
 // Linear light on a linear albedo: Lambert with a little wrap (softer terminator for `wrap` > 0),
 // the sun's shadow, hemisphere ambient and a faint highlight (`shine`: its exponent, 0 for none).
-vec3 Light(vec3 albedo, vec3 normal, vec3 worldPos, float wrap, float shine) {
+vec3 Light(vec3 albedo, vec3 normal, vec3 worldPos, vec3 shadowPos, float wrap, float shine) {
     vec3 n = normalize(normal);
     vec3 l = -normalize(u_LightDir);
     float ndl = dot(n, l);
     float diffuse = max((ndl + wrap) / (1.0 + wrap), 0.0);
-    float sun = diffuse > 0.0 ? SunLight(worldPos, n) : 1.0;
+    float sun = diffuse > 0.0 ? SunLight(shadowPos) : 1.0;
     float spec = 0.0;
     if (shine > 0.0 && ndl > 0.0) {
         vec3 v = normalize(u_CameraPos - worldPos);
@@ -84,8 +85,8 @@ vec3 Light(vec3 albedo, vec3 normal, vec3 worldPos, float wrap, float shine) {
 }
 
 // The whole path for a colour as it looks: decode, light, finish.
-vec3 Shade(vec3 albedo, vec3 normal, vec3 worldPos, float wrap, float shine) {
-    return Finish(Light(Decode(albedo), normal, worldPos, wrap, shine), worldPos);
+vec3 Shade(vec3 albedo, vec3 normal, vec3 worldPos, vec3 shadowPos, float wrap, float shine) {
+    return Finish(Light(Decode(albedo), normal, worldPos, shadowPos, wrap, shine), worldPos);
 }
 
 // 0 outside the scan sphere, 1 inside it.

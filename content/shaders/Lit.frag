@@ -10,9 +10,10 @@ uniform sampler2D _BaseMap;
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_UV;
+in vec3 v_ShadowPos;
 out vec4 o_Color;
 
 void main() {
     vec4 c = _BaseColor * texture(_BaseMap, v_UV);
-    o_Color = vec4(Shade(c.rgb, v_Normal, v_WorldPos, 0.0, 24.0), OutputAlpha(c.a));
+    o_Color = vec4(Shade(c.rgb, v_Normal, v_WorldPos, v_ShadowPos, 0.0, 24.0), OutputAlpha(c.a));
 }

@@ -13,10 +13,11 @@ uniform sampler2D _BaseMap;
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_UV;
+in vec3 v_ShadowPos;
 out vec4 o_Color;
 
 void main() {
     vec4 paint = texture(_BaseMap, v_UV);
     vec3 albedo = mix(_BaseColor.rgb, paint.rgb, paint.a);
-    o_Color = vec4(Shade(albedo, v_Normal, v_WorldPos, 0.35, 0.0), OutputAlpha(_BaseColor.a));
+    o_Color = vec4(Shade(albedo, v_Normal, v_WorldPos, v_ShadowPos, 0.35, 0.0), OutputAlpha(_BaseColor.a));
 }

@@ -11,6 +11,7 @@ uniform float _Shine;
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_UV;
+in vec3 v_ShadowPos;
 out vec4 o_Color;
 
 vec4 SurfaceColor() {
@@ -43,5 +44,5 @@ vec4 SurfaceColor() {
 #else
     vec4 c = _BaseColor * vec4(t.rgb, _Bump > 0.0 ? 1.0 : t.a);
 #endif
-    return vec4(Shade(c.rgb, n, v_WorldPos, 0.0, _Shine), OutputAlpha(c.a));
+    return vec4(Shade(c.rgb, n, v_WorldPos, v_ShadowPos, 0.0, _Shine), OutputAlpha(c.a));
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
@@ -16,6 +18,17 @@ void AppearMotion::OnEnable() {
 }
 
 void AppearMotion::OnDisable() {
+    const Transform* parent = transform()->Parent();
+    const bool shown = !parent || parent->gameObject()->ActiveInHierarchy();
+    // Up for a frame or two only (a window the game hides as it starts): nothing to see leave.
+    const bool seen = Time::FrameCount() > openedFrame + 1;
+    if (closeDuration > 0 && shown && seen && !gameObject()->ActiveSelf() && !gameObject()->IsDestroying())
+        Leave();
+    else
+        Rest();
+}
+
+void AppearMotion::OnDestroy() {
     Rest();
 }
 
@@ -24,10 +37,33 @@ void AppearMotion::Rest() {
     fade.Kill();
     transform()->SetLocalScale(restScale);
     if (group) group->alpha = 1;
+    if (leaving) {
+        leaving = false;
+        World::HierarchyChanged(); // the interface stops drawing it
+    }
+}
+
+void AppearMotion::Leave() {
+    scale.Kill();
+    fade.Kill();
+    leaving = true;
+    World::HierarchyChanged(); // the interface draws it while it leaves
+    const float endScale = std::max(fromScale, 0.01f);
+    scale = TweenLocalScale(transform(), {restScale.x * endScale, restScale.y * endScale, restScale.z}, closeDuration)
+                .SetEase(Ease::InQuad)
+                .SetUpdate(true)
+                .OnComplete([this] { Rest(); });
+    CanvasGroup* g = group;
+    if (g)
+        fade = TweenFloat(
+                   this, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 0.0f, closeDuration)
+                   .SetEase(Ease::InQuad)
+                   .SetUpdate(true);
 }
 
 void AppearMotion::Play() {
     Rest();
+    openedFrame = Time::FrameCount();
     if (duration <= 0) return;
     const float startScale = std::max(fromScale, 0.01f);
     transform()->SetLocalScale({restScale.x * startScale, restScale.y * startScale, restScale.z});

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/World.h"
+#include "engine/ui/AppearMotion.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -82,8 +83,16 @@ void UiWalk::Build(World& world) {
         UiWalk& w;
         int canvasIndex;
         int draw;
-        void Visit(GameObject& go, int sortingOrder, bool isRoot, int clip) {
-            if (!go.ActiveInHierarchy() || go.IsDestroying()) return;
+        // `leaving`: under an element that is switched off and still drawn on its way out.
+        void Visit(GameObject& go, int sortingOrder, bool isRoot, int clip, bool leaving = false) {
+            if (go.IsDestroying()) return;
+            if (!go.ActiveSelf()) {
+                const AppearMotion* motion = go.GetComponent<AppearMotion>();
+                if (!motion || !motion->IsLeaving()) return;
+                leaving = true;
+            } else if (!leaving && !go.ActiveInHierarchy()) {
+                return;
+            }
             const auto& components = go.Components();
             for (const auto& c : components)
                 if (auto* canvas = ComponentAs<Canvas>(c.get()); canvas && !isRoot) {
@@ -108,9 +117,9 @@ void UiWalk::Build(World& world) {
                 }
             for (const auto& c : components)
                 if (auto* g = ComponentAs<Graphic>(c.get()); g && g->Enabled())
-                    w.items.push_back({g, sortingOrder, canvasIndex, draw++, clip});
+                    w.items.push_back({g, sortingOrder, canvasIndex, draw++, clip, leaving});
             for (Transform* child : go.transform()->Children())
-                Visit(*child->gameObject(), sortingOrder, false, below);
+                Visit(*child->gameObject(), sortingOrder, false, below, leaving);
         }
         int Push(RectTransform* rect, int outer) {
             w.clips.push_back({rect, outer});
@@ -181,7 +190,7 @@ bool UiWalk::InsideClips(const UiItem& item, Vector2 screenPoint) const {
 
 bool UiWalk::Hits(const UiItem& item, Vector2 screenPoint) const {
     const Graphic* g = item.graphic;
-    if (!g->raycastTarget || !g->ContainsScreenPoint(screenPoint) || !InsideClips(item, screenPoint))
+    if (item.leaving || !g->raycastTarget || !g->ContainsScreenPoint(screenPoint) || !InsideClips(item, screenPoint))
         return false;
     const GameObject& go = *g->gameObject();
     return CanvasGroup::EffectiveBlocksRaycasts(go) && CanvasGroup::EffectiveAlpha(go) > 0;
@@ -206,7 +215,7 @@ void UiHitMap::Take(World& world) {
     }
     // Topmost first, as a hit is looked for; the answer is the same in any order.
     for (auto it = walk.items.rbegin(); it != walk.items.rend(); ++it)
-        if (it->graphic->raycastTarget)
+        if (it->graphic->raycastTarget && !it->leaving)
             targets.push_back({it->graphic, it->graphic->GetRectTransform()->GetScreenRect(), it->clip});
 }
 

@@ -6,7 +6,9 @@
 //
 // Order: root canvases by sortingOrder (a nested canvas with overrideSorting at its own order), equal
 // orders in hierarchy order; on one canvas depth-first, so children cover their parent and later
-// siblings earlier ones. An item is an enabled graphic on an active object under an enabled canvas.
+// siblings earlier ones. An item is an enabled graphic on an active object under an enabled canvas,
+// or on an element that is still on its way out (AppearMotion::IsLeaving) and everything below it
+// that is on: drawn, never hit.
 // Clipping: a RectMask2D clips its own object and everything below it; a ScrollRect's viewport (its
 // own rectangle when it has none) clips what lies below it.
 //
@@ -37,6 +39,7 @@ struct UiItem {
     int canvasIndex = 0; // the root canvas's place among the world's root canvases
     int drawIndex = 0;   // depth-first place on its canvas
     int clip = -1;       // the innermost clip it lies in (UiWalk::ClipRect), -1 for none
+    bool leaving = false; // on an element switched off and still drawn on its way out (AppearMotion)
 };
 
 class UiHitMap;

@@ -24,7 +24,7 @@ Color ColorOr(const JsonNode& node, const char* key, Color fallback) {
 LookConfig ReadLook(const nlohmann::json& doc, const std::string& fileName,
                     const std::map<std::string, std::shared_ptr<engine::Texture2D>>& textures) {
     JsonNode root(doc, fileName);
-    root.AllowOnly({"sun", "ambient", "sky", "fog", "exposure", "surfaces"});
+    root.AllowOnly({"sun", "timeOfDay", "ambient", "sky", "fog", "exposure", "surfaces"});
     LookConfig c;
     auto textureName = [&](const JsonNode& node, const char* key) {
         std::string name = node.String(key, "");
@@ -46,6 +46,24 @@ LookConfig ReadLook(const nlohmann::json& doc, const std::string& fileName,
         c.shadowResolution = sun.Int("shadowResolution", c.shadowResolution);
         if (c.shadowResolution < 64 || c.shadowResolution > 4096)
             sun["shadowResolution"].Fail("must be from 64 to 4096");
+    }
+    if (root.Has("timeOfDay")) {
+        JsonNode day = root["timeOfDay"];
+        day.AllowOnly({"morning", "afternoon"});
+        const SunKey base{c.sunColor, c.sunIntensity, c.sunPitch, c.sunYaw};
+        auto key = [&](const char* name) {
+            JsonNode k = day[name]; // both are needed: a day with one end is a content slip
+            k.AllowOnly({"color", "intensity", "pitch", "yaw"});
+            SunKey out;
+            out.color = ColorOr(k, "color", base.color);
+            out.intensity = Ranged(k, "intensity", base.intensity, 0, 20);
+            out.pitch = Ranged(k, "pitch", base.pitch, 1, 90);
+            out.yaw = Ranged(k, "yaw", base.yaw, -360, 360);
+            return out;
+        };
+        c.morning = key("morning");
+        c.afternoon = key("afternoon");
+        c.dayCycle = true;
     }
     if (root.Has("ambient")) {
         JsonNode a = root["ambient"];
@@ -140,12 +158,27 @@ void ApplyLook(const LookConfig& look, const std::shared_ptr<engine::Texture2D>&
     sky->SetFloat("_SunSize", look.sunSize);
     rs.skyMaterial = sky;
     if (!sun) return;
-    sun->color = look.sunColor;
-    sun->intensity = look.sunIntensity;
-    sun->transform()->SetEulerAngles({look.sunPitch, look.sunYaw, 0});
+    ApplySun(look, 0, sun);
     sun->shadows = look.shadowStrength > 0 ? engine::LightShadows::Soft : engine::LightShadows::None;
     sun->shadowStrength = look.shadowStrength;
     sun->shadowCenter = look.shadowCenter;
     sun->shadowRadius = look.shadowRadius;
     sun->shadowResolution = look.shadowResolution;
+}
+
+SunKey SunAt(const LookConfig& look, float dayTime) {
+    if (!look.dayCycle) return {look.sunColor, look.sunIntensity, look.sunPitch, look.sunYaw};
+    const float t = engine::Mathf::Clamp01(dayTime);
+    const SunKey& a = look.morning;
+    const SunKey& b = look.afternoon;
+    return {engine::Color::Lerp(a.color, b.color, t), engine::Mathf::Lerp(a.intensity, b.intensity, t),
+            engine::Mathf::Lerp(a.pitch, b.pitch, t), engine::Mathf::Lerp(a.yaw, b.yaw, t)};
+}
+
+void ApplySun(const LookConfig& look, float dayTime, engine::Light* sun) {
+    if (!sun) return;
+    const SunKey k = SunAt(look, dayTime);
+    sun->color = k.color;
+    sun->intensity = k.intensity;
+    sun->transform()->SetEulerAngles({k.pitch, k.yaw, 0});
 }

@@ -27,10 +27,22 @@ struct SurfaceRecipe {
     float shine = 0;              // highlight exponent; 0 for none
 };
 
+// The sun at one time of day.
+struct SunKey {
+    engine::Color color{1, 0.96f, 0.9f, 1};
+    float intensity = 2.0f;
+    float pitch = 50, yaw = -30; // degrees: height above the horizon, turn about the vertical
+};
+
 struct LookConfig {
     engine::Color sunColor{1, 0.96f, 0.9f, 1};
     float sunIntensity = 2.0f;
     float sunPitch = 50, sunYaw = -30; // degrees: height above the horizon, turn about the vertical
+    // With "timeOfDay": the sun goes from `morning` (the start screen, a day's first client) to
+    // `afternoon` (its last seat); each key's fields default to the "sun" block's. Without it, the
+    // sun stays as "sun" sets it all day.
+    bool dayCycle = false;
+    SunKey morning, afternoon;
     float shadowStrength = 0.85f;
     engine::Vector3 shadowCenter{0, 0, 4};
     float shadowRadius = 14;
@@ -58,5 +70,11 @@ engine::MaterialPtr MakeSurfaceMaterial(const std::string& name, const SurfaceRe
                                         const std::shared_ptr<engine::Texture2D>& texture);
 
 // Puts the look in force: the render settings (sky, ambient, fog, exposure) and `sun`'s colour,
-// direction and shadows.
+// direction and shadows, as in the morning.
 void ApplyLook(const LookConfig& look, const std::shared_ptr<engine::Texture2D>& clouds, engine::Light* sun);
+
+// The sun `dayTime` of the way from the morning (0) to the afternoon (1), clamped; the "sun" block
+// itself without a day cycle.
+SunKey SunAt(const LookConfig& look, float dayTime);
+// Turns `sun` (null: nothing) to SunAt(look, dayTime) and gives it that colour and intensity.
+void ApplySun(const LookConfig& look, float dayTime, engine::Light* sun);

@@ -33,6 +33,7 @@
 #include "game/scene/CheckpointScene.h"
 #include "game/scene/CheckpointSet.h"
 #include "game/scene/ClientTemplate.h"
+#include "game/scene/DayLight.h"
 #include "game/scene/InteractionScene.h"
 #include "game/scene/PauseScene.h"
 #include "game/scene/PlayerScene.h"
@@ -75,7 +76,13 @@ void BuildWorld(World& world, const GameContent& content, SceneParts& parts) {
     camera->farClipPlane = 400;
     parts.mainCamera = camera;
     GameObject* sun = Node(world, "Sun");
-    ApplyLook(content.look, content.Texture(content.look.cloudTexture), sun->AddComponent<Light>());
+    auto* light = sun->AddComponent<Light>();
+    ApplyLook(content.look, content.Texture(content.look.cloudTexture), light);
+    if (content.look.dayCycle) {
+        auto* day = sun->AddComponent<DayLight>();
+        day->look = content.look;
+        day->sun = light;
+    }
 
     parts.gates = BuildGate(world, content.scene.gatePosition);
     BuildCheckpointSet(world, content,
@@ -338,6 +345,12 @@ SceneParts BuildGameScene(World& world, const GameContent& content) {
         Transform* hud = SafeArea(w, "HudSafeArea", ui)->transform();
         parts.money = BuildMoney(w, hud);
         parts.seats = BuildSeatPanel(w, hud, content.scene.seatViews);
+        // The day's light follows the seats: morning with none filled, afternoon with the last.
+        if (auto* day = w.FindFirstObjectOfType<DayLight>())
+            day->progress = [seats = parts.seats] {
+                const int32_t active = EvacuationSlots::ActiveSlotsCount();
+                return seats && active > 0 ? static_cast<float>(seats->curslot) / static_cast<float>(active) : 0.0f;
+            };
         UI::HelpWindow* help = BuildHelpWindow(w, content, ui);
         parts.helpWindow = help;
         StartScreen* start = BuildStartScreen(w, content, ui);

@@ -63,6 +63,7 @@ RectTransform* Appearing(RectTransform* element) {
     auto* motion = element->gameObject()->AddComponent<AppearMotion>();
     motion->fromScale = InterfaceStyle::WINDOW_OPEN_SCALE;
     motion->duration = InterfaceStyle::WINDOW_OPEN_SECONDS;
+    motion->closeDuration = InterfaceStyle::WINDOW_CLOSE_SECONDS;
     return element;
 }
 

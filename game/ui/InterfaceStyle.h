@@ -123,9 +123,11 @@ inline constexpr float FOCUS_RING_WIDTH = 5;
 inline constexpr float BUTTON_FADE_SECONDS = 0.12f;
 
 // ---- motion -----------------------------------------------------------------------------------
-// A window grows in from a little smaller while it fades in; real seconds, so a paused game's
-// windows move too.
+// A window grows in from a little smaller while it fades in, and on closing shrinks back while it
+// fades out, quicker (it is already off for the game, only its picture goes); real seconds, so a
+// paused game's windows move too.
 inline constexpr float WINDOW_OPEN_SCALE = 0.92f;
 inline constexpr float WINDOW_OPEN_SECONDS = 0.2f;
+inline constexpr float WINDOW_CLOSE_SECONDS = 0.14f;
 
 } // namespace InterfaceStyle

@@ -65,6 +65,9 @@ TEST(LookConfigTest, FaultsAreRefusedNamingTheFileAndTheField) {
              Case{R"({"surfaces": [{"name": "a", "tiling": [1, 0]}]})", "/surfaces/0/tiling"},
              Case{R"({"surfaces": [{"name": "a", "cutoff": 2}]})", "/surfaces/0/cutoff"},
              Case{R"({"surfaces": [{"name": "a", "glow": 1}]})", "glow"},
+             Case{R"({"timeOfDay": {"morning": {}}})", "afternoon"},
+             Case{R"({"timeOfDay": {"morning": {"pitch": 95}, "afternoon": {}}})", "/timeOfDay/morning/pitch"},
+             Case{R"({"timeOfDay": {"morning": {}, "afternoon": {"heat": 1}}})", "heat"},
          }) {
         SCOPED_TRACE(c.json);
         try {
@@ -106,6 +109,41 @@ TEST(LookConfigTest, ApplyingALookSetsTheSunSkyAndFog) {
               nullptr, sun);
     EXPECT_EQ(sun->shadows, LightShadows::None);
     EXPECT_FLOAT_EQ(RenderSettings::Current().skyMaterial->GetFloat("_CloudCover"), 0.0f);
+    RenderSettings::Current() = RenderSettings{};
+}
+
+// The day's sun: from the morning key to the afternoon key; fields a key leaves out come from the
+// "sun" block; without a day cycle, the "sun" block all day.
+TEST(LookConfigTest, TheSunGoesFromTheMorningToTheAfternoonKey) {
+    const LookConfig look = ParseLookConfig(
+        R"({"sun": {"pitch": 50, "yaw": -30, "intensity": 2, "color": "#ffffff"},
+            "timeOfDay": {"morning": {"pitch": 20, "yaw": -80, "color": "#ff8000"},
+                          "afternoon": {"pitch": 60, "intensity": 3}}})",
+        "environment.json", SomeTextures());
+    ASSERT_TRUE(look.dayCycle);
+    struct Case {
+        float dayTime, pitch, yaw, intensity, green;
+    };
+    for (const Case& c : {Case{0, 20, -80, 2, 0.5f}, Case{0.5f, 40, -55, 2.5f, 0.75f}, Case{1, 60, -30, 3, 1},
+                          Case{-1, 20, -80, 2, 0.5f}, Case{7, 60, -30, 3, 1}}) {
+        SCOPED_TRACE(c.dayTime);
+        const SunKey k = SunAt(look, c.dayTime);
+        EXPECT_FLOAT_EQ(k.pitch, c.pitch);
+        EXPECT_FLOAT_EQ(k.yaw, c.yaw);
+        EXPECT_FLOAT_EQ(k.intensity, c.intensity);
+        EXPECT_NEAR(k.color.g, c.green, 0.003f);
+    }
+    World world;
+    Light* sun = world.CreateGameObject("Sun")->AddComponent<Light>();
+    ApplyLook(look, nullptr, sun); // the start screen: the morning
+    EXPECT_NEAR(sun->transform()->Forward().y, -std::sin(20 * Mathf::DEG2RAD), 1e-4f);
+    EXPECT_NEAR(sun->color.g, 0.5f, 0.003f);
+
+    const LookConfig still =
+        ParseLookConfig(R"({"sun": {"pitch": 50, "yaw": -30}})", "environment.json", SomeTextures());
+    EXPECT_FALSE(still.dayCycle);
+    EXPECT_FLOAT_EQ(SunAt(still, 1).pitch, 50);
+    EXPECT_FLOAT_EQ(SunAt(still, 1).yaw, -30);
     RenderSettings::Current() = RenderSettings{};
 }
 

@@ -3,7 +3,8 @@
 // textures, Health::Paint, the decal painter) on a kit client at the checkpoint, on every skin
 // tone of the kit and on an elderly client, and rendered by the OpenGL renderer at the pixel scale
 // of the booth's camera: at 1280x720 and on a 720x1600 phone (held upright, keeping the landscape
-// view's width: the smallest a face gets). Then:
+// view's width: the smallest a face gets), under the day's sun (with a day cycle, in the morning and
+// in the afternoon). Then:
 //   - each sign is tall enough to see: an eye at least EYE_MIN_PX tall, a face mark at least
 //     FACE_MARK_MIN_PX, a wound at least WOUND_MIN_PX (phone: the phone's minimum);
 //   - each sign stands out from the skin it is on by at least MIN_CONTRAST (CIE76 colour difference
@@ -201,9 +202,12 @@ protected:
         camera->clearFlags = CameraClearFlags::SolidColor;
         camera->backgroundColor = {0.55f, 0.68f, 0.82f, 1};
         camera->fieldOfView = 2 * std::atan(HEIGHT / (2 * scale)) * Mathf::RAD2DEG;
-        // The game's own light (sun, shadows, ambient, fog, exposure), as the booth sees the client.
+        // The game's own light (sun, shadows, ambient, fog, exposure), as the booth sees the client,
+        // at `dayTime` of the day.
         GameObject* sun = world.CreateGameObject("Sun");
-        ApplyLook(content->look, nullptr, sun->AddComponent<Light>());
+        auto* light = sun->AddComponent<Light>();
+        ApplyLook(content->look, nullptr, light);
+        ApplySun(content->look, dayTime, light);
 
         GameObject* root = world.Instantiate(*prefab, CHECKPOINT, Quaternion::Euler(0, 180, 0));
         auto* client = root->GetComponent<Tollvane::Client>();
@@ -250,6 +254,8 @@ protected:
         return out;
     }
 
+    // How far the day is (0 morning, 1 afternoon): the sun the renders are made under.
+    static inline float dayTime = 0;
     static inline std::unique_ptr<GameContent> content;
     static inline std::unique_ptr<Prefab> prefab;
     std::unique_ptr<SdlBackend> backend;
@@ -274,9 +280,13 @@ TEST_F(SymptomReadabilityTest, EverySignIsBigStandsOutAndDiffersFromItsNeighbour
     // A pixel belongs to a sign where it differs from the healthy render by more than this.
     constexpr float CHANGED = 10;
     constexpr int SPOTS_GAP = 2;
+    // With a day cycle, at the day's two ends (the sun only ever stands between them).
+    const std::vector<float> times = content->look.dayCycle ? std::vector<float>{0, 1} : std::vector<float>{0};
+    for (const float time : times)
     for (const Screen& screen : SCREENS) {
+        dayTime = time;
         for (const Look& look : Looks()) {
-            SCOPED_TRACE(std::string(screen.name) + ", " + look.Name(*content));
+            SCOPED_TRACE(std::string(screen.name) + ", " + look.Name(*content) + (time > 0 ? ", afternoon" : ""));
             const Image healthy = Render(look, screen.scale, Symptom::none, false);
             const Image bareHealthy = Render(look, screen.scale, Symptom::none, true);
             // The eyes: two pieces where the magenta probe differs from the healthy eyes.

@@ -140,9 +140,10 @@ protected:
     // The screen as it is now, against every rule.
     void Expect(const std::string& screen) {
         world.Step(DT);
-        // A window that has just opened is still growing to its size: judge it at rest.
+        // A window that has just opened is still growing to its size, one just closed still on its
+        // way out: judge the screen at rest.
         ASSERT_TRUE(RunUntil([&] {
-            for (AppearMotion* motion : world.FindObjectsOfType<AppearMotion>())
+            for (AppearMotion* motion : world.FindObjectsOfType<AppearMotion>(true))
                 if (motion->IsPlaying()) return false;
             return true;
         }, 2)) << screen << ": a window's entrance never ends";
