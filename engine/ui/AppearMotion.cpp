@@ -39,7 +39,7 @@ void AppearMotion::Rest() {
     if (group) group->alpha = 1;
     if (leaving) {
         leaving = false;
-        World::HierarchyChanged(); // the interface stops drawing it
+        World::HierarchyChanged(*gameObject()); // its tree's interface stops drawing it
     }
 }
 
@@ -47,7 +47,7 @@ void AppearMotion::Leave() {
     scale.Kill();
     fade.Kill();
     leaving = true;
-    World::HierarchyChanged(); // the interface draws it while it leaves
+    World::HierarchyChanged(*gameObject()); // its tree's interface draws it while it leaves
     const float endScale = std::max(fromScale, 0.01f);
     scale = TweenLocalScale(transform(), {restScale.x * endScale, restScale.y * endScale, restScale.z}, closeDuration)
                 .SetEase(Ease::InQuad)
