@@ -206,9 +206,7 @@ UI::HelpWindow* BuildHelpWindow(World& world, const GameContent& content, Transf
     // Centred, as every window: it covers neither the money nor the upgrades button at the top.
     Image* window = Panel(world, "HelpWindow", safe, DARK, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 860});
     Appearing(window->GetRectTransform());
-    auto* group = window->gameObject()->AddComponent<CanvasGroup>();
     auto* help = window->gameObject()->AddComponent<UI::HelpWindow>();
-    help->canvasGroup = group;
     Localized(Label(world, "Header", window->transform(), Loc(content, "help"), HEADING_SIZE,
                     TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -50}, {0, 80}, ACCENT),
               "help");

@@ -5,9 +5,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
-#include "engine/ui/AppearMotion.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -79,26 +77,18 @@ void HelpWindow::UpdateAvailableSymptoms() {
 }
 
 void HelpWindow::OpenWindow() {
-    if (!canvasGroup) return;
-    canvasGroup->alpha = 1;
-    canvasGroup->interactable = true;
-    canvasGroup->blocksRaycasts = true;
     // What has been bought since it was last open.
     for (const auto& slot : symptomSlots)
         if (slot) slot->ShowTool(upgradesManager.Get());
-    // The window stays switched on while hidden, so its entrance is played here.
-    if (auto* motion = GetComponent<AppearMotion>()) motion->Play();
+    gameObject()->SetActive(true); // its AppearMotion, if any, plays the entrance
 }
 
 void HelpWindow::CloseWindow() {
-    if (!canvasGroup) return;
-    canvasGroup->alpha = 0;
-    canvasGroup->interactable = false;
-    canvasGroup->blocksRaycasts = false;
+    gameObject()->SetActive(false); // and the exit, once the window has been seen
 }
 
 bool HelpWindow::IsVisible() const {
-    return canvasGroup && canvasGroup->blocksRaycasts;
+    return gameObject()->ActiveSelf();
 }
 
 void HelpWindow::Toggle() {
@@ -110,7 +100,7 @@ void HelpWindow::Toggle() {
 }
 
 void HelpWindow::Update() {
-    if (Time::TimeScale() == 0 || !IsVisible()) return;
+    if (Time::TimeScale() == 0) return; // runs only while shown (switched on)
     const float wheel = Input::GetAxis("Mouse ScrollWheel");
     if (std::fabs(wheel) > WHEEL_DEAD_ZONE && scrollRect)
         scrollRect->SetVerticalNormalizedPosition(

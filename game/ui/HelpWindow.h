@@ -1,7 +1,9 @@
 #pragma once
 // The help window: every symptom kind that exists so far, opened and closed with H, the help button
 // or its close button, one window at a time (UI::WindowStack). While shown it takes the pointer from
-// what lies behind and the player does not walk.
+// what lies behind and the player does not walk. It shows by switching its own object on and off, as
+// every window does, so an AppearMotion on it plays the same entrance and exit as theirs; what waits
+// for it to close sees it closed at once.
 #include <cstddef>
 #include <vector>
 
@@ -10,7 +12,6 @@
 #include "game/ui/SymptomSlot.h"
 
 namespace engine {
-class CanvasGroup;
 class Button;
 class ScrollRect;
 class Text;
@@ -23,7 +24,6 @@ namespace UI {
 class HelpWindow : public engine::Component {
 public:
     // Designer-set.
-    engine::Ref<engine::CanvasGroup> canvasGroup;
     engine::Ref<engine::ScrollRect> scrollRect;
     engine::Ref<engine::Text> helpText;     // label of the help control
     engine::Ref<engine::Button> helpButton; // the help control, on the heads-up display
@@ -38,7 +38,7 @@ public:
     void Toggle();
     void OpenWindow();
     void CloseWindow();
-    // Whether the window is shown (it blocks input to what lies behind).
+    // Whether the window is shown (switched on: it blocks input to what lies behind).
     bool IsVisible() const;
     // Shows exactly the slots of the kinds that exist today.
     void UpdateAvailableSymptoms();

@@ -89,7 +89,6 @@ struct PlayerFixture : ::testing::Test {
     UI::HelpWindow* MakeHelpWindow(PlayerMovement* movement) {
         GameObject* go = world.CreateGameObject("HelpWindow");
         auto* help = go->AddComponent<UI::HelpWindow>();
-        help->canvasGroup = go->AddComponent<CanvasGroup>();
         movement->helpWindow = help;
         return help;
     }

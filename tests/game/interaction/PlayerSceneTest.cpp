@@ -86,7 +86,6 @@ protected:
             GameObject* help = w.CreateGameObject("HelpWindow", canvasObject->transform());
             help->AddComponent<RectTransform>();
             auto* helpWindow = help->AddComponent<UI::HelpWindow>();
-            helpWindow->canvasGroup = help->AddComponent<CanvasGroup>();
             parts.helpWindow = helpWindow;
             parts.money = w.CreateGameObject("Money")->AddComponent<UpgradesSystem::MoneyManager>();
             auto* model = w.CreateGameObject("Upgrades")->AddComponent<UpgradesManager>();

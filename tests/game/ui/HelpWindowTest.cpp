@@ -1,5 +1,6 @@
 // The help window: the kinds of the days so far, the next day's kinds once the day is finished,
-// opening and closing by H or code, the wheel with its factor, the pause, and the label per platform.
+// opening and closing by H or code (switched off at once, its exit still drawn), the wheel with its
+// factor, the pause, and the label per platform.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,7 +42,7 @@ std::shared_ptr<UpgradeConfig> Entry(const char* name, FeatureType f, int day,
 struct HelpWindowTest : ::testing::Test {
     World world;
     UI::HelpWindow* help = nullptr;
-    CanvasGroup* group = nullptr;
+    AppearMotion* motion = nullptr;
     Text* label = nullptr;
     ScrollRect* scroll = nullptr;
     std::vector<UI::SymptomSlot*> slots;
@@ -74,7 +75,8 @@ struct HelpWindowTest : ::testing::Test {
         GameObject* canvas = world.CreateGameObject("Canvas");
         canvas->AddComponent<Canvas>();
         GameObject* root = world.CreateGameObject("Help", canvas->transform());
-        group = root->AddComponent<CanvasGroup>();
+        motion = root->AddComponent<AppearMotion>();
+        motion->closeDuration = 0.14f;
         label = world.CreateGameObject("Label", root->transform())->AddComponent<Text>();
         label->text = "Tap for help";
         GameObject* view = world.CreateGameObject("View", root->transform());
@@ -97,7 +99,6 @@ struct HelpWindowTest : ::testing::Test {
         hiddenSlot->symptom = Symptom::rash;
         off->SetActive(false);
         help = root->AddComponent<UI::HelpWindow>();
-        help->canvasGroup = group;
         help->scrollRect = scroll;
         help->helpText = label;
         help->scrollSensivity = 0.5f;
@@ -124,9 +125,8 @@ TEST_F(HelpWindowTest, StartsClosedListingTheKindsOfTheDaysSoFar) {
     EXPECT_EQ(help->symptomSlots.size(), slots.size()) << "only the slots active on the first frame";
     EXPECT_EQ(Shown(), (std::vector<Symptom>{Symptom::rash, Symptom::scratches, Symptom::fever}));
     EXPECT_FALSE(help->IsVisible());
-    EXPECT_FLOAT_EQ(group->alpha, 0);
-    EXPECT_FALSE(group->interactable);
-    EXPECT_FALSE(group->blocksRaycasts);
+    EXPECT_FALSE(help->gameObject()->ActiveSelf());
+    EXPECT_FALSE(motion->IsLeaving()) << "hidden as the game starts: nothing to see leave";
     EXPECT_EQ(label->text, "H - Help");
     EXPECT_FALSE(hiddenSlot->gameObject()->ActiveSelf());
 }
@@ -153,10 +153,17 @@ TEST_F(HelpWindowTest, OpensAndClosesByCodeAndByH) {
     world.Step(0.02f);
     help->OpenWindow();
     EXPECT_TRUE(help->IsVisible());
-    EXPECT_FLOAT_EQ(group->alpha, 1);
-    EXPECT_TRUE(group->interactable);
+    EXPECT_TRUE(help->gameObject()->ActiveSelf());
+    EXPECT_TRUE(motion->IsPlaying()) << "the entrance";
+    for (int i = 0; i < 15; ++i)
+        world.Step(0.02f);
     help->Toggle();
-    EXPECT_FALSE(help->IsVisible());
+    EXPECT_FALSE(help->IsVisible()) << "closed in the same frame";
+    EXPECT_FALSE(help->gameObject()->ActiveSelf());
+    EXPECT_TRUE(motion->IsLeaving()) << "its picture leaves as every window's does";
+    for (int i = 0; i < 10; ++i)
+        world.Step(0.02f);
+    EXPECT_FALSE(motion->IsLeaving());
     help->Toggle();
     EXPECT_TRUE(help->IsVisible());
     help->CloseWindow();
