@@ -113,7 +113,7 @@ SurvivorsSlot* BuildSurvivorsTile(World& world, Transform* parent) {
     Localized(Label(world, "Caption", content->transform(), "Survivors", SMALL_SIZE, TextAnchor::UpperCenter,
                     {0, 1}, {1, 1}, {0, -30}, {0, 50}),
               "survivors");
-    slot->survivorsCount = Label(world, "Count", content->transform(), "0", COUNT_SIZE,
+    slot->survivorsCount = Label(world, "Count", content->transform(), "0", FIGURE_LARGE_SIZE,
                                  TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {0, -20}, {});
     // Shown by the results screen on a day that let healthy clients in, like the infected tiles.
     tile->gameObject()->SetActive(false);
@@ -130,7 +130,7 @@ InfectedSlot* BuildInfectedTile(World& world, Transform* parent, int index) {
                          {130, 130});
     photo->preserveAspect = true;
     slot->photo = photo;
-    slot->symptomes = Label(world, "Symptoms", content->transform(), "", 20, TextAnchor::UpperCenter, {0, 0},
+    slot->symptomes = Label(world, "Symptoms", content->transform(), "", FINE_SIZE, TextAnchor::UpperCenter, {0, 0},
                             {1, 0}, {0, 55}, {-10, 100});
     tile->gameObject()->SetActive(false);
     return slot;
@@ -179,7 +179,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     finish->results = Label(world, "Results", column->transform(), Loc(content, "dayResults"), HEADLINE_SIZE,
                             TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -55}, {0, 100}, ACCENT);
     ButtonParts next = MakeButton(world, "ContinueButton", column->transform(), Loc(content, "continue"),
-                                  GOOD, {0.5f, 0}, {0.5f, 0}, {0, 10 + TAP_MIN / 2}, {460, TAP_MIN}, 42);
+                                  GOOD, {0.5f, 0}, {0.5f, 0}, {0, 10 + TAP_MIN / 2}, {460, TAP_MIN}, ACTION_SIZE);
     finish->continueButton = next.button;
     finish->continueButtonText = next.label;
 
@@ -206,7 +206,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     Localized(Label(world, "Caption", infectedKilled->transform(), Loc(content, "infectedKilled"), BODY_SIZE,
                     TextAnchor::UpperCenter, {0, 1}, {1, 1}, {0, -40}, {0, 60}),
               "infectedKilled");
-    finish->infectedKilled = Label(world, "Text", infectedKilled->transform(), "", 64,
+    finish->infectedKilled = Label(world, "Text", infectedKilled->transform(), "", FIGURE_SIZE,
                                    TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {0, -20}, {});
     Image* clearKilled = Panel(world, "ClearKilledSlot", second->transform(), MUTED, {0.5f, 0.5f},
                                {0.5f, 0.5f}, {210, 20}, {380, 300});
@@ -214,7 +214,7 @@ FinishScreen* BuildFinishScreen(World& world, const GameContent& content, Transf
     Localized(Label(world, "Caption", clearKilled->transform(), Loc(content, "healthyKilled"), BODY_SIZE,
                     TextAnchor::UpperCenter, {0, 1}, {1, 1}, {0, -40}, {0, 60}),
               "healthyKilled");
-    finish->clearKilled = Label(world, "Text", clearKilled->transform(), "", 64, TextAnchor::MiddleCenter,
+    finish->clearKilled = Label(world, "Text", clearKilled->transform(), "", FIGURE_SIZE, TextAnchor::MiddleCenter,
                                 {0, 0}, {1, 1}, {0, -20}, {});
     infectedKilled->gameObject()->SetActive(false);
     clearKilled->gameObject()->SetActive(false);

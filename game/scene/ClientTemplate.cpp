@@ -205,7 +205,8 @@ Prefab MakeClientTemplate(std::shared_ptr<HealthConfig> healthConfig, const Game
                           const CharacterKitConfig& config) {
     auto kit = std::make_shared<Kit>();
     kit->materials =
-        CharacterMaterials::Create(content.Texture("eye_normal"), content.Texture("lungs_healthy"));
+        CharacterMaterials::Create(content.Texture("eye_normal"), content.Texture("lungs_healthy"),
+                                   content.Texture("hair_strands"), content.Texture("cloth_weave"));
     kit->palette = config.palette;
     for (const BodyShape& b : config.men)
         kit->men.push_back(GenerateCharacter(b));

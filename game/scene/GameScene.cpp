@@ -93,9 +93,9 @@ void BuildWorld(World& world, const GameContent& content, SceneParts& parts) {
 
 GameObject* BuildLoadingScreen(World& world, const GameContent& content, Transform* canvas) {
     Image* cover = Panel(world, "LoadingScreen", canvas, LOADING_BACK, {0, 0}, {1, 1});
-    Label(world, "Title", cover->transform(), "TOLLVANE", BRAND_SIZE, TextAnchor::MiddleCenter, {0, 0.5f},
-          {1, 0.5f}, {0, 80}, {0, 160}, ACCENT);
-    Localized(Label(world, "Loading", cover->transform(), Loc(content, "loading"), 40,
+    Label(world, "Title", cover->transform(), "TOLLVANE", TITLE_SIZE, TextAnchor::MiddleCenter, {0, 0.5f},
+          {1, 0.5f}, {0, 80}, {0, 180}, ACCENT);
+    Localized(Label(world, "Loading", cover->transform(), Loc(content, "loading"), LARGE_SIZE,
                     TextAnchor::MiddleCenter, {0, 0.5f}, {1, 0.5f}, {0, -60}, {0, 60}),
               "loading");
     cover->gameObject()->SetActive(false);
@@ -123,11 +123,11 @@ void SymptomEntry(World& world, const GameContent& content, Transform* list, con
         if (term.key == nameKey) Localized(name, nameKey);
     // The slot writes it: where the tool is not bought yet it says where to buy it.
     slot->tool = ToolShowing(s);
-    slot->toolText = Label(world, "SeenWith", bg->transform(), Loc(content, SignToolKey(slot->tool)), 24,
+    slot->toolText = Label(world, "SeenWith", bg->transform(), Loc(content, SignToolKey(slot->tool)), CAPTION_SIZE,
                            TextAnchor::MiddleLeft, {0, 0}, {1, 0.45f}, {70, 4}, {-160, 0}, SIGN_TOOL_TEXT);
     slot->shopKeyHint = WithKey("", "U"); // as the upgrades button shows its name
     Localized(Label(world, "Kind", bg->transform(),
-                    s.isSafe ? Loc(content, "harmless") : Loc(content, "dangerous"), 26,
+                    s.isSafe ? Loc(content, "harmless") : Loc(content, "dangerous"), CAPTION_SIZE,
                     TextAnchor::MiddleRight, {0, 0}, {1, 1}, {-20, 0}, {-40, 0},
                     s.isSafe ? HARMLESS_TEXT : DANGEROUS_TEXT),
               s.isSafe ? "harmless" : "dangerous");
@@ -177,7 +177,7 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
         Panel(world, "NewSymptomsWindow", SafeArea(world, "NewSymptomsSafeArea", canvas)->transform(), DARK,
               {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {WINDOW_WIDTH, 880});
     Appearing(window->GetRectTransform());
-    Localized(Label(world, "Header", window->transform(), Loc(content, "newSymptoms"), 56,
+    Localized(Label(world, "Header", window->transform(), Loc(content, "newSymptoms"), HEADING_SIZE,
                     TextAnchor::MiddleCenter, {0, 1}, {1, 1}, {0, -60}, {0, 90}, ACCENT),
               "newSymptoms");
     ScrollRect* scroll = SymptomList(world, content, window->transform(), {0, 0}, {1, 1}, {0, -10}, {-60, -300});
@@ -186,7 +186,7 @@ StartScreen* BuildStartScreen(World& world, const GameContent& content, Transfor
     scroll->gameObject()->GetComponentsInChildren<UI::SymptomSlot>(slots, true);
     for (auto* s : slots) start->symptomSlots.emplace_back(s);
     ButtonParts close = MakeButton(world, "CloseButton", window->transform(), WithKey(Loc(content, "close"), "H"),
-                                   GOOD, {0.5f, 0}, {0.5f, 0}, {0, 20 + TAP_MIN / 2}, {420, TAP_MIN}, 40);
+                                   GOOD, {0.5f, 0}, {0.5f, 0}, {0, 20 + TAP_MIN / 2}, {420, TAP_MIN}, ACTION_SIZE);
     Localized(close.label, "close", "", WithKey("", "H"));
     start->closeNewSymptomsButton = close.button;
     window->gameObject()->SetActive(false);

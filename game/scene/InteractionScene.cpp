@@ -170,7 +170,7 @@ void BuildTermometerReadout(World& world, Transform* canvas, Termometer& termome
     Image* panel = Panel(world, "Content", holder->transform(), READOUT_BACK, {0, 0}, {1, 1});
     panel->raycastTarget = false;
     termometer.temperatureText =
-        Label(world, "TemperatureText", panel->transform(), Termometer::NO_TEMPERATURE, 64,
+        Label(world, "TemperatureText", panel->transform(), Termometer::NO_TEMPERATURE, FIGURE_SIZE,
               TextAnchor::MiddleCenter, {0, 0.45f}, {1, 1});
     termometer.pulseText = Label(world, "PulseText", panel->transform(), "", LARGE_SIZE,
                                  TextAnchor::MiddleCenter, {0, 0}, {1, 0.45f});
@@ -292,7 +292,7 @@ InteractObjectsButtons* BuildActionBar(World& world, Transform* canvas) {
     auto* buttons = bar->gameObject()->AddComponent<InteractObjectsButtons>();
     auto make = [&](const std::string& name, float y, Ref<Button>& button, Ref<Text>& label) {
         ButtonParts p = MakeButton(world, name, bar->transform(), "", BAR_BUTTON, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                   {0, y}, {ACTION_WIDTH, TAP_MIN}, 40);
+                                   {0, y}, {ACTION_WIDTH, TAP_MIN}, ACTION_SIZE);
         button = p.button;
         label = p.label;
         p.button->gameObject()->SetActive(false); // shown when the aim or the hand has something

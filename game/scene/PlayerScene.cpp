@@ -238,7 +238,7 @@ Prefab TabTemplate(const WindowArt& art) {
                                 {TAB_ICON_X, 0}, {TAB_ICON, TAB_ICON});
             icon->raycastTarget = false;
             tab->icon = icon;
-            Text* name = Label(world, "Name", root.transform(), "", 21, TextAnchor::MiddleLeft, {0, 0}, {1, 1},
+            Text* name = Label(world, "Name", root.transform(), "", FINE_SIZE, TextAnchor::MiddleLeft, {0, 0}, {1, 1},
                                {(TAB_NAME_LEFT - TAB_MARGIN) / 2, 0}, {-TAB_NAME_LEFT - TAB_MARGIN, -10});
             name->raycastTarget = false;
             tab->upgradableName = name;
@@ -270,7 +270,7 @@ Prefab SlotTemplate(const GameContent& content) {
             Transform* t = root.transform();
             // From the top: icon, name, description, price, then the two buttons side by side (each a
             // fingertip wide), where a bought upgrade says so instead.
-            slot->description = Label(world, "Description", t, "", 20, TextAnchor::UpperCenter, {0, 1}, {1, 1},
+            slot->description = Label(world, "Description", t, "", FINE_SIZE, TextAnchor::UpperCenter, {0, 1}, {1, 1},
                                       {0, -196}, {-24, 100});
             RectTransform* price = Box(world, "Price", t, {0, 0}, {1, 0}, {0, 170}, {0, 40});
             slot->price = price->gameObject();
@@ -285,11 +285,11 @@ Prefab SlotTemplate(const GameContent& content) {
             Localized(purchase.label, "buy");
             slot->purchaseBtn = purchase.button;
             ButtonParts watch = MakeButton(world, "WatchAdButton", t, ad, ACCENT, {1, 0}, {1, 0},
-                                           {-5 - half / 2, 12 + TAP_MIN / 2}, {half, TAP_MIN}, 26);
+                                           {-5 - half / 2, 12 + TAP_MIN / 2}, {half, TAP_MIN}, CAPTION_SIZE);
             watch.button->gameObject()->SetActive(false);
             Localized(watch.label, "watchAdForUpgrade");
             slot->watchAdBtn = watch.button;
-            Text* bought = Label(world, "UnlockedText", t, purchased, 32, TextAnchor::MiddleCenter, {0, 0}, {1, 0},
+            Text* bought = Label(world, "UnlockedText", t, purchased, BUTTON_SIZE, TextAnchor::MiddleCenter, {0, 0}, {1, 0},
                                  {0, 12 + TAP_MIN / 2}, {-24, TAP_MIN}, GOOD);
             Localized(bought, "purchased");
             bought->gameObject()->SetActive(false);
@@ -297,12 +297,12 @@ Prefab SlotTemplate(const GameContent& content) {
             Image* black = Panel(world, "BlackBg", t, CLOSED_COVER, {0, 0}, {1, 1});
             slot->blackBg = black->gameObject();
             // Below the name: when it opens, over where the price and the buttons will be.
-            slot->lockedText = Label(world, "LockedText", black->transform(), "", 28, TextAnchor::MiddleCenter,
+            slot->lockedText = Label(world, "LockedText", black->transform(), "", SMALL_SIZE, TextAnchor::MiddleCenter,
                                      {0, 0}, {1, 0}, {0, 150}, {-24, 220});
             black->gameObject()->SetActive(false);
             // Over the cover: a slot not on sale yet still shows what it is.
             slot->icon = Panel(world, "Icon", t, Color::White(), {0.5f, 1}, {0.5f, 1}, {0, -50}, {76, 76});
-            slot->upgradeName = Label(world, "Name", t, "", 24, TextAnchor::MiddleCenter, {0, 1}, {1, 1},
+            slot->upgradeName = Label(world, "Name", t, "", CAPTION_SIZE, TextAnchor::MiddleCenter, {0, 1}, {1, 1},
                                       {0, -117}, {-20, 58});
         }};
 }
@@ -330,7 +330,7 @@ GameObject* BuildUpgradesWindow(World& world, const GameContent& content, Transf
     Appearing(panel->GetRectTransform());
     shop->window = panel->gameObject();
     const float headerY = -10 - TAP_MIN / 2;
-    Localized(Label(world, "Header", panel->transform(), Loc(content, "upgrades"), 48, TextAnchor::MiddleLeft,
+    Localized(Label(world, "Header", panel->transform(), Loc(content, "upgrades"), HEADING_SIZE, TextAnchor::MiddleLeft,
                     {0, 1}, {1, 1}, {-110, headerY}, {-300, 70}, ACCENT),
               "upgrades");
     ButtonParts close = MakeButton(world, "CloseButton", panel->transform(), Loc(content, "close"),

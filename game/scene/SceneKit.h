@@ -35,7 +35,7 @@ engine::Image* Panel(engine::World& world, const std::string& name, engine::Tran
 ButtonParts MakeButton(engine::World& world, const std::string& name, engine::Transform* parent,
                        const std::string& text, engine::Color color, engine::Vector2 anchorMin,
                        engine::Vector2 anchorMax, engine::Vector2 position, engine::Vector2 size,
-                       int fontSize = 36, engine::Color textColor = engine::Color::White());
+                       int fontSize = InterfaceStyle::BUTTON_SIZE, engine::Color textColor = engine::Color::White());
 // The game's button look on `button` drawn on `face`: its shape, and its looks when pressed,
 // focused and disabled.
 void ButtonLook(engine::Button* button, engine::Image* face);

@@ -61,16 +61,21 @@ inline constexpr float TAP_MIN = 130;
 
 // ---- text ----------------------------------------------------------------------------------
 // Every text is set in the default face (Text::font empty: DejaVu Sans, with its bold and italic
-// variants for markup). Sizes in canvas units; a size used by one element only stays with it.
-inline constexpr int TITLE_SIZE = 140;   // the day's title
-inline constexpr int BRAND_SIZE = 120;   // the game's name on the loading screen
-inline constexpr int COUNT_SIZE = 96;    // a big count on a results tile
-inline constexpr int HEADLINE_SIZE = 72; // the results screen's title
-inline constexpr int HEADING_SIZE = 52;  // a window's title
-inline constexpr int LARGE_SIZE = 44;    // money, a screen's description
-inline constexpr int BUTTON_SIZE = 36;   // a button's label
-inline constexpr int BODY_SIZE = 34;     // list entries, captions
-inline constexpr int SMALL_SIZE = 30;    // hints and counters
+// variants for markup) at one of these sizes, named by what the text is; no screen sets a size of its
+// own. Canvas units, steps of about a fifth from the small print of a card up to the day's title;
+// figures (counts, readings, money) sit a step or more above the words around them.
+inline constexpr int TITLE_SIZE = 140;        // the day's title, the game's name while it loads
+inline constexpr int FIGURE_LARGE_SIZE = 96;  // a results tile's big count
+inline constexpr int HEADLINE_SIZE = 72;      // the results screen's title
+inline constexpr int FIGURE_SIZE = 64;        // a count or reading a panel is for: the day's kills, a temperature
+inline constexpr int HEADING_SIZE = 52;       // a window's title
+inline constexpr int LARGE_SIZE = 44;         // money, a screen's description, a step control's + and -
+inline constexpr int ACTION_SIZE = 40;        // the button that goes on: start the day, continue, the tools' actions
+inline constexpr int BUTTON_SIZE = 36;        // any other button's label, a status in a button's place
+inline constexpr int BODY_SIZE = 34;          // list entries, captions of a results tile, settings
+inline constexpr int SMALL_SIZE = 30;         // hints, counters, the guide, small buttons
+inline constexpr int CAPTION_SIZE = 24;       // a line under a name: which tool shows a sign, a card's name
+inline constexpr int FINE_SIZE = 20;          // the small print of a card or tile: descriptions, symptom lists
 
 // ---- shapes -----------------------------------------------------------------------------------
 // The scene kit's Panel gives every panel the shape of its surface colour (ShapeOf), and
