@@ -150,9 +150,17 @@ void ScreenshotDirector::LateUpdate() {
 
     StartScreen* start = parts.startScreen.Get();
     Consider(shots[START], uncovered && start && StartScreen::IsActive() && !Active(parts.loadingScreen), settle);
-    Consider(shots[NEW_SYMPTOMS], uncovered && start && Active(start->newSymptomsWindow), 0.3f);
+    const bool newSymptoms = start && Active(start->newSymptomsWindow);
+    Consider(shots[NEW_SYMPTOMS], uncovered && newSymptoms, 0.3f);
     UI::HelpWindow* help = parts.helpWindow.Get();
     Consider(shots[HELP], uncovered && help && help->IsVisible(), 0.3f);
+    // A player who has just read the day's new kinds looks them up: the first time the window
+    // closes, the help control is tapped once (the player closes help again as from any window).
+    if (newSymptomsSeen && !newSymptoms && !helpAsked && help && uncovered) {
+        helpAsked = true;
+        if (Button* open = help->helpButton.Get(); open && Popped(open)) open->Press();
+    }
+    newSymptomsSeen = newSymptoms;
 
     QueueManager* queue = parts.queue.Get();
     Tollvane::Client* client = queue ? queue->currentClient.Get() : nullptr;

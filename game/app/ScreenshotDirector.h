@@ -2,8 +2,9 @@
 // Saves a PNG of each main screen the first time it shows during a run (--screenshots DIR): the start
 // screen, a client ready at the checkpoint, the X-ray's circle on a client, the ultraviolet marks,
 // the lungs, each results stage, the upgrades window, the first advertisement and the consent dialog,
-// the first-day guide, and (pausing on the first day's title) the pause menu, the settings and the
-// reset's question.
+// the first-day guide, (pausing on the first day's title) the pause menu, the settings and the
+// reset's question, and (tapping the help control once the first new-kinds window has closed) the
+// help window.
 // A game screen is taken only while no advertisement or service dialog covers it.
 #include <filesystem>
 #include <string>
@@ -35,6 +36,8 @@ private:
     void TourPauseMenu(bool uncovered);
     int pauseTour = 0; // 0 not begun, 1 menu, 2 settings, 3 question, 4 done
     bool startShotDrawn = false; // the day's title shot has been drawn (a frame after it was asked for)
+    bool newSymptomsSeen = false; // the day's new-kinds window was up last frame
+    bool helpAsked = false;       // the help control has been tapped for its shot
     struct Shot {
         std::string name;
         float shownFor = 0;
