@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -47,6 +48,110 @@ void Line(Texture2D& t, Vector2 a, Vector2 b, float width, Color c) {
         Disc(t, p.x, p.y, width * 0.5f, {c.r, c.g, c.b, c.a * 0.5f}, 1.0f);
     }
 }
+// `n` values in [0, 1) round a ring, each softened with its neighbours.
+std::vector<float> Ring(Lcg& rng, int n) {
+    std::vector<float> raw(static_cast<size_t>(n)), out(raw.size());
+    for (float& v : raw)
+        v = rng.Next();
+    for (size_t i = 0; i < raw.size(); ++i)
+        out[i] = 0.5f * raw[i] + 0.25f * (raw[(i + 1) % raw.size()] + raw[(i + raw.size() - 1) % raw.size()]);
+    return out;
+}
+
+float Bump(float x, float centre, float width) {
+    const float d = (x - centre) / width;
+    return std::exp(-d * d);
+}
+
+// Hair, a value to multiply the hair's colour by, repeating across (round the head). `count` locks
+// across; each a bundle of strands of its own brightness, rounded (lit in the middle, shaded where it
+// meets the next) and wandering a little along its length; the gaps between locks open towards the
+// ends (v = 0) and close at the roots (v = 1), which are darker, with a band of sheen below the crown.
+// `color` is the lit strand, `secondary` the shade deep between locks.
+void DrawHair(Texture2D& t, const TextureRecipe& r, Lcg& rng) {
+    const int n = t.Width();
+    const int locks = std::max(1, r.count);
+    const std::vector<float> strands = Ring(rng, n), lockTone = Ring(rng, locks);
+    std::vector<float> sway(static_cast<size_t>(locks));
+    for (float& w : sway)
+        w = rng.Next() * 6.2831853f;
+    for (int y = 0; y < n; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(n);
+        const float sheen = 0.18f * Bump(v, 0.68f, 0.09f);
+        const float root = 0.14f * Mathf::Clamp01((v - 0.8f) / 0.2f);
+        for (int x = 0; x < n; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(n);
+            // Where across its lock this strand lies (0 and 1 are the gaps), the locks swaying apart.
+            const float along = u * static_cast<float>(locks);
+            const int lock = static_cast<int>(along) % locks;
+            const float shift = 0.12f * std::sin(v * 5.0f + sway[static_cast<size_t>(lock)]);
+            const float across = along - std::floor(along) + shift;
+            const float inLock = across - std::floor(across);
+            const float round = std::sin(3.14159265f * inLock); // 0 at the gaps, 1 in the middle
+            const float gap = 0.55f + 0.35f * (1 - v);            // how far the gaps sink towards the ends
+            const float body = 1 - gap * std::pow(1 - round, 3.0f);
+            const float k = Mathf::Clamp01((0.62f + 0.22f * strands[static_cast<size_t>(x)] +
+                                            0.12f * lockTone[static_cast<size_t>(lock)]) *
+                                               body +
+                                           sheen * round - root);
+            t.SetPixel(x, y, Color::Lerp(r.secondary, r.color, k));
+        }
+    }
+}
+
+// Cloth, a value to multiply a garment's colour by, laid out as the character kit maps clothes: across
+// is round the body or limb (seams where 0, a half and 1 meet the sides), down is from the hem or
+// cuff (v = 0) to the collar, waistband or shoulder (v = 1). A fine weave of `scale` threads across,
+// `count` soft drape folds that deepen towards the hem, a turned-up hem with its stitching, a ribbed
+// band at the top, and side seams. `color` is the cloth, `secondary` the shade of seams and folds.
+void DrawCloth(Texture2D& t, const TextureRecipe& r, Lcg& rng) {
+    const int n = t.Width();
+    const float threads = std::max(1.0f, r.scale);
+    const int folds = std::max(1, r.count);
+    std::vector<float> phase(static_cast<size_t>(folds));
+    for (float& p : phase)
+        p = rng.Next();
+    const float px = 1.0f / static_cast<float>(n);
+    for (int y = 0; y < n; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) * px;
+        for (int x = 0; x < n; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) * px;
+            // Weave: threads over and under, a little irregular.
+            const int tu = static_cast<int>(u * threads), tv = static_cast<int>(v * threads);
+            const bool over = (tu + tv) % 2 == 0;
+            float k = 0.93f + (over ? 0.025f : -0.025f) + 0.03f * (rng.Next() - 0.5f);
+            // Drape: folds running down, fuller towards the hem, with a crease or two across.
+            float drape = 0;
+            for (int f = 0; f < folds; ++f) {
+                const float c = (static_cast<float>(f) + phase[static_cast<size_t>(f)]) / static_cast<float>(folds);
+                const float d = std::fabs(u - c);
+                drape += Bump(std::min(d, 1 - d), 0, 0.35f / static_cast<float>(folds));
+            }
+            k -= (0.05f + 0.09f * (1 - v)) * (1 - Mathf::Clamp01(drape));
+            k -= 0.04f * Bump(v, 0.45f, 0.04f) * (0.5f + 0.5f * std::sin(u * 25.13f));
+            // Hem: a fold line where it turns up, a row of stitches under it, a worn edge.
+            if (v < 0.075f) {
+                k -= 0.16f * Bump(v, 0.07f, 0.006f + px);
+                const bool stitch = v > 0.045f && v < 0.045f + 1.5f * px && x % 4 < 2;
+                if (stitch) k += 0.1f;
+                k -= 0.08f * Bump(v, 0.012f, 0.01f);
+            }
+            // The band at the top: ribs across it and a seam below it.
+            if (v > 0.93f) {
+                k += 0.05f * std::sin(u * static_cast<float>(n) * 1.5708f);
+                k -= 0.16f * Bump(v, 0.935f, 0.006f + px);
+            }
+            // Side seams, with the stitching a thread's width beside them.
+            for (float seam : {0.0f, 0.5f, 1.0f}) {
+                const float d = std::fabs(u - seam);
+                k -= 0.18f * Bump(d, 0, 0.004f + px);
+                if (d > 2 * px && d < 3.5f * px && y % 4 < 2) k += 0.06f;
+            }
+            t.SetPixel(x, y, Color::Lerp(r.secondary, r.color, Mathf::Clamp01(k)));
+        }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -56,7 +161,7 @@ const char* const SURFACE_KINDS[] = {"asphalt", "concrete", "chainlink", "metal"
 
 const std::vector<std::string>& ProceduralTextureKinds() {
     static const std::vector<std::string> kinds = [] {
-        std::vector<std::string> k = {"spots", "strokes", "blot", "drip", "eye", "lungs", "icon", "solid"};
+        std::vector<std::string> k = {"spots", "strokes", "blot", "drip", "eye", "lungs", "hair", "cloth", "icon", "solid"};
         k.insert(k.end(), std::begin(SURFACE_KINDS), std::end(SURFACE_KINDS));
         return k;
     }();
@@ -146,6 +251,10 @@ std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& r) {
             Disc(*tex, s * 0.5f + side * s * (0.1f + 0.15f * rng.Next()), s * (0.25f + 0.5f * rng.Next()),
                  rad * (0.5f + rng.Next()), r.color);
         }
+    } else if (r.kind == "hair") {
+        DrawHair(*tex, r, rng);
+    } else if (r.kind == "cloth") {
+        DrawCloth(*tex, r, rng);
     } else if (r.kind == "icon") {
         Disc(*tex, s * 0.5f, s * 0.5f, s * 0.45f, r.secondary);
         Disc(*tex, s * 0.5f, s * 0.5f, s * 0.36f, r.color);

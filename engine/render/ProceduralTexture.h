@@ -7,6 +7,9 @@
 //   drip     a patch that runs downwards (blood, pus)
 //   eye      sclera, iris and pupil (eye textures)
 //   lungs    two lobes with spots (lung scans)
+//   hair     locks of strands with their shading, to multiply a hair colour by (repeats across)
+//   cloth    weave, drape folds, hem, band and side seams, to multiply a garment colour by (repeats
+//            across)
 //   icon     a filled disc with a ring (interface icons)
 //   solid    one colour
 // and the surfaces of the world, which repeat seamlessly, are drawn with mipmaps and carry a height in

@@ -19,72 +19,10 @@ using namespace engine;
 
 namespace CharacterKit {
 
-namespace {
-
-// Small value noise for the kit's textures: the same pictures on every run.
-struct Hash {
-    uint32_t state;
-    float Next() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-    }
-    // `n` values in [0, 1), each softened with its neighbours (wrapping round), for streaks.
-    std::vector<float> Streaks(int n) {
-        std::vector<float> raw(static_cast<size_t>(n)), out(raw.size());
-        for (float& v : raw)
-            v = Next();
-        for (size_t x = 0; x < raw.size(); ++x)
-            out[x] = 0.5f * raw[x] + 0.25f * (raw[(x + 1) % raw.size()] + raw[(x + raw.size() - 1) % raw.size()]);
-        return out;
-    }
-};
-
-// Hair: strands of slightly different brightness running from the crown (v = 0) to the ends, a
-// sheen band where the light catches the crown, darker ends. Multiplies the hair colour.
-std::shared_ptr<Texture2D> HairTexture() {
-    constexpr int W = 128, H = 32;
-    auto t = Texture2D::Create(W, H);
-    t->name = "HairStrands";
-    Hash rng{11};
-    const std::vector<float> strands = rng.Streaks(W);
-    for (int x = 0; x < W; ++x) {
-        const float b = strands[static_cast<size_t>(x)];
-        for (int y = 0; y < H; ++y) {
-            const float v = (static_cast<float>(y) + 0.5f) / H;
-            const float sheen = 0.16f * std::exp(-((v - 0.3f) * (v - 0.3f)) / 0.006f);
-            const float value = std::min(1.0f, 0.7f + 0.22f * b + sheen - 0.12f * v);
-            t->SetPixel(x, y, {value, value, value, 1});
-        }
-    }
-    t->wrapMode = TextureWrapMode::Repeat;
-    t->Apply();
-    return t;
-}
-
-// Cloth: a faint weave and soft folds running down the garment. Multiplies the cloth colour.
-std::shared_ptr<Texture2D> ClothTexture() {
-    constexpr int N = 64;
-    auto t = Texture2D::Create(N, N);
-    t->name = "ClothWeave";
-    Hash rng{23};
-    const std::vector<float> folds = rng.Streaks(N);
-    for (int x = 0; x < N; ++x) {
-        const float f = folds[static_cast<size_t>(x)];
-        for (int y = 0; y < N; ++y) {
-            const float weave = ((x + y) % 2 == 0 ? 0.03f : -0.03f) + 0.04f * (rng.Next() - 0.5f);
-            const float value = std::min(1.0f, 0.9f + 0.1f * f + weave);
-            t->SetPixel(x, y, {value, value, value, 1});
-        }
-    }
-    t->wrapMode = TextureWrapMode::Repeat;
-    t->Apply();
-    return t;
-}
-
-} // namespace
-
 CharacterMaterials CharacterMaterials::Create(std::shared_ptr<Texture2D> eyeTexture,
-                                              std::shared_ptr<Texture2D> lungsTexture) {
+                                              std::shared_ptr<Texture2D> lungsTexture,
+                                              std::shared_ptr<Texture2D> hairTexture,
+                                              std::shared_ptr<Texture2D> clothTexture) {
     CharacterMaterials m;
     // Skin, lips and the ultraviolet layers take their marks as paint over a clear map (an unset
     // map would read as opaque white): each renderer's paint starts as a copy of this one.
@@ -102,9 +40,9 @@ CharacterMaterials CharacterMaterials::Create(std::shared_ptr<Texture2D> eyeText
     m.lips->SetMainColor({0.70f, 0.40f, 0.38f, 1});
     m.hair = Material::Create("Hair", "Lit");
     m.hair->SetMainColor({0.2f, 0.14f, 0.09f, 1});
-    m.hair->SetMainTexture(HairTexture());
+    if (hairTexture) m.hair->SetMainTexture(std::move(hairTexture));
     m.cloth = Material::Create("Cloth", "Cloth");
-    m.cloth->SetMainTexture(ClothTexture());
+    if (clothTexture) m.cloth->SetMainTexture(std::move(clothTexture));
     m.shoes = Material::Create("Shoes", "Lit");
     m.shoes->SetMainColor({0.15f, 0.12f, 0.1f, 1});
     m.ultraviolet = Material::Create("UltravioletSkin", "Ultraviolet");

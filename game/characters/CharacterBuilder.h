@@ -51,8 +51,11 @@ struct CharacterMaterials {
     MaterialPtr ultraviolet; // "Ultraviolet" shader, for the hidden skin layers
     MaterialPtr lungs;       // "Lungs" shader
 
-    static CharacterMaterials Create(std::shared_ptr<Texture2D> eyeTexture,
-                                     std::shared_ptr<Texture2D> lungsTexture);
+    // The hair and cloth pictures multiply the hair's and each garment's colour (drawn from the
+    // content's recipes: locks of strands; weave, folds, hems and seams); without them those are flat.
+    static CharacterMaterials Create(std::shared_ptr<Texture2D> eyeTexture, std::shared_ptr<Texture2D> lungsTexture,
+                                     std::shared_ptr<Texture2D> hairTexture = nullptr,
+                                     std::shared_ptr<Texture2D> clothTexture = nullptr);
 };
 
 // The colours characters are dressed in. Colour sets are every skin tone with every set of clothes,
