@@ -72,21 +72,20 @@ void DrawHair(Texture2D& t, const TextureRecipe& r, Lcg& rng) {
     const int n = t.Width();
     const int locks = std::max(1, r.count);
     const std::vector<float> strands = Ring(rng, n), lockTone = Ring(rng, locks);
-    std::vector<float> sway(static_cast<size_t>(locks));
-    for (float& w : sway)
-        w = rng.Next() * 6.2831853f;
+    const float sway = rng.Next() * 6.2831853f;
     for (int y = 0; y < n; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(n);
         const float sheen = 0.18f * Bump(v, 0.68f, 0.09f);
         const float root = 0.14f * Mathf::Clamp01((v - 0.8f) / 0.2f);
         for (int x = 0; x < n; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(n);
-            // Where across its lock this strand lies (0 and 1 are the gaps), the locks swaying apart.
-            const float along = u * static_cast<float>(locks);
-            const int lock = static_cast<int>(along) % locks;
-            const float shift = 0.12f * std::sin(v * 5.0f + sway[static_cast<size_t>(lock)]);
-            const float across = along - std::floor(along) + shift;
-            const float inLock = across - std::floor(across);
+            // Where across its lock this strand lies (0 and 1 are the gaps); the locks sway along
+            // their length (a whole number of waves across, so the picture still repeats).
+            const float along =
+                u * static_cast<float>(locks) + 0.2f * std::sin(v * 6.0f + 6.2831853f * 3.0f * u + sway);
+            const float whole = std::floor(along);
+            const int lock = ((static_cast<int>(whole) % locks) + locks) % locks;
+            const float inLock = along - whole;
             const float round = std::sin(3.14159265f * inLock); // 0 at the gaps, 1 in the middle
             const float gap = 0.55f + 0.35f * (1 - v);            // how far the gaps sink towards the ends
             const float body = 1 - gap * std::pow(1 - round, 3.0f);
