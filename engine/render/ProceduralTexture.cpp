@@ -64,36 +64,44 @@ float Bump(float x, float centre, float width) {
 }
 
 // Hair, a value to multiply the hair's colour by, repeating across (round the head). `count` locks
-// across; each a bundle of strands of its own brightness, rounded (lit in the middle, shaded where it
-// meets the next) and wandering a little along its length; the gaps between locks open towards the
-// ends (v = 0) and close at the roots (v = 1), which are darker, with a band of sheen below the crown.
-// `color` is the lit strand, `secondary` the shade deep between locks.
+// across, of uneven widths, each a bundle of strands: rounded (lit in the middle, shaded where it
+// meets the next), swaying a little along its length, with strands of their own brightness running
+// along it; the shade between locks deepens towards the ends (v = 0), the roots (v = 1) are darker
+// and a band of sheen lies below the crown. `color` is the lit strand, `secondary` the deep shade.
 void DrawHair(Texture2D& t, const TextureRecipe& r, Lcg& rng) {
     const int n = t.Width();
     const int locks = std::max(1, r.count);
-    const std::vector<float> strands = Ring(rng, n), lockTone = Ring(rng, locks);
+    // Where each lock starts across the picture (0 .. 1, the last one ending where the first starts).
+    std::vector<float> edges(static_cast<size_t>(locks) + 1, 0.0f), tone(static_cast<size_t>(locks));
+    for (int i = 1; i <= locks; ++i)
+        edges[static_cast<size_t>(i)] = edges[static_cast<size_t>(i) - 1] + 0.55f + 0.9f * rng.Next();
+    for (float& e : edges)
+        e /= edges.back();
+    for (float& k : tone)
+        k = rng.Next();
+    const std::vector<float> strands = Ring(rng, n * 2);
     const float sway = rng.Next() * 6.2831853f;
     for (int y = 0; y < n; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(n);
-        const float sheen = 0.18f * Bump(v, 0.68f, 0.09f);
-        const float root = 0.14f * Mathf::Clamp01((v - 0.8f) / 0.2f);
+        const float sheen = 0.2f * Bump(v, 0.68f, 0.1f);
+        const float root = 0.16f * Mathf::Clamp01((v - 0.78f) / 0.22f);
+        const float gap = 0.5f + 0.4f * (1 - v); // how deep the shade between locks is
         for (int x = 0; x < n; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(n);
-            // Where across its lock this strand lies (0 and 1 are the gaps); the locks sway along
-            // their length (a whole number of waves across, so the picture still repeats).
-            const float along =
-                u * static_cast<float>(locks) + 0.2f * std::sin(v * 6.0f + 6.2831853f * 3.0f * u + sway);
-            const float whole = std::floor(along);
-            const int lock = ((static_cast<int>(whole) % locks) + locks) % locks;
-            const float inLock = along - whole;
-            const float round = std::sin(3.14159265f * inLock); // 0 at the gaps, 1 in the middle
-            const float gap = 0.55f + 0.35f * (1 - v);            // how far the gaps sink towards the ends
-            const float body = 1 - gap * std::pow(1 - round, 3.0f);
-            const float k = Mathf::Clamp01((0.62f + 0.22f * strands[static_cast<size_t>(x)] +
-                                            0.12f * lockTone[static_cast<size_t>(lock)]) *
-                                               body +
-                                           sheen * round - root);
-            t.SetPixel(x, y, Color::Lerp(r.secondary, r.color, k));
+            // Swayed across by a whole number of waves round the picture, so it still repeats.
+            float s = u + (0.25f / static_cast<float>(locks)) * std::sin(v * 6.0f + 6.2831853f * 3.0f * u + sway);
+            s -= std::floor(s);
+            int lock = 0;
+            while (lock + 1 < locks && edges[static_cast<size_t>(lock) + 1] <= s)
+                ++lock;
+            const float inLock = (s - edges[static_cast<size_t>(lock)]) /
+                                 (edges[static_cast<size_t>(lock) + 1] - edges[static_cast<size_t>(lock)]);
+            const float round = std::sin(3.14159265f * inLock); // 0 between locks, 1 in the middle
+            const float body = 1 - gap * (1 - round) * (1 - round);
+            const float strand = strands[static_cast<size_t>(s * static_cast<float>(n * 2)) % strands.size()];
+            const float k = (0.58f + 0.3f * strand + 0.12f * tone[static_cast<size_t>(lock)]) * body +
+                            sheen * round - root;
+            t.SetPixel(x, y, Color::Lerp(r.secondary, r.color, Mathf::Clamp01(k)));
         }
     }
 }
@@ -118,7 +126,7 @@ void DrawCloth(Texture2D& t, const TextureRecipe& r, Lcg& rng) {
             // Weave: threads over and under, a little irregular.
             const int tu = static_cast<int>(u * threads), tv = static_cast<int>(v * threads);
             const bool over = (tu + tv) % 2 == 0;
-            float k = 0.93f + (over ? 0.025f : -0.025f) + 0.03f * (rng.Next() - 0.5f);
+            float k = 0.93f + (over ? 0.008f : -0.008f) + 0.016f * (rng.Next() - 0.5f);
             // Drape: folds running down, fuller towards the hem, with a crease or two across.
             float drape = 0;
             for (int f = 0; f < folds; ++f) {
@@ -126,11 +134,11 @@ void DrawCloth(Texture2D& t, const TextureRecipe& r, Lcg& rng) {
                 const float d = std::fabs(u - c);
                 drape += Bump(std::min(d, 1 - d), 0, 0.35f / static_cast<float>(folds));
             }
-            k -= (0.05f + 0.09f * (1 - v)) * (1 - Mathf::Clamp01(drape));
+            k -= (0.06f + 0.12f * (1 - v)) * (1 - Mathf::Clamp01(drape));
             k -= 0.04f * Bump(v, 0.45f, 0.04f) * (0.5f + 0.5f * std::sin(u * 25.13f));
             // Hem: a fold line where it turns up, a row of stitches under it, a worn edge.
             if (v < 0.075f) {
-                k -= 0.16f * Bump(v, 0.07f, 0.006f + px);
+                k -= 0.2f * Bump(v, 0.07f, 0.006f + px) + (v < 0.068f ? 0.03f : 0.0f);
                 const bool stitch = v > 0.045f && v < 0.045f + 1.5f * px && x % 4 < 2;
                 if (stitch) k += 0.1f;
                 k -= 0.08f * Bump(v, 0.012f, 0.01f);
