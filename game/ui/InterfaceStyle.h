@@ -62,8 +62,10 @@ inline constexpr float TAP_MIN = 130;
 // ---- text ----------------------------------------------------------------------------------
 // Every text is set in the default face (Text::font empty: DejaVu Sans, with its bold and italic
 // variants for markup) at one of these sizes, named by what the text is; no screen sets a size of its
-// own. Canvas units, steps of about a fifth from the small print of a card up to the day's title;
-// figures (counts, readings, money) sit a step or more above the words around them.
+// own. Canvas units, from the small print of a card up to the day's title: wide steps between
+// roles that must read apart (caption, body, heading, headline, title), close ones between a body
+// text and the buttons beside it; figures (counts, readings, money) sit a step or more above the
+// words around them.
 inline constexpr int TITLE_SIZE = 140;        // the day's title, the game's name while it loads
 inline constexpr int FIGURE_LARGE_SIZE = 96;  // a results tile's big count
 inline constexpr int HEADLINE_SIZE = 72;      // the results screen's title
