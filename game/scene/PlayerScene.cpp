@@ -113,13 +113,13 @@ std::shared_ptr<Sprite> Solid(Color color) {
     return Sprite::Create(texture);
 }
 
-// A marker that points at something to buy: a bright disc with "!".
+// A marker that points at something to buy: a bright disc (`size` across) with "!".
 GameObject* Marker(World& world, Transform* parent, const std::shared_ptr<Sprite>& disc, Vector2 anchor,
                    Vector2 position, float size) {
     Image* dot = Panel(world, "Arrow", parent, MARKER, anchor, anchor, position, {size, size});
     dot->sprite = disc;
     dot->raycastTarget = false;
-    Text* mark = Label(world, "Mark", dot->transform(), "!", static_cast<int>(size * 0.7f),
+    Text* mark = Label(world, "Mark", dot->transform(), "!", SMALL_SIZE,
                        TextAnchor::MiddleCenter, {0, 0}, {1, 1}, {}, {}, MARKER_INK);
     mark->raycastTarget = false;
     return dot->gameObject();

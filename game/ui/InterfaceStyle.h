@@ -78,6 +78,10 @@ inline constexpr int BODY_SIZE = 34;          // list entries, captions of a res
 inline constexpr int SMALL_SIZE = 30;         // hints, counters, the guide, small buttons
 inline constexpr int CAPTION_SIZE = 24;       // a line under a name: which tool shows a sign, a card's name
 inline constexpr int FINE_SIZE = 20;          // the small print of a card or tile: descriptions, symptom lists
+// The whole scale, largest first.
+inline constexpr int TYPE_SCALE[] = {TITLE_SIZE, FIGURE_LARGE_SIZE, HEADLINE_SIZE, FIGURE_SIZE,
+                                     HEADING_SIZE, LARGE_SIZE, ACTION_SIZE, BUTTON_SIZE,
+                                     BODY_SIZE, SMALL_SIZE, CAPTION_SIZE, FINE_SIZE};
 
 // ---- shapes -----------------------------------------------------------------------------------
 // The scene kit's Panel gives every panel the shape of its surface colour (ShapeOf), and

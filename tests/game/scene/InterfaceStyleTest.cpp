@@ -1,9 +1,11 @@
 // One style for every screen: with every window, stage and button of the game's interface shown,
 // each button has the game's button look (shape, pressed, focused and disabled tints, focus ring),
-// and nothing that covers the whole screen has rounded corners (the world would show at the
-// screen's corners).
+// every text is set at a size of the type scale, and nothing that covers the whole screen has
+// rounded corners (the world would show at the screen's corners).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/app/Screen.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/app/GameContent.h"
 #include "game/scene/GameScene.h"
 #include "game/ui/InterfaceStyle.h"
@@ -23,7 +26,7 @@ namespace {
 
 class InterfaceStyleTest : public GameSceneFixture<::testing::TestWithParam<Vector2Int>> {};
 
-TEST_P(InterfaceStyleTest, EveryButtonHasTheGameLookAndNoFullScreenCoverIsRounded) {
+TEST_P(InterfaceStyleTest, EveryButtonHasTheGameLookEveryTextASizeOfTheScaleAndNoCoverIsRounded) {
     const Vector2Int size = GetParam();
     Screen::SetMetrics(size.x, size.y, Rect(), ScreenOrientation::Portrait, 400);
     SceneParts parts = BuildGameScene(world, content);
@@ -48,6 +51,16 @@ TEST_P(InterfaceStyleTest, EveryButtonHasTheGameLookAndNoFullScreenCoverIsRounde
         EXPECT_EQ(face->ringColor, InterfaceStyle::FOCUS_RING) << name;
     }
     EXPECT_GT(buttons, 10) << "the screens' buttons were found";
+
+    int texts = 0;
+    for (Text* t : world.FindObjectsOfType<Text>()) {
+        ++texts;
+        const int* scale = std::begin(InterfaceStyle::TYPE_SCALE);
+        const int* end = std::end(InterfaceStyle::TYPE_SCALE);
+        EXPECT_NE(std::find(scale, end, t->fontSize), end)
+            << t->gameObject()->name << " \"" << t->text << "\" is set at " << t->fontSize;
+    }
+    EXPECT_GT(texts, 50) << "the screens' texts were found";
 
     int covers = 0;
     const Rect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
