@@ -172,7 +172,11 @@ TEST_F(PauseMenuTest, TheLanguageButtonTurnsEveryTextOfTheSceneAtOnce) {
             if (t.key == key) return t.ru.empty() ? t.en : t.ru;
         return std::string();
     };
-    // Every text on screen (one under a hidden window takes the language as it first shows).
+    // Every text on screen; one under a hidden window takes the language as it first shows, as the
+    // help window's do (it is switched off while closed).
+    ASSERT_TRUE(parts.helpWindow);
+    parts.helpWindow->OpenWindow();
+    world.Step(0.02f);
     int checked = 0;
     for (Localizator* l : world.FindObjectsOfType<Localizator>()) {
         SCOPED_TRACE(l->key);
