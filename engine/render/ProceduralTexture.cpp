@@ -192,6 +192,19 @@ std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& r) {
         tex->PaintWhenRead([r](Texture2D& t) { surfaces::Paint(r, t); });
         return tex;
     }
+    if (r.kind == "hair" || r.kind == "cloth") {
+        auto tex = Texture2D::Create(n, n);
+        tex->name = r.name;
+        // Only ever drawn on characters: painted when first uploaded too, not at load.
+        tex->PaintWhenRead([r](Texture2D& t) {
+            Lcg rng{r.seed * 2654435761u + 1};
+            if (r.kind == "hair")
+                DrawHair(t, r, rng);
+            else
+                DrawCloth(t, r, rng);
+        });
+        return tex;
+    }
     auto tex = Texture2D::Create(n, n);
     tex->name = r.name;
     tex->Fill(r.background);
@@ -258,10 +271,6 @@ std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& r) {
             Disc(*tex, s * 0.5f + side * s * (0.1f + 0.15f * rng.Next()), s * (0.25f + 0.5f * rng.Next()),
                  rad * (0.5f + rng.Next()), r.color);
         }
-    } else if (r.kind == "hair") {
-        DrawHair(*tex, r, rng);
-    } else if (r.kind == "cloth") {
-        DrawCloth(*tex, r, rng);
     } else if (r.kind == "icon") {
         Disc(*tex, s * 0.5f, s * 0.5f, s * 0.45f, r.secondary);
         Disc(*tex, s * 0.5f, s * 0.5f, s * 0.36f, r.color);
