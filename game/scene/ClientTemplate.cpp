@@ -37,23 +37,11 @@ BodyShape Body(const char* name, bool female, float height, float build, int fac
     return b;
 }
 
-// Generated once per template, when the first client is built from it (not with the scene: the
-// start screen shows none); every client shares the meshes and materials.
+// Generated once per template; every client built from it shares the meshes and materials.
 struct Kit {
-    std::vector<BodyShape> menShapes, womenShapes;
     std::vector<CharacterMeshes> men, women;
     CharacterMaterials materials;
     CharacterPalette palette;
-    bool generated = false;
-
-    void Generate() {
-        if (generated) return;
-        generated = true;
-        for (const BodyShape& b : menShapes)
-            men.push_back(GenerateCharacter(b));
-        for (const BodyShape& b : womenShapes)
-            women.push_back(GenerateCharacter(b));
-    }
 };
 
 GameObject* Child(GameObject& parent, const std::string& name, Vector3 position = {}) {
@@ -219,11 +207,12 @@ Prefab MakeClientTemplate(std::shared_ptr<HealthConfig> healthConfig, const Game
     kit->materials =
         CharacterMaterials::Create(content.Texture("eye_normal"), content.Texture("lungs_healthy"));
     kit->palette = config.palette;
-    kit->menShapes = config.men;
-    kit->womenShapes = config.women;
+    for (const BodyShape& b : config.men)
+        kit->men.push_back(GenerateCharacter(b));
+    for (const BodyShape& b : config.women)
+        kit->women.push_back(GenerateCharacter(b));
     const float moveSpeed = content.scene.clientMoveSpeed, rotateSpeed = content.scene.clientRotateSpeed;
     return Prefab{"Client", [healthConfig, kit, moveSpeed, rotateSpeed](GameObject& root) {
-                      kit->Generate();
                       auto* client = root.AddComponent<Tollvane::Client>();
                       client->moveSpeed = moveSpeed;
                       client->rotateSpeed = rotateSpeed;
