@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,9 +105,7 @@ TEST(SoundSynthTest, MusicLoopsOnWholeBarsWithNoJumpAtTheSeam) {
 // The clips content makes: their samples come when first asked for, and must be the very samples
 // (and as many) as making them at once gives.
 TEST(SoundSynthTest, AClipSynthesisedLaterHasTheSamplesAndLengthOfOneMadeAtOnce) {
-    const char* content = std::getenv("TOLLVANE_CONTENT");
-    ASSERT_NE(content, nullptr);
-    std::vector<SoundRecipe> recipes = LoadSoundRecipes(std::string(content) + "/sounds.json");
+    std::vector<SoundRecipe> recipes = LoadSoundRecipes(std::string(TOLLVANE_SOURCE_DIR) + "/content/sounds.json");
     for (float tempo : {61.0f, 97.0f, 133.0f}) { // bars of awkward lengths
         SoundRecipe m = Beep();
         m.kind = "music";
