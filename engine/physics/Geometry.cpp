@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace engine::geometry {
 
@@ -264,6 +265,28 @@ bool RayMayReach(const Shape& s, Vector3 origin, Vector3 direction, float maxDis
     if (along < -reach) return false;
     if (along > maxDistance + reach) return false;
     if ((toCenter - direction * along).SqrMagnitude() > reach * reach) return false;
+    return true;
+}
+
+bool RayMayReach(const Bounds& b, Vector3 origin, Vector3 direction, float maxDistance) {
+    const Vector3 toCenter = b.center - origin;
+    // The same room as the ball's: a thousandth of the sizes involved.
+    const float pad = 1e-3f * (b.extents.Magnitude() + toCenter.Magnitude()) + 1e-3f;
+    float tNear = -pad, tFar = maxDistance + pad;
+    for (int i = 0; i < 3; ++i) {
+        // The slab of this axis, measured from the origin.
+        const float lo = toCenter[i] - b.extents[i] - pad, hi = toCenter[i] + b.extents[i] + pad;
+        if (direction[i] == 0) {
+            if (lo > 0 || hi < 0) return false; // running beside the slab
+            continue;
+        }
+        float t1 = lo / direction[i], t2 = hi / direction[i];
+        if (t1 > t2) std::swap(t1, t2);
+        // Every comparison with a NaN fails: what is not finite goes on to the exact test.
+        if (t1 > tNear) tNear = t1;
+        if (t2 < tFar) tFar = t2;
+        if (tNear > tFar) return false;
+    }
     return true;
 }
 
