@@ -54,8 +54,9 @@ void CharacterController::GatherObstacles(Vector3 start, Vector3 motion, const C
         if (c == this || c->isTrigger || !c->IsActiveAndEnabled()) continue;
         if (!collisionMask.Contains(c->gameObject()->layer)) continue;
         if (c->transform()->IsChildOf(transform())) continue;
-        if (!c->WorldBounds().Intersects(region)) continue;
-        obstacles.push_back({c, c->KeptShape()});
+        const geometry::Shape& shape = c->KeptShape();
+        if (!c->BoundsOfKept().Intersects(region)) continue;
+        obstacles.push_back({c, shape});
     }
 }
 

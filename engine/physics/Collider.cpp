@@ -34,9 +34,13 @@ const geometry::Shape& Collider::KeptShape() const {
 }
 
 Bounds Collider::WorldBounds() const {
-    const geometry::Shape& shape = KeptShape();
+    KeptShape();
+    return BoundsOfKept();
+}
+
+const Bounds& Collider::BoundsOfKept() const {
     if (!haveKeptBounds) {
-        keptBounds = geometry::ShapeBounds(shape);
+        keptBounds = geometry::ShapeBounds(kept);
         haveKeptBounds = true;
     }
     return keptBounds;

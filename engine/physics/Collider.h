@@ -24,6 +24,8 @@ public:
     Bounds WorldBounds() const;
     // WorldShape without the copy, valid until the collider or its transform next changes.
     const geometry::Shape& KeptShape() const;
+    // WorldBounds of the shape KeptShape has just returned, without asking again whether it is current.
+    const Bounds& BoundsOfKept() const;
     // The point of this collider nearest `p`; `p` itself when it lies inside.
     Vector3 ClosestPoint(Vector3 p) const;
     // Casts against this collider alone, whatever its layer, trigger flag or enabled state.

@@ -273,21 +273,19 @@ bool RayMayReach(const Bounds& b, Vector3 origin, Vector3 direction, float maxDi
     // The same room as the ball's: a thousandth of the sizes involved.
     const float pad = 1e-3f * (b.extents.Magnitude() + toCenter.Magnitude()) + 1e-3f;
     float tNear = -pad, tFar = maxDistance + pad;
-    for (int i = 0; i < 3; ++i) {
-        // The slab of this axis, measured from the origin.
-        const float lo = toCenter[i] - b.extents[i] - pad, hi = toCenter[i] + b.extents[i] + pad;
-        if (direction[i] == 0) {
-            if (lo > 0 || hi < 0) return false; // running beside the slab
-            continue;
-        }
-        float t1 = lo / direction[i], t2 = hi / direction[i];
+    // The slab of one axis, measured from the origin.
+    auto slab = [&](float offset, float extent, float d) {
+        const float lo = offset - extent - pad, hi = offset + extent + pad;
+        if (d == 0) return !(lo > 0 || hi < 0); // running beside the slab, or in it
+        float t1 = lo / d, t2 = hi / d;
         if (t1 > t2) std::swap(t1, t2);
         // Every comparison with a NaN fails: what is not finite goes on to the exact test.
         if (t1 > tNear) tNear = t1;
         if (t2 < tFar) tFar = t2;
-        if (tNear > tFar) return false;
-    }
-    return true;
+        return !(tNear > tFar);
+    };
+    return slab(toCenter.x, b.extents.x, direction.x) && slab(toCenter.y, b.extents.y, direction.y) &&
+           slab(toCenter.z, b.extents.z, direction.z);
 }
 
 bool Raycast(const Shape& s, Vector3 origin, Vector3 direction, float maxDistance, float& distance,

@@ -32,7 +32,7 @@ bool PrepareRay(const Ray& ray, float maxDistance, Vector3& dir) {
 bool MayReachBox(const Collider& c, const geometry::Shape& shape, Vector3 origin, Vector3 dir,
                  float maxDistance) {
     return shape.kind == geometry::ShapeKind::Sphere ||
-           geometry::RayMayReach(c.WorldBounds(), origin, dir, maxDistance);
+           geometry::RayMayReach(c.BoundsOfKept(), origin, dir, maxDistance);
 }
 
 void FillHit(RaycastHit& hit, Collider* c, const Ray& ray, Vector3 dir, float t, Vector3 n) {
