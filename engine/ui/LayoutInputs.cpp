@@ -6,6 +6,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -13,10 +14,6 @@ namespace engine {
 namespace {
 bool Finite(Rect r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
-}
-
-bool SameBits(Rect a, Rect b) {
-    return std::memcmp(&a, &b, sizeof(Rect)) == 0;
 }
 } // namespace
 
@@ -41,34 +38,47 @@ void LayoutInputs::Shown(const RectTransform& box, std::vector<RectTransform*>& 
 bool LayoutInputs::Same(std::span<RectTransform* const> now, std::span<RectTransform* const> lists) const {
     if (!kept || now.size() != boxes.size() || !std::equal(lists.begin(), lists.end(), listed.begin(), listed.end()))
         return false;
-    // The trees first: while they keep their shape, the children kept are alive and still the ones shown.
+    // The trees first: while they keep their shape, the rectangles kept are alive and the children
+    // kept are still the ones shown.
     for (size_t i = 0; i < now.size(); ++i)
         if (now[i] != boxes[i].rect || World::TreeVersion(*now[i]->gameObject()) != boxes[i].treeVersion)
             return false;
-    for (const Child& c : children)
-        if (!(Fields::Of(*c.rect) == c.fields)) return false;
-    RectTransform::ReadingScope reading; // the boxes share their parents
-    for (const Box& b : boxes) {
-        if (!(Fields::Of(*b.rect) == b.fields)) return false;
-        const Rect local = b.rect->LocalRect();
-        if (!Finite(local) || !SameBits(local, b.local)) return false;
+    for (const Kept& k : rects)
+        if (!(Fields::Of(*k.rect) == k.fields)) return false;
+    const Vector2 size = Canvas::ScreenSize();
+    if (std::memcmp(&size, &screen, sizeof(Vector2)) != 0) return false;
+    for (const Scale& s : scales) {
+        const float factor = s.canvas->ScaleFactor();
+        if (std::memcmp(&factor, &s.factor, sizeof(float)) != 0) return false;
     }
     return true;
 }
 
 void LayoutInputs::Keep(std::span<RectTransform* const> now, std::span<RectTransform* const> lists) {
-    RectTransform::ReadingScope reading;
     boxes.clear();
-    for (RectTransform* rt : now)
-        boxes.push_back({rt, World::TreeVersion(*rt->gameObject()), Fields::Of(*rt), rt->LocalRect()});
+    rects.clear();
+    scales.clear();
+    kept = true;
+    const auto keep = [this](const RectTransform* rt) {
+        for (const Kept& k : rects)
+            if (k.rect == rt) return false;
+        rects.push_back({rt, Fields::Of(*rt)});
+        return true;
+    };
+    for (RectTransform* box : now) {
+        boxes.push_back({box, World::TreeVersion(*box->gameObject())});
+        for (const RectTransform* rt = box; rt && keep(rt); rt = rt->ParentRect())
+            if (const Canvas* canvas = rt->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
+                scales.push_back({canvas, canvas->ScaleFactor()});
+        if (!Finite(box->LocalRect())) kept = false;
+    }
+    screen = Canvas::ScreenSize();
     listed.assign(lists.begin(), lists.end());
-    children.clear();
     static auto* shown = new std::vector<RectTransform*>;
     for (RectTransform* list : lists) {
         Shown(*list, *shown);
-        for (RectTransform* rt : *shown) children.push_back({rt, Fields::Of(*rt)});
+        for (RectTransform* rt : *shown) keep(rt);
     }
-    kept = true;
 }
 
 } // namespace engine

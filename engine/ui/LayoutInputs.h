@@ -2,10 +2,10 @@
 // What a layout was last worked out from, so that it lays out again only when some of it changed.
 // A layout names the rectangles it reads or writes (`boxes`) and those whose shown children it
 // places (`lists`, each also among the boxes); after laying out it keeps what they hold then, and
-// before the next time it asks whether anything differs: the boxes themselves, their rectangles as
-// worked out from the screen down (a parent resized, the screen turned, a canvas's scale), the
-// shape of their trees (children made, destroyed, switched on or off, moved; World::TreeVersion)
-// and every field of each shown child (its size, or anything else that moved it).
+// before the next time it asks whether anything differs: the shape of the boxes' trees (children
+// made, destroyed, switched on or off, moved; World::TreeVersion), the fields of every box, of
+// every rectangle above one (their places decide the boxes' sizes), of each shown child, and the
+// screen's size and the root canvases' scale factors.
 //
 // Fields are compared bit for bit, so the answer is exact for a layout that places children from
 // those inputs alone and gives the same result when run again on its own result: skipping it then
@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class Canvas;
 class RectTransform;
 
 class LayoutInputs {
@@ -45,16 +46,20 @@ private:
     struct Box {
         RectTransform* rect;
         uint64_t treeVersion;
-        Fields fields;
-        Rect local;
     };
-    struct Child {
-        RectTransform* rect;
+    struct Kept {
+        const RectTransform* rect;
         Fields fields;
+    };
+    struct Scale {
+        const Canvas* canvas;
+        float factor;
     };
     std::vector<Box> boxes;
-    std::vector<Child> children;
+    std::vector<Kept> rects; // the boxes, every rectangle above them, the lists' shown children
+    std::vector<Scale> scales; // the root canvases above the boxes
     std::vector<RectTransform*> listed; // the boxes named as lists, in order
+    Vector2 screen;
     bool kept = false;
 };
 
