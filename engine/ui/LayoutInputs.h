@@ -29,8 +29,6 @@ class LayoutInputs {
 public:
     bool Same(std::span<RectTransform* const> boxes, std::span<RectTransform* const> lists) const;
     void Keep(std::span<RectTransform* const> boxes, std::span<RectTransform* const> lists);
-    // Forgets what was kept: the next Same() is false.
-    void Clear() { kept = false; }
 
     // The children of `box` a layout places: on, not being destroyed, with a rectangle; in sibling
     // order, into `out` (cleared first).
