@@ -94,7 +94,11 @@ TEST_F(FlowLayoutTest, ALayoutFollowsEveryChangeOfWhatItReads) {
         {"a card switched off", [&] { cards[1]->gameObject()->SetActive(false); }},
         {"and on", [&] { cards[1]->gameObject()->SetActive(true); }},
         {"a card added", [&] { cards.push_back(Box(area->transform(), {200, 80})); }},
-        {"a card destroyed", [&] { world.Destroy(cards[2]->gameObject()); }},
+        {"a card destroyed",
+         [&] {
+             world.Destroy(cards[2]->gameObject());
+             cards.erase(cards.begin() + 2);
+         }},
         {"a card put first", [&] { cards.back()->transform()->SetAsFirstSibling(); }},
         {"a card moved by something else", [&] { cards[3]->anchoredPosition = {7, 7}; }},
         {"the parent narrowed", [&] { outer->sizeDelta.x = 350; }},
