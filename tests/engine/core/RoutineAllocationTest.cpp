@@ -16,6 +16,19 @@ using namespace engine;
 
 namespace {
 
+// Under AddressSanitizer frames go back to the heap (so that it sees a use after the end).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool POOLED = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool POOLED = false;
+#else
+constexpr bool POOLED = true;
+#endif
+#else
+constexpr bool POOLED = true;
+#endif
+
 class Host : public Component {};
 
 Coroutine Small(int* ended) {
@@ -47,7 +60,7 @@ TEST(RoutineAllocationTest, RoutinesStartedAndEndedInSteadyFramesReuseTheirFrame
     for (int i = 0; i < 3; ++i) round(i); // frames of each size made, the world's lists grown
     testsupport::AllocationCounter counter;
     for (int i = 3; i < 20; ++i) round(i);
-    EXPECT_EQ(counter.Count(), 0);
+    if (POOLED) EXPECT_EQ(counter.Count(), 0);
     ASSERT_EQ(sums.size(), 20u);
     // Each large routine's values (seed .. seed + 199, the first bumped once by its child) intact.
     for (int i = 0; i < 20; ++i) EXPECT_EQ(sums[static_cast<size_t>(i)], 200 * i + 199 * 100 + 1) << "round " << i;
