@@ -54,8 +54,8 @@ void CharacterController::GatherObstacles(Vector3 start, Vector3 motion, const C
         if (c == this || c->isTrigger || !c->IsActiveAndEnabled()) continue;
         if (!collisionMask.Contains(c->gameObject()->layer)) continue;
         if (c->transform()->IsChildOf(transform())) continue;
-        geometry::Shape shape = c->WorldShape();
-        if (!geometry::ShapeBounds(shape).Intersects(region)) continue;
+        const geometry::Shape& shape = c->KeptShape();
+        if (!c->BoundsOfKept().Intersects(region)) continue;
         obstacles.push_back({c, shape});
     }
 }
