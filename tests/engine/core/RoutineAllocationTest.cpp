@@ -60,7 +60,9 @@ TEST(RoutineAllocationTest, RoutinesStartedAndEndedInSteadyFramesReuseTheirFrame
     for (int i = 0; i < 3; ++i) round(i); // frames of each size made, the world's lists grown
     testsupport::AllocationCounter counter;
     for (int i = 3; i < 20; ++i) round(i);
-    if (POOLED) EXPECT_EQ(counter.Count(), 0);
+    if (POOLED) {
+        EXPECT_EQ(counter.Count(), 0);
+    }
     ASSERT_EQ(sums.size(), 20u);
     // Each large routine's values (seed .. seed + 199, the first bumped once by its child) intact.
     for (int i = 0; i < 20; ++i) EXPECT_EQ(sums[static_cast<size_t>(i)], 200 * i + 199 * 100 + 1) << "round " << i;
