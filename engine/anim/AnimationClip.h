@@ -4,6 +4,8 @@
 // numbers, so animating never disturbs the game's shared generator.
 //
 // Angles are degrees, "forward" is towards the character's face; distances are metres.
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,20 @@ struct AnimationClip {
     // The pose `time` seconds into the clip. The pelvis is lowered so that the lower of the two
     // feet stays where the rest pose has it, given the legs' segment lengths.
     HumanPose Evaluate(float time, float thighLength, float shinLength) const;
+
+    // Every field above but the name, in order: what a pose depends on besides the time (a new
+    // field goes here too, or copies that differ in it would share poses).
+    static constexpr size_t PARAMETER_COUNT = 18;
+    std::array<float, PARAMETER_COUNT> Parameters() const;
+
+    // What the clip has worked out, by time, shared by its copies: characters on the same clip and
+    // clock (each state's clock starts at 0 and adds the same fixed steps) meet the same times, so
+    // most of them take their pose from here. A copy whose fields were changed starts a memo of its
+    // own. Holds no more than a bounded number of times; safe to share between threads.
+    // The first evaluation starts it; StartMemo starts it now, so that copies made next share it.
+    void StartMemo() const;
+    struct PoseMemo;
+    mutable std::shared_ptr<PoseMemo> memo;
 };
 
 } // namespace engine

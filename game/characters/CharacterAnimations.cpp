@@ -4,7 +4,9 @@ using engine::AnimationClip;
 
 namespace CharacterKit::CharacterAnimations {
 
-std::vector<AnimationClip> DefaultCharacterClips() {
+namespace {
+
+std::vector<AnimationClip> MakeClips() {
     std::vector<AnimationClip> clips;
 
     AnimationClip maleIdle;
@@ -90,6 +92,18 @@ std::vector<AnimationClip> DefaultCharacterClips() {
     oldWalk.stoop = 18;
     oldWalk.neckPitch = -14;
     clips.push_back(oldWalk);
+    return clips;
+}
+
+} // namespace
+
+std::vector<AnimationClip> DefaultCharacterClips() {
+    // One set for the program, memos started: every character's copies share the poses worked out.
+    static const std::vector<AnimationClip> clips = [] {
+        std::vector<AnimationClip> made = MakeClips();
+        for (const AnimationClip& c : made) c.StartMemo();
+        return made;
+    }();
     return clips;
 }
 

@@ -18,7 +18,7 @@ inline constexpr const char* OLD_WALK = "OldWalk";
 inline constexpr std::array<const char*, 6> ALL = {MALE_IDLE,   MALE_WALK, FEMALE_IDLE,
                                                    FEMALE_WALK, OLD_IDLE,  OLD_WALK};
 
-// The kit's six clips, one for each name above.
+// The kit's six clips, one for each name above (copies of one set: they share their pose memos).
 std::vector<engine::AnimationClip> DefaultCharacterClips();
 
 } // namespace CharacterKit::CharacterAnimations

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/anim/AnimationClip.h"
@@ -220,6 +221,45 @@ TEST_F(CharacterAnimationTest, AnimatingDrawsNoRandomNumbers) {
     const uint32_t after = Random::NextU32();
     Random::InitState(99);
     EXPECT_EQ(after, Random::NextU32());
+}
+
+// Characters on the same clip share the poses it has worked out; what they get must be what the clip
+// gives when worked out afresh, bit for bit, whatever a copy changed and whatever its legs measure.
+TEST(AnimationClipMemoTest, ASharedPoseIsTheFreshPoseForEveryCopyTimeAndLegLength) {
+    auto fresh = [](AnimationClip clip, float time, float thigh, float shin) {
+        clip.memo.reset();
+        return clip.Evaluate(time, thigh, shin);
+    };
+    auto same = [](const HumanPose& a, const HumanPose& b) {
+        return std::memcmp(a.rotations.data(), b.rotations.data(), sizeof a.rotations) == 0 &&
+               std::memcmp(&a.pelvisOffset, &b.pelvisOffset, sizeof a.pelvisOffset) == 0;
+    };
+    const AnimationClip walk = CA::DefaultCharacterClips()[1];
+    ASSERT_EQ(walk.name, CA::MALE_WALK);
+    const float t = 0.35f;
+    struct Case {
+        const char* what;
+        void (*change)(AnimationClip&);
+        float time, thigh, shin;
+        bool asBefore; // the same pose as the first copy's
+    };
+    const Case cases[] = {
+        {"another copy, same moment", [](AnimationClip&) {}, t, 0.43f, 0.43f, true},
+        {"a copy with a wider swing", [](AnimationClip& c) { c.legSwing = 40; }, t, 0.43f, 0.43f, false},
+        {"a copy stooping more", [](AnimationClip& c) { c.stoop = 9; }, t, 0.43f, 0.43f, false},
+        {"longer legs", [](AnimationClip&) {}, t, 0.5f, 0.47f, false},
+        {"the next float of time", [](AnimationClip&) {}, std::nextafter(t, 1.0f), 0.43f, 0.43f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationClip first = walk, second = walk;
+        const HumanPose before = first.Evaluate(t, 0.43f, 0.43f); // in the memo now
+        c.change(second);
+        const HumanPose got = second.Evaluate(c.time, c.thigh, c.shin);
+        EXPECT_TRUE(same(got, fresh(second, c.time, c.thigh, c.shin)));
+        EXPECT_EQ(same(got, before), c.asBefore);
+        EXPECT_TRUE(same(first.Evaluate(t, 0.43f, 0.43f), before)); // unchanged by the copy
+    }
 }
 
 } // namespace
