@@ -42,9 +42,10 @@ Shape ShapeAt(const AnimationClip& clip, float time) {
     auto at = [](HumanJoint j) { return static_cast<size_t>(JointIndex(j)); };
     // Rotations about x: negative brings a limb hanging down forward; positive bends the top forward.
     pose[at(HumanJoint::Pelvis)] = Quaternion::Euler(0, clip.hipTwist * s, pelvisRoll);
-    pose[at(HumanJoint::Spine)] = Quaternion::Euler(clip.stoop - clip.breathe * breath, -2.0f * clip.hipTwist * s,
-                                                    -0.6f * pelvisRoll);
-    pose[at(HumanJoint::Neck)] = Quaternion::Euler(clip.neckPitch + 0.5f * clip.breathe * breath, clip.hipTwist * s, 0);
+    pose[at(HumanJoint::Spine)] =
+        Quaternion::Euler(clip.stoop - clip.breathe * breath, -2.0f * clip.hipTwist * s, -0.6f * pelvisRoll);
+    pose[at(HumanJoint::Neck)] =
+        Quaternion::Euler(clip.neckPitch + 0.5f * clip.breathe * breath, clip.hipTwist * s, 0);
     // The legs hang straight below a rolled pelvis.
     pose[at(HumanJoint::HipL)] = Quaternion::Euler(-thighL, 0, -pelvisRoll);
     pose[at(HumanJoint::HipR)] = Quaternion::Euler(-thighR, 0, -pelvisRoll);
@@ -57,8 +58,10 @@ Shape ShapeAt(const AnimationClip& clip, float time) {
     const float swingScale = clip.armSwing > 1e-3f ? clip.elbowSwing / clip.armSwing : 0.0f;
     pose[at(HumanJoint::ShoulderL)] = Quaternion::Euler(-armL, 0, -out);
     pose[at(HumanJoint::ShoulderR)] = Quaternion::Euler(-armR, 0, out);
-    pose[at(HumanJoint::ElbowL)] = Quaternion::Euler(-(clip.elbowBend + swingScale * std::max(0.0f, armL)), 0, 0);
-    pose[at(HumanJoint::ElbowR)] = Quaternion::Euler(-(clip.elbowBend + swingScale * std::max(0.0f, armR)), 0, 0);
+    pose[at(HumanJoint::ElbowL)] =
+        Quaternion::Euler(-(clip.elbowBend + swingScale * std::max(0.0f, armL)), 0, 0);
+    pose[at(HumanJoint::ElbowR)] =
+        Quaternion::Euler(-(clip.elbowBend + swingScale * std::max(0.0f, armR)), 0, 0);
 
     // What keeping the lower foot on the ground needs, plus the extra bob at each passing step.
     shape.thighCos[0] = std::cos(thighL * Mathf::DEG2RAD);
@@ -84,8 +87,9 @@ struct AnimationClip::PoseMemo {
 };
 
 std::array<float, AnimationClip::PARAMETER_COUNT> AnimationClip::Parameters() const {
-    return {cycle,   legSwing,    kneeBend,    kneeStance, armSwing,  elbowSwing, hipSway,  hipTwist, bounce,
-            breathe, breathCycle, weightShift, swayRoll,   swayCycle, stoop,      neckPitch, elbowBend, armsOut};
+    return {cycle,       legSwing,    kneeBend, kneeStance, armSwing,  elbowSwing,
+            hipSway,     hipTwist,    bounce,   breathe,    breathCycle, weightShift,
+            swayRoll,    swayCycle,   stoop,    neckPitch,  elbowBend, armsOut};
 }
 
 void AnimationClip::StartMemo() const {
