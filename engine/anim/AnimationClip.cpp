@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -76,14 +77,32 @@ Shape ShapeAt(const AnimationClip& clip, float time) {
 // Enough for every time a character stays in one state in a day (a few hundred a clip are met);
 // beyond it the shapes are worked out each time.
 constexpr size_t MEMO_CAPACITY = 4096;
+// Shapes are kept in blocks, so that meeting a new time seldom allocates (frames that make nothing
+// should allocate nothing); the index is made whole with the memo.
+constexpr size_t MEMO_BLOCK = 256;
+constexpr size_t MEMO_SLOTS = 2 * MEMO_CAPACITY; // open addressing, at most half full
+constexpr uint32_t NO_SHAPE = 0xffffffffu;
 
 } // namespace
 
 struct AnimationClip::PoseMemo {
-    explicit PoseMemo(const std::array<float, PARAMETER_COUNT>& p) : parameters(p) {}
+    explicit PoseMemo(const std::array<float, PARAMETER_COUNT>& p)
+        : parameters(p), keys(MEMO_SLOTS, 0), at(MEMO_SLOTS, NO_SHAPE) {
+        blocks.reserve(MEMO_CAPACITY / MEMO_BLOCK);
+    }
     const std::array<float, PARAMETER_COUNT> parameters;
     std::mutex lock;
-    std::unordered_map<uint32_t, Shape> shapes; // by the time's bits
+    // By the time's bits: the slot of a key holds the key and its shape's number.
+    std::vector<uint32_t> keys, at;
+    std::vector<std::unique_ptr<Shape[]>> blocks;
+    size_t count = 0;
+
+    size_t SlotOf(uint32_t key) const {
+        size_t slot = (key * 2654435761u) % MEMO_SLOTS;
+        while (at[slot] != NO_SHAPE && keys[slot] != key) slot = (slot + 1) % MEMO_SLOTS;
+        return slot;
+    }
+    Shape& ShapeNumber(uint32_t n) { return blocks[n / MEMO_BLOCK][n % MEMO_BLOCK]; }
 };
 
 std::array<float, AnimationClip::PARAMETER_COUNT> AnimationClip::Parameters() const {
@@ -107,13 +126,20 @@ HumanPose AnimationClip::Evaluate(float time, float thighLength, float shinLengt
 
     Shape shape;
     {
-        std::lock_guard<std::mutex> hold(memo->lock);
-        auto found = memo->shapes.find(key);
-        if (found != memo->shapes.end()) {
-            shape = found->second;
+        PoseMemo& m = *memo;
+        std::lock_guard<std::mutex> hold(m.lock);
+        const size_t slot = m.SlotOf(key);
+        if (m.at[slot] != NO_SHAPE) {
+            shape = m.ShapeNumber(m.at[slot]);
         } else {
             shape = ShapeAt(*this, time);
-            if (memo->shapes.size() < MEMO_CAPACITY) memo->shapes.emplace(key, shape);
+            if (m.count < MEMO_CAPACITY) {
+                if (m.count % MEMO_BLOCK == 0) m.blocks.push_back(std::make_unique<Shape[]>(MEMO_BLOCK));
+                const auto n = static_cast<uint32_t>(m.count++);
+                m.ShapeNumber(n) = shape;
+                m.keys[slot] = key;
+                m.at[slot] = n;
+            }
         }
     }
 
