@@ -1,6 +1,7 @@
 // What a rendered frame costs next to a frame that only clears, at 1280x720 on the offscreen
 // backend (Mesa; on llvmpipe this is the CPU rasteriser, so the ratio, not the time, is the figure to
-// watch). Two scenes: a synthetic one of a few hundred lit primitives with textures, a see-through
+// watch). The checkpoint scene draws at the look's render scale (content/environment.json), the
+// clear-only frame always at full resolution. Two scenes: a synthetic one of a few hundred lit primitives with textures, a see-through
 // shell, outlines and an interface with texts; and the game's own checkpoint scene with a client
 // standing ready at the booth, game time frozen so that it stays there. Also counts texture uploads
 // over steady frames of each, which must be 0 (the checkpoint scene only uploads what decals paint).
@@ -23,6 +24,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Display.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/services/ManualClock.h"
 #include "engine/services/Services.h"
@@ -171,10 +173,16 @@ void Frame(World& w) {
     glFinish();
 }
 
+// At full resolution whatever the look's render scale, so that the ratio compares the checkpoint
+// frame with the same plain frame before and after a change of scale.
 void BM_ClearOnlyFrame(benchmark::State& state) {
+    float& scale = RenderSettings::Current().renderScale;
+    const float lookScale = scale;
+    scale = 1;
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
         Frame(*gBench->clearWorld);
+    scale = lookScale;
     gBench->clearSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
                            static_cast<double>(state.iterations());
 }

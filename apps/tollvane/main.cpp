@@ -22,6 +22,8 @@ void Declare(engine::CommandLine& cl) {
     cl.AddFlag("notifications", "list the pending reminder notifications with their fire times and exit");
     cl.AddText("screenshots", "DIR", "save a PNG of each main screen the first time it shows");
     cl.AddFlag("quiet", "print warnings and errors only");
+    cl.AddFlag("report-first-frame",
+               "print on stderr when the first frame has been shown (milliseconds on the monotonic clock)");
     cl.AddText("ledger", "FILE",
                "append a line per change of money, upgrades and day to FILE (crash checks)");
     cl.AddText("bot", "K=V[,K=V...]",
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     options.listNotifications = cl.GetFlag("notifications");
     options.screenshotDir = cl.GetText("screenshots");
     options.quiet = cl.GetFlag("quiet");
+    options.reportFirstFrame = cl.GetFlag("report-first-frame");
     options.ledger = cl.GetText("ledger");
     std::string error;
     if (!options.bot.ApplyProfile(cl.GetText("bot"), error)) {

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -42,9 +43,10 @@ Shape ShapeAt(const AnimationClip& clip, float time) {
     auto at = [](HumanJoint j) { return static_cast<size_t>(JointIndex(j)); };
     // Rotations about x: negative brings a limb hanging down forward; positive bends the top forward.
     pose[at(HumanJoint::Pelvis)] = Quaternion::Euler(0, clip.hipTwist * s, pelvisRoll);
-    pose[at(HumanJoint::Spine)] = Quaternion::Euler(clip.stoop - clip.breathe * breath, -2.0f * clip.hipTwist * s,
-                                                    -0.6f * pelvisRoll);
-    pose[at(HumanJoint::Neck)] = Quaternion::Euler(clip.neckPitch + 0.5f * clip.breathe * breath, clip.hipTwist * s, 0);
+    pose[at(HumanJoint::Spine)] =
+        Quaternion::Euler(clip.stoop - clip.breathe * breath, -2.0f * clip.hipTwist * s, -0.6f * pelvisRoll);
+    pose[at(HumanJoint::Neck)] =
+        Quaternion::Euler(clip.neckPitch + 0.5f * clip.breathe * breath, clip.hipTwist * s, 0);
     // The legs hang straight below a rolled pelvis.
     pose[at(HumanJoint::HipL)] = Quaternion::Euler(-thighL, 0, -pelvisRoll);
     pose[at(HumanJoint::HipR)] = Quaternion::Euler(-thighR, 0, -pelvisRoll);
@@ -57,8 +59,10 @@ Shape ShapeAt(const AnimationClip& clip, float time) {
     const float swingScale = clip.armSwing > 1e-3f ? clip.elbowSwing / clip.armSwing : 0.0f;
     pose[at(HumanJoint::ShoulderL)] = Quaternion::Euler(-armL, 0, -out);
     pose[at(HumanJoint::ShoulderR)] = Quaternion::Euler(-armR, 0, out);
-    pose[at(HumanJoint::ElbowL)] = Quaternion::Euler(-(clip.elbowBend + swingScale * std::max(0.0f, armL)), 0, 0);
-    pose[at(HumanJoint::ElbowR)] = Quaternion::Euler(-(clip.elbowBend + swingScale * std::max(0.0f, armR)), 0, 0);
+    pose[at(HumanJoint::ElbowL)] =
+        Quaternion::Euler(-(clip.elbowBend + swingScale * std::max(0.0f, armL)), 0, 0);
+    pose[at(HumanJoint::ElbowR)] =
+        Quaternion::Euler(-(clip.elbowBend + swingScale * std::max(0.0f, armR)), 0, 0);
 
     // What keeping the lower foot on the ground needs, plus the extra bob at each passing step.
     shape.thighCos[0] = std::cos(thighL * Mathf::DEG2RAD);
@@ -73,19 +77,38 @@ Shape ShapeAt(const AnimationClip& clip, float time) {
 // Enough for every time a character stays in one state in a day (a few hundred a clip are met);
 // beyond it the shapes are worked out each time.
 constexpr size_t MEMO_CAPACITY = 4096;
+// Shapes are kept in blocks, so that meeting a new time seldom allocates (frames that make nothing
+// should allocate nothing); the index is made whole with the memo.
+constexpr size_t MEMO_BLOCK = 256;
+constexpr size_t MEMO_SLOTS = 2 * MEMO_CAPACITY; // open addressing, at most half full
+constexpr uint32_t NO_SHAPE = 0xffffffffu;
 
 } // namespace
 
 struct AnimationClip::PoseMemo {
-    explicit PoseMemo(const std::array<float, PARAMETER_COUNT>& p) : parameters(p) {}
+    explicit PoseMemo(const std::array<float, PARAMETER_COUNT>& p)
+        : parameters(p), keys(MEMO_SLOTS, 0), at(MEMO_SLOTS, NO_SHAPE) {
+        blocks.reserve(MEMO_CAPACITY / MEMO_BLOCK);
+    }
     const std::array<float, PARAMETER_COUNT> parameters;
     std::mutex lock;
-    std::unordered_map<uint32_t, Shape> shapes; // by the time's bits
+    // By the time's bits: the slot of a key holds the key and its shape's number.
+    std::vector<uint32_t> keys, at;
+    std::vector<std::unique_ptr<Shape[]>> blocks;
+    size_t count = 0;
+
+    size_t SlotOf(uint32_t key) const {
+        size_t slot = (key * 2654435761u) % MEMO_SLOTS;
+        while (at[slot] != NO_SHAPE && keys[slot] != key) slot = (slot + 1) % MEMO_SLOTS;
+        return slot;
+    }
+    Shape& ShapeNumber(uint32_t n) { return blocks[n / MEMO_BLOCK][n % MEMO_BLOCK]; }
 };
 
 std::array<float, AnimationClip::PARAMETER_COUNT> AnimationClip::Parameters() const {
-    return {cycle,   legSwing,    kneeBend,    kneeStance, armSwing,  elbowSwing, hipSway,  hipTwist, bounce,
-            breathe, breathCycle, weightShift, swayRoll,   swayCycle, stoop,      neckPitch, elbowBend, armsOut};
+    return {cycle,       legSwing,    kneeBend, kneeStance, armSwing,  elbowSwing,
+            hipSway,     hipTwist,    bounce,   breathe,    breathCycle, weightShift,
+            swayRoll,    swayCycle,   stoop,    neckPitch,  elbowBend, armsOut};
 }
 
 void AnimationClip::StartMemo() const {
@@ -103,13 +126,20 @@ HumanPose AnimationClip::Evaluate(float time, float thighLength, float shinLengt
 
     Shape shape;
     {
-        std::lock_guard<std::mutex> hold(memo->lock);
-        auto found = memo->shapes.find(key);
-        if (found != memo->shapes.end()) {
-            shape = found->second;
+        PoseMemo& m = *memo;
+        std::lock_guard<std::mutex> hold(m.lock);
+        const size_t slot = m.SlotOf(key);
+        if (m.at[slot] != NO_SHAPE) {
+            shape = m.ShapeNumber(m.at[slot]);
         } else {
             shape = ShapeAt(*this, time);
-            if (memo->shapes.size() < MEMO_CAPACITY) memo->shapes.emplace(key, shape);
+            if (m.count < MEMO_CAPACITY) {
+                if (m.count % MEMO_BLOCK == 0) m.blocks.push_back(std::make_unique<Shape[]>(MEMO_BLOCK));
+                const auto n = static_cast<uint32_t>(m.count++);
+                m.ShapeNumber(n) = shape;
+                m.keys[slot] = key;
+                m.at[slot] = n;
+            }
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -55,8 +56,17 @@ void SkinDeformer::Bind(std::shared_ptr<const Mesh> restMesh,
         rest = nullptr;
         return;
     }
-    for (Matrix4x4& m : bindInverse)
-        m = m.Inverse();
+    // The parts of one character bind one after another to the same joints from the same place: a
+    // joint whose matrix is the one the previous bind met takes the inverse worked out then.
+    thread_local std::vector<std::pair<Matrix4x4, Matrix4x4>> last; // (matrix, its inverse) by bone
+    for (size_t b = 0; b < bindInverse.size(); ++b) {
+        Matrix4x4& m = bindInverse[b];
+        if (b == last.size())
+            last.emplace_back(m, m.Inverse());
+        else if (!SameMatrix(m, last[b].first))
+            last[b] = {m, m.Inverse()};
+        m = last[b].second;
+    }
     own = nullptr;
     if (SkinnedMeshRenderer* r = target.Get()) r->sharedMesh = std::const_pointer_cast<Mesh>(rest);
 }

@@ -32,6 +32,9 @@ void AudioMixer::CollectLocked(std::vector<AudioClipPtr>& released) {
 
 VoiceId AudioMixer::Start(const AudioClipPtr& clip, const VoiceParams& params, float startSeconds) {
     if (!clip) return 0;
+    // Samples still to be made are made here, on the caller's thread and outside the lock, so that
+    // the device's thread never makes them while it mixes.
+    clip->Samples();
     // Clips let go of here are released after the lock, on the main thread.
     std::vector<AudioClipPtr> released;
     std::lock_guard<std::mutex> lock(mutex);

@@ -161,13 +161,23 @@ void AddNote(std::vector<float>& out, int rate, const Wavetable& wave, const Not
     }
 }
 
+// The music's bar in seconds, and its whole bars.
+float MusicBar(const SoundRecipe& r) {
+    const float beat = 60.0f / r.tempo;
+    return 4 * beat;
+}
+
+int MusicBars(const SoundRecipe& r) {
+    return std::max(1, static_cast<int>(std::lround(r.duration / MusicBar(r))));
+}
+
 // The looping piece: i - VI - III - VII of the minor key on `frequency`, two bars each when there
 // are eight or more, else one.
 std::vector<float> Music(const SoundRecipe& r, int rate) {
     const float beat = 60.0f / r.tempo;
     const float bar = 4 * beat;
-    const int bars = std::max(1, static_cast<int>(std::lround(r.duration / bar)));
-    const size_t frames = static_cast<size_t>(std::lround(bars * bar * static_cast<float>(rate)));
+    const int bars = MusicBars(r);
+    const size_t frames = static_cast<size_t>(SoundFrames(r, rate));
     std::vector<float> mix(frames, 0.0f);
     const double perBeat = beat * static_cast<double>(rate);
 
@@ -238,7 +248,13 @@ std::vector<float> Music(const SoundRecipe& r, int rate) {
 
 } // namespace
 
-AudioClipPtr SynthesizeSound(const SoundRecipe& r, int rate) {
+int64_t SoundFrames(const SoundRecipe& r, int rate) {
+    if (r.kind == "music") return std::lround(MusicBars(r) * MusicBar(r) * static_cast<float>(rate));
+    return std::max(1, static_cast<int>(r.duration * static_cast<float>(rate)));
+}
+
+namespace {
+std::vector<float> Synthesize(const SoundRecipe& r, int rate) {
     std::vector<float> samples;
     if (r.kind == "music") {
         samples = Music(r, rate);
@@ -246,7 +262,7 @@ AudioClipPtr SynthesizeSound(const SoundRecipe& r, int rate) {
         // The clip is `duration` long, reverb and all: how long a clip plays decides when a tool's
         // sound is asked for again. The dry sound ends by the envelope's release, the room rings on to
         // the end and fades out over its last END_FADE seconds.
-        const int frames = std::max(1, static_cast<int>(r.duration * static_cast<float>(rate)));
+        const int frames = static_cast<int>(SoundFrames(r, rate));
         samples.assign(static_cast<size_t>(frames), 0.0f);
         const Wavetable wave(r.harmonics);
         const double spread = r.detune > 0 ? std::pow(2.0, r.detune / 1200.0) : 1.0;
@@ -289,7 +305,16 @@ AudioClipPtr SynthesizeSound(const SoundRecipe& r, int rate) {
     }
     for (float& s : samples)
         s = std::clamp(s * r.volume, -1.0f, 1.0f);
-    return AudioClip::FromSamples(r.name, std::move(samples), rate, 1);
+    return samples;
+}
+} // namespace
+
+AudioClipPtr SynthesizeSound(const SoundRecipe& r, int rate) {
+    return AudioClip::FromSamples(r.name, Synthesize(r, rate), rate, 1);
+}
+
+AudioClipPtr SynthesizeSoundLater(const SoundRecipe& r, int rate) {
+    return AudioClip::Later(r.name, SoundFrames(r, rate), rate, 1, [r, rate] { return Synthesize(r, rate); });
 }
 
 std::vector<SoundRecipe> LoadSoundRecipes(const std::string& file) {

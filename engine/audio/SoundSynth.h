@@ -38,6 +38,11 @@ struct SoundRecipe {
 };
 
 AudioClipPtr SynthesizeSound(const SoundRecipe& recipe, int sampleRate = 22050);
+// The same clip, its samples synthesised only when first asked for (AudioClip::Later): its length
+// is known at once, and a run that never mixes sound never spends the time.
+AudioClipPtr SynthesizeSoundLater(const SoundRecipe& recipe, int sampleRate = 22050);
+// The sample frames SynthesizeSound makes of `recipe`.
+int64_t SoundFrames(const SoundRecipe& recipe, int sampleRate = 22050);
 // {"sounds": [{"name", "kind", "frequency", "endFrequency", "duration", "volume", "vibrato",
 // "attack", "decay", "sustain", "release", "harmonics", "detune", "noise", "noiseDecay", "reverb",
 // "tempo"}]}; throws ContentError naming the file and position.

@@ -10,6 +10,32 @@
 namespace engine {
 
 namespace {
+// Freed routine frames by size class (steps of 64 bytes up to 4 KiB), each list threaded through the
+// frames themselves; larger frames come from the heap each time. Frames are kept for the next
+// routine, never given back (there are as many as routines were ever alive at once). Under
+// AddressSanitizer every frame goes back to the heap, so that it still sees a use after the end.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLLVANE_POOL_FRAMES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLLVANE_POOL_FRAMES 0
+#endif
+#endif
+#ifndef TOLLVANE_POOL_FRAMES
+#define TOLLVANE_POOL_FRAMES 1
+#endif
+constexpr std::size_t FRAME_STEP = 64, FRAME_CLASSES = 64;
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* gFreeFrames[FRAME_CLASSES] = {};
+
+// The class of a frame of `size` bytes (1-based), 0 when it is not pooled.
+std::size_t FrameClass(std::size_t size) {
+    const std::size_t c = (size + FRAME_STEP - 1) / FRAME_STEP;
+    return TOLLVANE_POOL_FRAMES && c > 0 && c <= FRAME_CLASSES ? c : 0;
+}
+
 // A routine has ended: the parent waiting on it, if that should go on now.
 Coroutine::Handle FinishRoutine(Coroutine::Handle h) {
     auto& p = h.promise();
@@ -34,6 +60,27 @@ Coroutine::Handle LinkChild(Coroutine::Handle c, Coroutine::Handle parent) {
     return c;
 }
 } // namespace
+
+void* Coroutine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c == 0) return ::operator new(size);
+    if (FreeFrame* f = gFreeFrames[c - 1]) {
+        gFreeFrames[c - 1] = f->next;
+        return f;
+    }
+    return ::operator new(c * FRAME_STEP);
+}
+
+void Coroutine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c == 0) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = gFreeFrames[c - 1];
+    gFreeFrames[c - 1] = f;
+}
 
 #ifdef TOLLVANE_CO_DIRECT_RESUME
 void Coroutine::FinalAwaiter::await_suspend(Handle h) noexcept {

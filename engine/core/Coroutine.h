@@ -13,6 +13,7 @@
 //   StartCoroutine(Blink());
 //
 // A routine that throws is logged with its owner and ends; a routine stops with its owner.
+#include <cstddef>
 #include <functional>
 #include <type_traits>
 
@@ -107,6 +108,11 @@ public:
         Component* owner = nullptr;
         bool failed = false;
         bool startingInline = false; // direct resume only: run by its parent's co_await, right now
+
+        // Routines start and end all the time: their frames come from freed frames of the same size
+        // class, so starting one in a steady frame takes nothing from the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
         co::suspend_always initial_suspend() noexcept { return {}; }

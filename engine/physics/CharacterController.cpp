@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -21,6 +22,8 @@ constexpr float WALL_NORMAL_Y = 0.1f;
 bool Finite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+
+static_assert(sizeof(geometry::Shape) == 18 * sizeof(float), "shapes are compared bit for bit");
 } // namespace
 
 CharacterController::Capsule CharacterController::WorldCapsule() const {
@@ -54,8 +57,8 @@ void CharacterController::GatherObstacles(Vector3 start, Vector3 motion, const C
         if (c == this || c->isTrigger || !c->IsActiveAndEnabled()) continue;
         if (!collisionMask.Contains(c->gameObject()->layer)) continue;
         if (c->transform()->IsChildOf(transform())) continue;
-        geometry::Shape shape = c->WorldShape();
-        if (!geometry::ShapeBounds(shape).Intersects(region)) continue;
+        const geometry::Shape& shape = c->KeptShape();
+        if (!c->BoundsOfKept().Intersects(region)) continue;
         obstacles.push_back({c, shape});
     }
 }
@@ -134,6 +137,12 @@ CharacterController::Slide CharacterController::SlideAlong(Vector3 start, Vector
     return s;
 }
 
+std::array<float, CharacterController::SLIDE_KEY_SIZE>
+CharacterController::SlideKey(Vector3 start, Vector3 motion, const Capsule& cap) const {
+    return {start.x,    start.y,         start.z,      motion.x,     motion.y,     motion.z,  cap.radius,
+            cap.halfSegment, cap.offset.x, cap.offset.y, cap.offset.z, skinWidth, slopeLimit, stepOffset};
+}
+
 CollisionFlags CharacterController::Move(Vector3 motion) {
     if (!IsActiveAndEnabled()) {
         Log::Warning("CharacterController.Move on '" + gameObject()->name +
@@ -150,7 +159,22 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     const Capsule cap = WorldCapsule();
     GatherObstacles(start, motion, cap);
 
-    Slide result = SlideAlong(start, motion, cap);
+    // Bit for bit, so that the slide kept is the one this move would work out.
+    const auto key = SlideKey(start, motion, cap);
+    auto sameShapes = [this] {
+        if (obstacles.size() != slidAmong.size()) return false;
+        for (size_t i = 0; i < obstacles.size(); ++i)
+            if (std::memcmp(&obstacles[i].shape, &slidAmong[i].shape, sizeof(geometry::Shape)) != 0)
+                return false;
+        return true;
+    };
+    if (!haveSlid || std::memcmp(key.data(), slidKey.data(), sizeof key) != 0 || !sameShapes()) {
+        slid = SlideAlong(start, motion, cap);
+        slidKey = key;
+        slidAmong = obstacles; // into the room it already has, once it has grown
+        haveSlid = true;
+    }
+    const Slide result = slid;
 
     t->SetPosition(result.position);
     float dt = Time::DeltaTime();

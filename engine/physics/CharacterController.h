@@ -11,6 +11,7 @@
 // not creep); steeper ground pushes only sideways, like a wall. The edge of a ledge no higher than
 // `stepOffset` above the feet counts as ground, so the capsule rides up onto it; a ledge can only be
 // climbed so while it is lower than the radius.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -92,6 +93,14 @@ private:
     void PushOut(Slide& s, Vector3& remaining, Vector3 fallback, const Capsule& cap) const;
 
     std::vector<Obstacle> obstacles; // kept between moves so a steady frame does not allocate
+    // The last slide worked out and all it depended on: a move that starts where that one started,
+    // the same way, among the same shapes, with the same fields, ends where it ended.
+    static constexpr size_t SLIDE_KEY_SIZE = 14;
+    std::array<float, SLIDE_KEY_SIZE> SlideKey(Vector3 start, Vector3 motion, const Capsule& cap) const;
+    std::array<float, SLIDE_KEY_SIZE> slidKey{};
+    std::vector<Obstacle> slidAmong;
+    Slide slid;
+    bool haveSlid = false;
     CollisionFlags flags = CollisionFlags::None;
     bool grounded = false;
     bool walkableGround = false;

@@ -19,7 +19,7 @@ void Collider::OnDisable() {
     PhysicsScene::Remove(this);
 }
 
-geometry::Shape Collider::WorldShape() const {
+const geometry::Shape& Collider::KeptShape() const {
     const ShapeInputs now = Inputs();
     const unsigned long long moves = transform()->Moves();
     // Bit for bit: a field that turned from 0 to -0, or a NaN, builds the shape again.
@@ -28,12 +28,22 @@ geometry::Shape Collider::WorldShape() const {
         keptInputs = now;
         keptMoves = transform()->Moves();
         haveKept = true;
+        haveKeptBounds = false;
     }
     return kept;
 }
 
 Bounds Collider::WorldBounds() const {
-    return geometry::ShapeBounds(WorldShape());
+    KeptShape();
+    return BoundsOfKept();
+}
+
+const Bounds& Collider::BoundsOfKept() const {
+    if (!haveKeptBounds) {
+        keptBounds = geometry::ShapeBounds(kept);
+        haveKeptBounds = true;
+    }
+    return keptBounds;
 }
 
 Vector3 Collider::ClosestPoint(Vector3 p) const {

@@ -19,8 +19,13 @@ public:
 
     // The shape in world space, as the transform stands now. Kept once built, while the transform
     // has not moved and the collider's own fields are as they were.
-    geometry::Shape WorldShape() const;
+    geometry::Shape WorldShape() const { return KeptShape(); }
+    // The box around WorldShape, kept with it.
     Bounds WorldBounds() const;
+    // WorldShape without the copy, valid until the collider or its transform next changes.
+    const geometry::Shape& KeptShape() const;
+    // WorldBounds of the shape KeptShape has just returned, without asking again whether it is current.
+    const Bounds& BoundsOfKept() const;
     // The point of this collider nearest `p`; `p` itself when it lies inside.
     Vector3 ClosestPoint(Vector3 p) const;
     // Casts against this collider alone, whatever its layer, trigger flag or enabled state.
@@ -43,9 +48,11 @@ private:
     friend class PhysicsScene;
     World* registeredIn = nullptr;
     mutable geometry::Shape kept;
+    mutable Bounds keptBounds;
     mutable ShapeInputs keptInputs;
     mutable unsigned long long keptMoves = 0;
     mutable bool haveKept = false;
+    mutable bool haveKeptBounds = false;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace engine::geometry {
 
@@ -265,6 +266,26 @@ bool RayMayReach(const Shape& s, Vector3 origin, Vector3 direction, float maxDis
     if (along > maxDistance + reach) return false;
     if ((toCenter - direction * along).SqrMagnitude() > reach * reach) return false;
     return true;
+}
+
+bool RayMayReach(const Bounds& b, Vector3 origin, Vector3 direction, float maxDistance) {
+    const Vector3 toCenter = b.center - origin;
+    // The same room as the ball's: a thousandth of the sizes involved.
+    const float pad = 1e-3f * (b.extents.Magnitude() + toCenter.Magnitude()) + 1e-3f;
+    float tNear = -pad, tFar = maxDistance + pad;
+    // The slab of one axis, measured from the origin.
+    auto slab = [&](float offset, float extent, float d) {
+        const float lo = offset - extent - pad, hi = offset + extent + pad;
+        if (d == 0) return !(lo > 0 || hi < 0); // running beside the slab, or in it
+        float t1 = lo / d, t2 = hi / d;
+        if (t1 > t2) std::swap(t1, t2);
+        // Every comparison with a NaN fails: what is not finite goes on to the exact test.
+        if (t1 > tNear) tNear = t1;
+        if (t2 < tFar) tFar = t2;
+        return !(tNear > tFar);
+    };
+    return slab(toCenter.x, b.extents.x, direction.x) && slab(toCenter.y, b.extents.y, direction.y) &&
+           slab(toCenter.z, b.extents.z, direction.z);
 }
 
 bool Raycast(const Shape& s, Vector3 origin, Vector3 direction, float maxDistance, float& distance,

@@ -33,6 +33,9 @@ bool Raycast(const Shape& s, Vector3 origin, Vector3 direction, float maxDistanc
 // (with room for every rounding), so that Raycast is asked only where it may find a hit. `direction`
 // must be of unit length.
 bool RayMayReach(const Shape& s, Vector3 origin, Vector3 direction, float maxDistance);
+// The same question of the box `b` around a shape (a tighter answer than the ball for long or flat
+// shapes): false only when the ray plainly misses the box within [0, maxDistance].
+bool RayMayReach(const Bounds& b, Vector3 origin, Vector3 direction, float maxDistance);
 bool RaySphere(Vector3 origin, Vector3 direction, Vector3 center, float radius, float maxDistance,
                float& distance, Vector3& normal);
 bool RayBox(Vector3 origin, Vector3 direction, Vector3 center, Quaternion rotation, Vector3 halfExtents,

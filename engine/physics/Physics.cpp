@@ -29,8 +29,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
                       QTI queryTriggers) {
-    RaycastHit ignored;
-    return Raycast(origin, direction, maxDistance, layerMask, ignored, queryTriggers);
+    const PhysicsScene* s = CurrentScene();
+    return s && s->RaycastAny(Ray{origin, direction}, maxDistance, layerMask, queryTriggers);
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask layerMask,
@@ -44,8 +44,7 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, LayerMask layerMask, Ra
 }
 
 bool Physics::Raycast(const Ray& ray, float maxDistance, LayerMask layerMask, QTI queryTriggers) {
-    RaycastHit ignored;
-    return Raycast(ray.origin, ray.direction, maxDistance, layerMask, ignored, queryTriggers);
+    return Raycast(ray.origin, ray.direction, maxDistance, layerMask, queryTriggers);
 }
 
 int Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float maxDistance,

@@ -27,6 +27,14 @@ bool PrepareRay(const Ray& ray, float maxDistance, Vector3& dir) {
     return Finite(dir) && dir.SqrMagnitude() > 0;
 }
 
+// After the ball, the box around a collider whose ball can be much larger than it: a box's, or a
+// capsule's (the kept box is worked out once while the collider stands still).
+bool MayReachBox(const Collider& c, const geometry::Shape& shape, Vector3 origin, Vector3 dir,
+                 float maxDistance) {
+    return shape.kind == geometry::ShapeKind::Sphere ||
+           geometry::RayMayReach(c.BoundsOfKept(), origin, dir, maxDistance);
+}
+
 void FillHit(RaycastHit& hit, Collider* c, const Ray& ray, Vector3 dir, float t, Vector3 n) {
     hit.point = ray.origin + dir * t;
     hit.normal = n;
@@ -101,6 +109,16 @@ bool PhysicsScene::Accepts(const Collider& c, LayerMask layerMask, QueryTriggerI
 
 bool PhysicsScene::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask layerMask,
                            QueryTriggerInteraction queryTriggers) const {
+    return Cast(ray, &hit, maxDistance, layerMask, queryTriggers);
+}
+
+bool PhysicsScene::RaycastAny(const Ray& ray, float maxDistance, LayerMask layerMask,
+                              QueryTriggerInteraction queryTriggers) const {
+    return Cast(ray, nullptr, maxDistance, layerMask, queryTriggers);
+}
+
+bool PhysicsScene::Cast(const Ray& ray, RaycastHit* hit, float maxDistance, LayerMask layerMask,
+                        QueryTriggerInteraction queryTriggers) const {
     Vector3 dir;
     if (!PrepareRay(ray, maxDistance, dir)) return false;
     Collider* best = nullptr;
@@ -110,16 +128,19 @@ bool PhysicsScene::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
         if (!Accepts(*c, layerMask, queryTriggers)) continue;
         float t;
         Vector3 n;
-        const geometry::Shape shape = c->WorldShape();
+        const geometry::Shape& shape = c->KeptShape();
         if (!geometry::RayMayReach(shape, ray.origin, dir, bestT)) continue;
+        if (!MayReachBox(*c, shape, ray.origin, dir, bestT)) continue;
         if (geometry::Raycast(shape, ray.origin, dir, bestT, t, n) && (!best || t < bestT)) {
+            // Any hit within the distance answers the question when the nearest is not wanted.
+            if (!hit) return true;
             best = c;
             bestT = t;
             bestN = n;
         }
     }
     if (!best) return false;
-    FillHit(hit, best, ray, dir, bestT, bestN);
+    FillHit(*hit, best, ray, dir, bestT, bestN);
     return true;
 }
 
@@ -132,8 +153,9 @@ int PhysicsScene::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, f
         if (!Accepts(*c, layerMask, queryTriggers)) continue;
         float t;
         Vector3 n;
-        const geometry::Shape shape = c->WorldShape();
+        const geometry::Shape& shape = c->KeptShape();
         if (!geometry::RayMayReach(shape, ray.origin, dir, maxDistance)) continue;
+        if (!MayReachBox(*c, shape, ray.origin, dir, maxDistance)) continue;
         if (!geometry::Raycast(shape, ray.origin, dir, maxDistance, t, n)) continue;
         results.emplace_back();
         FillHit(results.back(), c, ray, dir, t, n);
@@ -150,7 +172,7 @@ int PhysicsScene::OverlapSphere(Vector3 center, float radius, std::vector<Collid
     if (!(radius >= 0) || !Finite(center)) return 0;
     for (Collider* c : colliders) {
         if (!Accepts(*c, layerMask, queryTriggers)) continue;
-        if ((geometry::ClosestPoint(c->WorldShape(), center) - center).SqrMagnitude() <= radius * radius)
+        if ((geometry::ClosestPoint(c->KeptShape(), center) - center).SqrMagnitude() <= radius * radius)
             results.push_back(c);
     }
     return static_cast<int>(results.size());
@@ -161,7 +183,7 @@ bool PhysicsScene::CheckSphere(Vector3 center, float radius, LayerMask layerMask
     if (!(radius >= 0) || !Finite(center)) return false;
     for (Collider* c : colliders) {
         if (!Accepts(*c, layerMask, queryTriggers)) continue;
-        if ((geometry::ClosestPoint(c->WorldShape(), center) - center).SqrMagnitude() <= radius * radius)
+        if ((geometry::ClosestPoint(c->KeptShape(), center) - center).SqrMagnitude() <= radius * radius)
             return true;
     }
     return false;

@@ -33,6 +33,9 @@ public:
     // collider that joined first.
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask layerMask,
                  QueryTriggerInteraction queryTriggers) const;
+    // Raycast's answer without the hit: true as soon as any collider is found in the way.
+    bool RaycastAny(const Ray& ray, float maxDistance, LayerMask layerMask,
+                    QueryTriggerInteraction queryTriggers) const;
     // Every collider the ray enters, nearest first; returns the count. `results` is cleared first.
     int RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float maxDistance, LayerMask layerMask,
                    QueryTriggerInteraction queryTriggers) const;
@@ -51,6 +54,9 @@ private:
     friend class Collider;
     static void Add(Collider* c);
     static void Remove(Collider* c);
+    // The nearest hit into `hit`, or with no `hit` the first one found.
+    bool Cast(const Ray& ray, RaycastHit* hit, float maxDistance, LayerMask layerMask,
+              QueryTriggerInteraction queryTriggers) const;
 
     World* world;
     std::vector<Collider*> colliders;

@@ -181,6 +181,11 @@ bool IsSurfaceKind(const std::string& kind) {
     return false;
 }
 
+namespace {
+// The pictures other than surfaces: spots, strokes, blots, drips, eyes, lungs, icons, solids.
+void DrawPicture(const TextureRecipe& r, Texture2D& tex);
+} // namespace
+
 std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& r) {
     int n = std::max(4, r.size);
     if (IsSurfaceKind(r.kind)) {
@@ -192,22 +197,17 @@ std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& r) {
         tex->PaintWhenRead([r](Texture2D& t) { surfaces::Paint(r, t); });
         return tex;
     }
-    if (r.kind == "hair" || r.kind == "cloth") {
-        auto tex = Texture2D::Create(n, n);
-        tex->name = r.name;
-        // Only ever drawn on characters: painted when first uploaded too, not at load.
-        tex->PaintWhenRead([r](Texture2D& t) {
-            Lcg rng{r.seed * 2654435761u + 1};
-            if (r.kind == "hair")
-                DrawHair(t, r, rng);
-            else
-                DrawCloth(t, r, rng);
-        });
-        return tex;
-    }
     auto tex = Texture2D::Create(n, n);
     tex->name = r.name;
-    tex->Fill(r.background);
+    // Painted when first read too: a run that shows nothing never draws them.
+    tex->PaintWhenRead([r](Texture2D& t) { DrawPicture(r, t); });
+    return tex;
+}
+
+namespace {
+void DrawPicture(const TextureRecipe& r, Texture2D& tex) {
+    const int n = tex.Width();
+    tex.Fill(r.background);
     Lcg rng{r.seed * 2654435761u + 1};
     float s = static_cast<float>(n);
     float rad = r.radius * s;
@@ -215,8 +215,8 @@ std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& r) {
         for (int i = 0; i < r.count; ++i) {
             float x = s * (0.15f + 0.7f * rng.Next()), y = s * (0.15f + 0.7f * rng.Next());
             float rr = rad * (0.6f + 0.8f * rng.Next());
-            Disc(*tex, x, y, rr, r.color);
-            Disc(*tex, x - rr * 0.2f, y + rr * 0.2f, rr * 0.4f, Color::Lerp(r.color, r.secondary, 0.5f));
+            Disc(tex, x, y, rr, r.color);
+            Disc(tex, x - rr * 0.2f, y + rr * 0.2f, rr * 0.4f, Color::Lerp(r.color, r.secondary, 0.5f));
         }
     } else if (r.kind == "strokes") {
         for (int i = 0; i < r.count; ++i) {
@@ -224,62 +224,65 @@ std::shared_ptr<Texture2D> DrawProceduralTexture(const TextureRecipe& r) {
             float ang = 0.6f + 0.4f * rng.Next();
             float len = s * (0.25f + 0.3f * rng.Next());
             Vector2 b = a + Vector2{std::cos(ang), -std::sin(ang)} * len;
-            Line(*tex, a, b, std::max(1.5f, rad * 0.5f), r.color);
-            Line(*tex, a + Vector2{1, 1}, b + Vector2{1, 1}, std::max(1.0f, rad * 0.25f), r.secondary);
+            Line(tex, a, b, std::max(1.5f, rad * 0.5f), r.color);
+            Line(tex, a + Vector2{1, 1}, b + Vector2{1, 1}, std::max(1.0f, rad * 0.25f), r.secondary);
         }
     } else if (r.kind == "blot" || r.kind == "drip") {
         float cx = s * 0.5f, cy = r.kind == "drip" ? s * 0.7f : s * 0.5f;
         for (int i = 0; i < std::max(3, r.count); ++i) {
             float a = 6.2831853f * rng.Next(), d = rad * 1.5f * rng.Next();
-            Disc(*tex, cx + std::cos(a) * d, cy + std::sin(a) * d, rad * (1.2f + rng.Next()), r.secondary);
+            Disc(tex, cx + std::cos(a) * d, cy + std::sin(a) * d, rad * (1.2f + rng.Next()), r.secondary);
         }
         for (int i = 0; i < std::max(3, r.count); ++i) {
             float a = 6.2831853f * rng.Next(), d = rad * 1.2f * rng.Next();
-            Disc(*tex, cx + std::cos(a) * d, cy + std::sin(a) * d, rad * (0.9f + 0.8f * rng.Next()), r.color);
+            Disc(tex, cx + std::cos(a) * d, cy + std::sin(a) * d, rad * (0.9f + 0.8f * rng.Next()), r.color);
         }
         if (r.kind == "drip")
             for (int i = 0; i < 3; ++i) {
                 float x = cx + (rng.Next() - 0.5f) * rad * 2;
-                Line(*tex, {x, cy}, {x, cy - s * (0.3f + 0.3f * rng.Next())}, rad * 0.5f, r.color);
+                Line(tex, {x, cy}, {x, cy - s * (0.3f + 0.3f * rng.Next())}, rad * 0.5f, r.color);
             }
     } else if (r.kind == "eye") {
         // The white (background) fills most of the eye, so that its colour reads from afar; a small
         // iris (colour) with a dark rim, the pupil and a highlight. Veins (secondary) run from the
         // rim towards the iris.
-        tex->Fill(r.background.a > 0 ? r.background : Color{0.96f, 0.95f, 0.93f, 1});
+        tex.Fill(r.background.a > 0 ? r.background : Color{0.96f, 0.95f, 0.93f, 1});
         for (int i = 0; i < r.count; ++i) {
             float a = 6.2831853f * rng.Next();
             Vector2 from{s * 0.5f + std::cos(a) * s * 0.49f, s * 0.5f + std::sin(a) * s * 0.49f};
             Vector2 to{s * 0.5f + std::cos(a) * s * 0.24f, s * 0.5f + std::sin(a) * s * 0.24f};
-            Line(*tex, from, to, std::max(1.5f, s * 0.014f), r.secondary);
+            Line(tex, from, to, std::max(1.5f, s * 0.014f), r.secondary);
         }
-        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.2f, Color::Lerp(r.color, Color::Black(), 0.55f));
-        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.175f, r.color);
-        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.08f, Color::Black());
-        Disc(*tex, s * 0.45f, s * 0.55f, s * 0.035f, {1, 1, 1, 0.85f});
+        Disc(tex, s * 0.5f, s * 0.5f, s * 0.2f, Color::Lerp(r.color, Color::Black(), 0.55f));
+        Disc(tex, s * 0.5f, s * 0.5f, s * 0.175f, r.color);
+        Disc(tex, s * 0.5f, s * 0.5f, s * 0.08f, Color::Black());
+        Disc(tex, s * 0.45f, s * 0.55f, s * 0.035f, {1, 1, 1, 0.85f});
     } else if (r.kind == "lungs") {
         for (int side = -1; side <= 1; side += 2) {
             for (int i = 0; i < 14; ++i) {
                 float t = i / 13.0f;
-                Disc(*tex, s * 0.5f + side * s * (0.16f + 0.08f * std::sin(t * 3.1f)), s * (0.2f + 0.6f * t),
+                Disc(tex, s * 0.5f + side * s * (0.16f + 0.08f * std::sin(t * 3.1f)), s * (0.2f + 0.6f * t),
                      s * (0.14f + 0.06f * std::sin(t * 3.1f)), r.secondary);
             }
         }
-        Line(*tex, {s * 0.5f, s * 0.9f}, {s * 0.5f, s * 0.6f}, s * 0.05f, r.secondary);
+        Line(tex, {s * 0.5f, s * 0.9f}, {s * 0.5f, s * 0.6f}, s * 0.05f, r.secondary);
         for (int i = 0; i < r.count; ++i) {
             float side = rng.Next() < 0.5f ? -1.0f : 1.0f;
-            Disc(*tex, s * 0.5f + side * s * (0.1f + 0.15f * rng.Next()), s * (0.25f + 0.5f * rng.Next()),
+            Disc(tex, s * 0.5f + side * s * (0.1f + 0.15f * rng.Next()), s * (0.25f + 0.5f * rng.Next()),
                  rad * (0.5f + rng.Next()), r.color);
         }
+    } else if (r.kind == "hair") {
+        DrawHair(tex, r, rng);
+    } else if (r.kind == "cloth") {
+        DrawCloth(tex, r, rng);
     } else if (r.kind == "icon") {
-        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.45f, r.secondary);
-        Disc(*tex, s * 0.5f, s * 0.5f, s * 0.36f, r.color);
+        Disc(tex, s * 0.5f, s * 0.5f, s * 0.45f, r.secondary);
+        Disc(tex, s * 0.5f, s * 0.5f, s * 0.36f, r.color);
     } else {
-        tex->Fill(r.color);
+        tex.Fill(r.color);
     }
-    tex->Apply();
-    return tex;
 }
+} // namespace
 
 } // namespace engine
 

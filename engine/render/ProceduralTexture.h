@@ -14,9 +14,9 @@
 //   solid    one colour
 // and the surfaces of the world, which repeat seamlessly, are drawn with mipmaps and carry a height in
 // alpha for relief shading (see SurfaceTextures.h): asphalt, concrete, chainlink, metal, wood,
-// stripes, clouds, fabric, ground, sign. Those, and hair and cloth, are painted on the first read of
-// their pixels (a GPU backend's first upload; see Texture2D::PaintWhenRead), not by
-// DrawProceduralTexture itself.
+// stripes, clouds, fabric, ground, sign. Every kind is painted on the first read of its pixels (a GPU
+// backend's first upload, a decal painted with it; see Texture2D::PaintWhenRead), not by
+// DrawProceduralTexture itself: a run that shows nothing never paints them.
 #include <memory>
 #include <string>
 #include <vector>

@@ -36,12 +36,19 @@ struct RenderSettings {
     float fogStart = 0;
     // Scale of the linear light before the tone curve.
     float exposure = 1;
+    // The world's resolution per axis as a share of the screen's: below 1, cameras that draw to the
+    // screen draw into a smaller target that is scaled up onto the screen with bilinear filtering
+    // before the interface is drawn over it at full resolution (fewer pixels to shade, a softer
+    // world). 1 (or above) draws the world at full resolution; taken as at least MIN_RENDER_SCALE.
+    float renderScale = 1;
     // Drawn behind everything by cameras that clear with Skybox ("Sky" shader); none: the clear
     // colour only.
     MaterialPtr skyMaterial;
 
     // The settings in force; reset to the defaults above between tests.
     static RenderSettings& Current();
+
+    static constexpr float MIN_RENDER_SCALE = 0.25f;
 
     // Where the tone curve leaves the identity (linear light).
     static constexpr float TONE_KNEE = 0.7f;

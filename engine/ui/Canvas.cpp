@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/app/Screen.h"
 #include "engine/core/World.h"
@@ -79,10 +80,17 @@ float Canvas::ScaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
     Vector2 screen = ScreenSize();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+    // Worked out again only when the screen or the settings differ (bit for bit) from the last time:
+    // every rectangle's place asks for it.
+    const float inputs[] = {screen.x, screen.y, referenceResolution.x, referenceResolution.y, matchWidthOrHeight};
+    if (factorKnown && std::memcmp(inputs, factorFor, sizeof(inputs)) == 0) return factor;
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);
     float blended = Mathf::Lerp(logW, logH, matchWidthOrHeight);
-    return std::exp2(blended);
+    factor = std::exp2(blended);
+    std::memcpy(factorFor, inputs, sizeof(inputs));
+    factorKnown = true;
+    return factor;
 }
 
 int Canvas::EffectiveSortingOrder() const {

@@ -54,6 +54,11 @@ private:
     mutable uint64_t rootAt = 0;
     mutable bool rootKnown = false;
     mutable bool root = true;
+    // The last scale factor worked out for ScaleWithScreenSize, and the screen size, reference
+    // resolution and match it was worked out from.
+    mutable float factor = 1;
+    mutable float factorFor[5] = {};
+    mutable bool factorKnown = false;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -10,12 +11,7 @@ namespace {
 // The children to lay out, into a list kept between calls (a steady frame allocates nothing).
 const std::vector<RectTransform*>& Shown(const RectTransform& box) {
     static auto* items = new std::vector<RectTransform*>;
-    items->clear();
-    for (Transform* child : box.transform()->Children()) {
-        GameObject* go = child->gameObject();
-        if (!go->ActiveSelf() || go->IsDestroying()) continue;
-        if (RectTransform* rt = go->GetComponent<RectTransform>()) items->push_back(rt);
-    }
+    LayoutInputs::Shown(box, *items);
     return *items;
 }
 
@@ -73,13 +69,23 @@ float FlowLayout::Arrange(RectTransform& box, Vector2 spacing) {
 void FlowLayout::LateUpdate() {
     RectTransform* rt = GetComponent<RectTransform>();
     if (!rt) return;
+    // The settings are inputs too (compared bit for bit, as the rectangles are).
+    const float numbers[] = {spacing.x, spacing.y, padding};
+    const bool same = std::memcmp(numbers, laidOutWith.numbers, sizeof(numbers)) == 0 &&
+                      column == laidOutWith.column && fitHeight == laidOutWith.fitHeight;
+    RectTransform* const boxes[] = {rt};
+    if (same && inputs.Same(boxes, boxes)) return;
     if (column) {
         const float used = Stack(*rt, spacing.y, padding);
         if (fitHeight) rt->sizeDelta.y = used + 2 * padding;
-        return;
+    } else {
+        const float used = Arrange(*rt, spacing);
+        if (fitHeight) rt->sizeDelta.y = used;
     }
-    const float used = Arrange(*rt, spacing);
-    if (fitHeight) rt->sizeDelta.y = used;
+    std::memcpy(laidOutWith.numbers, numbers, sizeof(numbers));
+    laidOutWith.column = column;
+    laidOutWith.fitHeight = fitHeight;
+    inputs.Keep(boxes, boxes);
 }
 
 } // namespace engine

@@ -4,7 +4,10 @@
 // As a column (`column`), each child keeps its own horizontal anchors and width and the children
 // stack from the top. Children hidden or on their way out are skipped, so lists whose entries come
 // and go close up; `fitHeight` makes the rectangle as tall as its rows (a scrolling list's content).
+// It lays out in LateUpdate when its settings or what it reads have changed since (LayoutInputs):
+// children made, destroyed, switched on or off or resized, its rectangle, the screen.
 #include "engine/core/Engine.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -24,6 +27,16 @@ public:
 
 protected:
     void LateUpdate() override;
+
+private:
+    // Lays out again only when its settings or its inputs (LayoutInputs) changed since the last time.
+    struct Settings {
+        float numbers[3]; // spacing x, y, padding
+        bool column;
+        bool fitHeight;
+    };
+    Settings laidOutWith{};
+    LayoutInputs inputs;
 };
 
 } // namespace engine

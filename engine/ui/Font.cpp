@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -32,14 +33,22 @@ struct Font::Info {
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(path, ec);
+    const uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!regular || ec || !in) {
         error = "cannot open font file '" + path + "'";
         return nullptr;
     }
     std::unique_ptr<Font> f(new Font);
     f->file = path;
-    f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: a character at a time took milliseconds per face, in the first frame that shows text.
+    f->data.resize(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(f->data.data()), static_cast<std::streamsize>(size))) {
+        error = "cannot read font file '" + path + "'";
+        return nullptr;
+    }
     f->info = std::make_unique<Info>();
     int offset = f->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&f->info->font, f->data.data(), offset)) {

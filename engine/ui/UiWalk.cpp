@@ -1,6 +1,7 @@
 #include "engine/ui/UiWalk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/World.h"
@@ -70,7 +71,9 @@ bool UiWalk::Current(const World& world) const {
 }
 
 void UiWalk::Build(World& world) {
+    static uint64_t stamps = 0;
     ++builds;
+    stamp = ++stamps;
     builtFor = &world;
     checkedVersion = World::HierarchyVersion();
     census = Canvas::Census();
@@ -203,20 +206,74 @@ const UiItem* UiWalk::Hit(Vector2 screenPoint) const {
     return nullptr;
 }
 
+UiHitMap::Placed UiHitMap::Placed::Of(const RectTransform* rt) {
+    const Vector3 scale = rt->transform()->LocalScale();
+    return {rt,
+            {rt->anchorMin.x, rt->anchorMin.y, rt->anchorMax.x, rt->anchorMax.y, rt->pivot.x, rt->pivot.y,
+             rt->anchoredPosition.x, rt->anchoredPosition.y, rt->sizeDelta.x, rt->sizeDelta.y, scale.x, scale.y}};
+}
+
+bool UiHitMap::Placed::operator==(const Placed& o) const {
+    return rect == o.rect && std::memcmp(values, o.values, sizeof(values)) == 0;
+}
+
+bool UiHitMap::Current(const UiWalk& walk) const {
+    // The walk first: while it is the same build, the objects it holds are alive.
+    if (walk.stamp != walkStamp) return false;
+    const Vector2 now = Canvas::ScreenSize();
+    if (std::memcmp(&now, &screen, sizeof(Vector2)) != 0) return false;
+    size_t at = 0;
+    for (const UiWalk::SeenCanvas& c : walk.canvases) {
+        if (!c.canvas->IsRootCanvas()) continue;
+        const float factor = c.canvas->ScaleFactor();
+        if (at >= scales.size() || std::memcmp(&factor, &scales[at++], sizeof(float)) != 0) return false;
+    }
+    if (at != scales.size()) return false;
+    for (size_t i = 0; i < walk.items.size(); ++i)
+        if (raycast[i] != walk.items[i].graphic->raycastTarget) return false;
+    for (const Placed& p : placed)
+        if (!(Placed::Of(p.rect) == p)) return false;
+    return true;
+}
+
 void UiHitMap::Take(World& world) {
     const UiWalk& walk = UiWalk::Of(world);
+    if (Current(walk)) {
+        for (const Target& t : targets) t.groups = -1; // groups fade and switch at any time: asked afresh
+        return;
+    }
+    ++builds;
     RectTransform::ReadingScope reading; // the targets share their parents
     targets.clear();
     clipRects.clear();
     clipOuter.clear();
+    placed.clear();
+    const auto place = [this](const RectTransform* rt) {
+        for (; rt; rt = rt->ParentRect()) placed.push_back(Placed::Of(rt));
+    };
     for (const UiWalk::Clip& c : walk.clips) {
         clipRects.push_back(c.rect->GetScreenRect());
         clipOuter.push_back(c.outer);
+        place(c.rect);
     }
     // Topmost first, as a hit is looked for; the answer is the same in any order.
     for (auto it = walk.items.rbegin(); it != walk.items.rend(); ++it)
-        if (it->graphic->raycastTarget && !it->leaving)
-            targets.push_back({it->graphic, it->graphic->GetRectTransform()->GetScreenRect(), it->clip});
+        if (it->graphic->raycastTarget && !it->leaving) {
+            const RectTransform* rt = it->graphic->GetRectTransform();
+            targets.push_back({it->graphic, rt->GetScreenRect(), it->clip});
+            place(rt);
+        }
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.rect < b.rect; });
+    placed.erase(std::unique(placed.begin(), placed.end(),
+                             [](const Placed& a, const Placed& b) { return a.rect == b.rect; }),
+                 placed.end());
+    walkStamp = walk.stamp;
+    screen = Canvas::ScreenSize();
+    scales.clear();
+    for (const UiWalk::SeenCanvas& c : walk.canvases)
+        if (c.canvas->IsRootCanvas()) scales.push_back(c.canvas->ScaleFactor());
+    raycast.clear();
+    for (const UiItem& item : walk.items) raycast.push_back(item.graphic->raycastTarget);
 }
 
 bool UiHitMap::Covered(Vector2 p) const {

@@ -101,33 +101,54 @@ private:
     const World* builtFor = nullptr;
     uint64_t census = 0;
     uint64_t builds = 0;
+    uint64_t stamp = 0; // unique to each build of any walk (UiHitMap keys on it)
     // The hierarchy version at which the trees were last found unchanged: until it moves, nothing
     // needs looking at again.
     mutable uint64_t checkedVersion = 0;
 };
 
-// Where the interface takes a press while nothing changes: the screen rectangle of each raycast
-// target with the rectangles of the clips it lies in, worked out once when the map is taken.
-// Covered(point) is EventSystem::IsPointerOverUI(world, point), in a few comparisons instead of
-// working out every rectangle again; canvas groups and a graphic that narrows its shape are asked
-// only about the targets a point falls in. For one who asks about many points while nothing can
-// move (the bot looking for room on the screen); it does not follow changes made after it is
-// taken: take it again.
+// Where the interface takes a press: the screen rectangle of each raycast target with the
+// rectangles of the clips it lies in, worked out when the map is taken. Covered(point) is
+// EventSystem::IsPointerOverUI(world, point), in a few comparisons instead of working out every
+// rectangle again; canvas groups and a graphic that narrows its shape are asked, as they are now,
+// only about the targets a point falls in.
+// Take() keeps the map it took before when nothing it was worked out from has changed since: the
+// walk (the shape of the interface's trees), the screen's size, the root canvases' scale factors,
+// which graphics are raycast targets, and the fields and scale of every rectangle the targets' and
+// clips' places are worked out from (compared bit for bit). Asking Take() before each question is
+// cheap while the interface stands still, and exact when it does not.
 class UiHitMap {
 public:
     void Take(World& world);
     bool Covered(Vector2 screenPoint) const;
+    // How many times the map was worked out afresh (for tools and tests).
+    uint64_t Builds() const { return builds; }
 
 private:
+    bool Current(const UiWalk& walk) const;
     struct Target {
         const Graphic* graphic;
         Rect rect;
         int clip;               // into clipRects, -1 for none
         mutable int groups = -1; // whether its canvas groups let it take hits: 1, 0, -1 not asked yet
     };
+    // A rectangle's place in its parent as it was: its fields and its object's scale, bit for bit.
+    struct Placed {
+        const RectTransform* rect;
+        float values[12];
+        static Placed Of(const RectTransform* rect);
+        bool operator==(const Placed& o) const;
+    };
     std::vector<Target> targets;
     std::vector<Rect> clipRects; // each clip's own rectangle, unclipped
     std::vector<int> clipOuter;  // the clip each clip lies in, -1 for none
+    // What the map was worked out from.
+    uint64_t walkStamp = 0;
+    Vector2 screen;
+    std::vector<float> scales;            // each root canvas's scale factor, in the walk's order
+    std::vector<unsigned char> raycast;   // each item's raycastTarget, in the walk's order
+    std::vector<Placed> placed;           // every rectangle above a target or a clip, once
+    uint64_t builds = 0;
 };
 
 } // namespace engine

@@ -21,10 +21,7 @@ engine::MaterialPtr GameContent::Surface(const std::string& name) const {
 
 engine::AudioClipPtr GameContent::Sound(const std::string& name) const {
     auto it = sounds.find(name);
-    if (it != sounds.end()) return it->second;
-    auto later = laterSounds.find(name);
-    if (later == laterSounds.end()) return nullptr;
-    return sounds[name] = engine::SynthesizeSound(later->second);
+    return it == sounds.end() ? nullptr : it->second;
 }
 
 namespace {
@@ -186,12 +183,8 @@ GameContent LoadGameContent(const std::filesystem::path& folder) {
     content.health = LoadHealthConfig(folder / "health.json", content.textures);
     content.upgrades = LoadUpgradeCatalog(folder / "upgrades.json");
     content.terms = LocalizationManager::LoadTerms(folder / "localization.json");
-    for (const auto& recipe : engine::LoadSoundRecipes((folder / "sounds.json").string())) {
-        if (recipe.kind == "music")
-            content.laterSounds[recipe.name] = recipe;
-        else
-            content.sounds[recipe.name] = engine::SynthesizeSound(recipe);
-    }
+    for (const auto& recipe : engine::LoadSoundRecipes((folder / "sounds.json").string()))
+        content.sounds[recipe.name] = engine::SynthesizeSoundLater(recipe);
     content.scene = LoadSceneConfig(folder / "scene.json");
     if (!content.scene.musicClip.empty() && !content.HasSound(content.scene.musicClip))
         throw ContentError((folder / "scene.json").string(), "/music/clip",

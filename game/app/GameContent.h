@@ -44,17 +44,16 @@ struct GameContent {
     HealthConfig health;
     UpgradeCatalog upgrades;
     std::vector<LocalizationTerm> terms;
-    // Made at load, except the music: long to make and needed only once the scene runs, it is made
-    // the first time Sound asks for it (after the store has opened, not before).
-    mutable std::map<std::string, engine::AudioClipPtr> sounds;
-    std::map<std::string, engine::SoundRecipe> laterSounds;
+    // Their samples are synthesised when a sound is first played by an output that mixes (never in a
+    // run without sound, headless or offscreen).
+    std::map<std::string, engine::AudioClipPtr> sounds;
     SceneConfig scene;
     LookConfig look;
     // The materials of look.surfaces, by name, shared by every prop made of them.
     std::map<std::string, engine::MaterialPtr> surfaces;
 
     engine::AudioClipPtr Sound(const std::string& name) const;
-    bool HasSound(const std::string& name) const { return sounds.count(name) || laterSounds.count(name); }
+    bool HasSound(const std::string& name) const { return sounds.count(name) > 0; }
     // The material of a surface recipe of environment.json, or nullptr.
     engine::MaterialPtr Surface(const std::string& name) const;
 

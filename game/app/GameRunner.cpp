@@ -110,7 +110,16 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     // One iteration of the loop; false once the run is over.
-    bool Frame() { return loop->Tick(); }
+    bool Frame() {
+        const bool running = loop->Tick();
+        if (reportFirstFrame) {
+            reportFirstFrame = false;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::fprintf(stderr, "tollvane: first frame shown at %.3f ms on the monotonic clock\n",
+                         std::chrono::duration<double, std::milli>(now).count());
+        }
+        return running;
+    }
     // Closes the scene, the backend and the store; the exit code.
     int Stop();
 
@@ -127,6 +136,7 @@ private:
     Application::ListenerId saveOnPause = 0;
     Application::ListenerId saveOnQuit = 0;
     bool stopped = false;
+    bool reportFirstFrame = false;
 };
 
 std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& exitCode) {
@@ -268,6 +278,7 @@ std::unique_ptr<GameSession> GameSession::Start(const RunOptions& options, int& 
     DayReport* report = s->report.get();
     loopOptions.stopWhen = [report, days] { return days > 0 && report->DaysReported() >= days; };
     s->loop = std::make_unique<GameLoop>(*s->world, *s->backend, loopOptions);
+    s->reportFirstFrame = options.reportFirstFrame;
     return s;
 }
 

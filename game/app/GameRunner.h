@@ -22,6 +22,8 @@ struct RunOptions {
     bool quiet = false;
     std::string ledger; // file that records money, upgrade and day changes for crash checks
     BotSettings bot;    // the game's own player, when it plays (its profile: --bot)
+    // Prints on stderr when the first frame has been shown, on the monotonic clock (start-up timing).
+    bool reportFirstFrame = false;
     // Watches every frame of the run (benchmarks): see GameLoopOptions::afterFrame.
     std::function<void(const engine::World& world, double stepSeconds)> afterFrame;
 };

@@ -24,7 +24,7 @@ Color ColorOr(const JsonNode& node, const char* key, Color fallback) {
 LookConfig ReadLook(const nlohmann::json& doc, const std::string& fileName,
                     const std::map<std::string, std::shared_ptr<engine::Texture2D>>& textures) {
     JsonNode root(doc, fileName);
-    root.AllowOnly({"sun", "timeOfDay", "ambient", "sky", "fog", "exposure", "surfaces"});
+    root.AllowOnly({"sun", "timeOfDay", "ambient", "sky", "fog", "exposure", "renderScale", "surfaces"});
     LookConfig c;
     auto textureName = [&](const JsonNode& node, const char* key) {
         std::string name = node.String(key, "");
@@ -89,6 +89,7 @@ LookConfig ReadLook(const nlohmann::json& doc, const std::string& fileName,
         c.fogStart = Ranged(fog, "start", c.fogStart, 0, 10000);
     }
     c.exposure = Ranged(root, "exposure", c.exposure, 0.05f, 20);
+    c.renderScale = Ranged(root, "renderScale", c.renderScale, LookConfig::MIN_RENDER_SCALE, 1);
     if (root.Has("surfaces")) {
         for (const JsonNode& item : root["surfaces"].Items()) {
             item.AllowOnly({"name", "texture", "color", "tiling", "world", "bump", "cutoff", "shine"});
@@ -148,6 +149,7 @@ void ApplyLook(const LookConfig& look, const std::shared_ptr<engine::Texture2D>&
     rs.fogDensity = look.fogDensity;
     rs.fogStart = look.fogStart;
     rs.exposure = look.exposure;
+    rs.renderScale = look.renderScale;
     auto sky = engine::Material::Create("Sky", "Sky");
     sky->SetColor("_SkyColor", look.skyColor);
     sky->SetColor("_HorizonColor", look.fogColor);

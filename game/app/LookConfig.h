@@ -35,6 +35,9 @@ struct SunKey {
 };
 
 struct LookConfig {
+    // The lowest "renderScale" a look may ask for.
+    static constexpr float MIN_RENDER_SCALE = 0.75f;
+
     engine::Color sunColor{1, 0.96f, 0.9f, 1};
     float sunIntensity = 2.0f;
     float sunPitch = 50, sunYaw = -30; // degrees: height above the horizon, turn about the vertical
@@ -55,6 +58,9 @@ struct LookConfig {
     engine::Color fogColor{0.74f, 0.8f, 0.86f, 1};
     float fogDensity = 0, fogStart = 0;
     float exposure = 1;
+    // The world's resolution per axis as a share of the screen's (the interface stays at full
+    // resolution); 1 is full resolution. Below MIN_RENDER_SCALE the world turns too soft to read.
+    float renderScale = 1;
     std::map<std::string, SurfaceRecipe> surfaces;
 };
 

@@ -126,9 +126,11 @@ bool BotFinger::AwayFromEdges(Vector2 p) const {
     return !(p.x < EDGE_MARGIN || p.y < EDGE_MARGIN || p.x > w - EDGE_MARGIN || p.y > h - EDGE_MARGIN);
 }
 
-bool BotFinger::IsFreeSpot(Vector2 p) const {
+bool BotFinger::IsFreeSpot(Vector2 p) {
     // A finger on an interface element would press it (and the joystick would walk).
-    return AwayFromEdges(p) && !EventSystem::IsPointerOverUI(world, p);
+    if (!AwayFromEdges(p)) return false;
+    overInterface.Take(world);
+    return !overInterface.Covered(p);
 }
 
 bool BotFinger::FindFreeSpot(Vector2 away, Vector2& spot) {

@@ -35,7 +35,7 @@ public:
 private:
     enum class FingerState { Up, Placing, Down, Lifting };
     void Drag(engine::Vector2 delta);
-    bool IsFreeSpot(engine::Vector2 point) const;
+    bool IsFreeSpot(engine::Vector2 point);
     bool AwayFromEdges(engine::Vector2 point) const;
     bool FindFreeSpot(engine::Vector2 away, engine::Vector2& spot);
 
@@ -45,7 +45,7 @@ private:
     FingerState finger = FingerState::Up;
     engine::Vector2 fingerAt;
     int fingerWait = 0;
-    // What is over the interface, taken at the start of a search for room (which asks about dozens
-    // of points while nothing moves) and kept for the search.
+    // What is over the interface: taken again before each question, which keeps it while the
+    // interface stands still (a search for room asks about dozens of points; a drag asks each frame).
     engine::UiHitMap overInterface;
 };

@@ -60,13 +60,17 @@ constexpr Vector2 SLOT_SIZE{2 * TAP_MIN + 14, 440};
 class ShopLayout : public Component {
 public:
     Ref<RectTransform> area, panel, tabs, title, slots;
-    float maxWidth = 1180, minHeight = 760, margin = 24, minWidth = 280;
-    Vector2 tabSpacing{16, 10}, slotSpacing{13, 12};
+    static constexpr float maxWidth = 1180, minHeight = 760, margin = 24, minWidth = 280;
+    static constexpr Vector2 tabSpacing{16, 10}, slotSpacing{13, 12};
 
 protected:
     void LateUpdate() override {
         RectTransform *a = area.Get(), *p = panel.Get(), *t = tabs.Get(), *n = title.Get(), *s = slots.Get();
         if (!a || !p || !t || !n || !s) return;
+        // Again only when the screen, the window or the tabs and cards in it changed.
+        RectTransform* const boxes[] = {a, p, t, n, s};
+        RectTransform* const lists[] = {t, s};
+        if (inputs.Same(boxes, lists)) return;
         const Rect room = a->LocalRect();
         p->sizeDelta.x = std::max(minWidth, std::min(maxWidth, room.width - 2 * margin));
         float y = HEADER;
@@ -79,12 +83,14 @@ protected:
         p->sizeDelta.y = height;
         // Below the money and the open button when there is room, centred otherwise.
         p->anchoredPosition = {0, room.height - height > 2 * TOP_BAR ? -TOP_BAR / 2 : 0};
+        inputs.Keep(boxes, lists);
     }
 
 private:
     static constexpr float HEADER = TAP_MIN + 20; // the header and the close button above the tabs
     static constexpr float TITLE = 50;            // the selected feature's name
     static constexpr float TOP_BAR = 250;         // the money and the open button take this much at the top
+    LayoutInputs inputs;
 
     // Sets `box` at `top` below the panel's top edge, `height` tall, full width.
     static void Stack(RectTransform& box, float top, float height) {

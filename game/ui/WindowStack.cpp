@@ -95,7 +95,12 @@ bool WindowStack::Press(KeyCode key, bool paused) {
 }
 
 void WindowStack::ServeKeys() {
+    // The list of this frame's keys reuses the last one's room (a press that serves keys again from
+    // inside finds it taken and makes its own).
+    static std::vector<KeyCode> spare;
     std::vector<KeyCode> pressed;
+    pressed.swap(spare);
+    pressed.clear();
     for (const Entry& e : Entries()) {
         if (!Live(e)) continue;
         for (KeyCode key : e.window.keys)
@@ -105,6 +110,7 @@ void WindowStack::ServeKeys() {
     const bool paused = Time::TimeScale() == 0;
     for (KeyCode key : pressed)
         Press(key, paused);
+    if (pressed.capacity() > spare.capacity()) spare.swap(pressed);
 }
 
 void WindowKeys::Update() {

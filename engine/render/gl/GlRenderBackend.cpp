@@ -72,6 +72,15 @@ struct ShadowMap {
     uint64_t casters = 0;       // drawn into the map, since creation
 };
 
+// The screen's world below full resolution (RenderSettings::renderScale): the cameras that draw to
+// the screen draw here during a frame, and the overlay pass scales it up onto the screen first.
+struct SceneTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool active = false; // this frame's screen cameras draw here
+    bool drawn = false;  // and one of them did
+};
+
 GLuint MakeDepthTexture(int size) {
     GLuint t = 0;
     glGenTextures(1, &t);
@@ -136,6 +145,9 @@ struct GlRenderBackend::Impl {
     bool casterLooked = false;
     GLuint emptyVao = 0; // the sky's triangle has no vertex data
     uint64_t passStamp = 0;
+    SceneTarget scene;
+    gl::Program* upscale = nullptr;
+    bool upscaleLooked = false;
 
     explicit Impl(const GlRenderOptions& o)
         : options(o), shaders(o.shaderFolder), ui(shaders, resources, o.fontFolder) {
@@ -148,6 +160,11 @@ struct GlRenderBackend::Impl {
     // Draws the shadow casters into the sun's map, or marks the frame as without shadows.
     void RenderShadows(World& world);
     void ReleaseShadows();
+    // Makes `scene` the size this frame's render scale asks for (none at full scale) and clears it.
+    void PrepareSceneTarget();
+    void ReleaseSceneTarget();
+    // Scales the world drawn into `scene` up onto the screen, with bilinear filtering.
+    void PresentSceneTarget();
     // Sets a program's per-pass uniforms the first time it draws in the current pass.
     void PassConstants(gl::Program& p, const Matrix4x4& viewProj, Vector3 cameraPos, const SceneLight& light);
     void Draw(const DrawItem& item, const Matrix4x4& viewProj, Vector3 cameraPos, const SceneLight& light);
@@ -210,6 +227,7 @@ GlRenderBackend::~GlRenderBackend() {
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     impl->ReleaseShadows();
+    impl->ReleaseSceneTarget();
     if (impl->emptyVao) glDeleteVertexArrays(1, &impl->emptyVao);
 }
 
@@ -297,6 +315,98 @@ void GlRenderBackend::Impl::ReleaseShadows() {
     if (shadow.texture) glDeleteTextures(1, &shadow.texture);
     if (shadow.none) glDeleteTextures(1, &shadow.none);
     shadow = ShadowMap{};
+}
+
+void GlRenderBackend::Impl::ReleaseSceneTarget() {
+    if (scene.fbo) glDeleteFramebuffers(1, &scene.fbo);
+    if (scene.color) glDeleteTextures(1, &scene.color);
+    if (scene.depth) glDeleteRenderbuffers(1, &scene.depth);
+    scene = SceneTarget{};
+}
+
+void GlRenderBackend::Impl::PrepareSceneTarget() {
+    scene.active = scene.drawn = false;
+    const float scale = RenderSettings::Current().renderScale;
+    const int screenW = Screen::Width(), screenH = Screen::Height();
+    int w = screenW, h = screenH;
+    if (scale < 1) { // NaN too: full resolution
+        const float s = std::max(scale, RenderSettings::MIN_RENDER_SCALE);
+        w = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenW) * s)));
+        h = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenH) * s)));
+    }
+    if (w >= screenW && h >= screenH) {
+        if (scene.fbo) ReleaseSceneTarget();
+        return;
+    }
+    if (scene.width != w || scene.height != h) {
+        ReleaseSceneTarget();
+        glGenTextures(1, &scene.color);
+        glBindTexture(GL_TEXTURE_2D, scene.color);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenRenderbuffers(1, &scene.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, scene.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glGenFramebuffers(1, &scene.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scene.depth);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            // Logged once per size: the next frames ask for the same size and find no target.
+            Log::Error("Renderer: the world's " + std::to_string(w) + "x" + std::to_string(h) +
+                       " target cannot be drawn into (framebuffer status " + std::to_string(status) +
+                       "); the world draws at full resolution");
+            ReleaseSceneTarget();
+            scene.width = w;
+            scene.height = h;
+            return;
+        }
+        scene.width = w;
+        scene.height = h;
+    }
+    if (!scene.fbo) return;
+    // As the screen at the start of a frame: nothing may be left of the previous one.
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    glViewport(0, 0, w, h);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    scene.active = true;
+}
+
+void GlRenderBackend::Impl::PresentSceneTarget() {
+    const bool drawn = scene.active && scene.drawn;
+    scene.active = scene.drawn = false;
+    if (!drawn) return;
+    if (!upscaleLooked) {
+        upscaleLooked = true;
+        upscale = shaders.Find("Upscale");
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (!upscale) { // a shader folder without it: the driver's blit (slow on some drivers)
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, Screen::Width(), Screen::Height(),
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Screen::Width(), Screen::Height());
+    Use(upscale);
+    ApplyState(upscale->state, gl::Blend::Opaque);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.color);
+    if (!emptyVao) glGenVertexArrays(1, &emptyVao);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++drawCalls;
 }
 
 void GlRenderBackend::Impl::RenderShadows(World& world) {
@@ -673,11 +783,26 @@ void GlRenderBackend::Render(Camera& camera) {
         fbo = target->fbo;
         fullW = rt->Width();
         fullH = rt->Height();
+    } else if (I.scene.active) {
+        fbo = I.scene.fbo;
+        fullW = I.scene.width;
+        fullH = I.scene.height;
+        I.scene.drawn = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     const int vx = static_cast<int>(std::lround(Mathf::Clamp01(camera.rect.x) * static_cast<float>(fullW)));
     const int vy = static_cast<int>(std::lround(Mathf::Clamp01(camera.rect.y) * static_cast<float>(fullH)));
-    const int vw = camera.PixelWidth(), vh = camera.PixelHeight();
+    // The camera's size on the screen (outlines keep their width in screen pixels), and in the
+    // buffer it draws into.
+    const int screenW = camera.PixelWidth(), screenH = camera.PixelHeight();
+    const int vw = rt || !I.scene.active
+                       ? screenW
+                       : std::max(1, static_cast<int>(std::lround(static_cast<float>(fullW) *
+                                                                  Mathf::Clamp01(camera.rect.width))));
+    const int vh = rt || !I.scene.active
+                       ? screenH
+                       : std::max(1, static_cast<int>(std::lround(static_cast<float>(fullH) *
+                                                                  Mathf::Clamp01(camera.rect.height))));
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
@@ -720,7 +845,7 @@ void GlRenderBackend::Render(Camera& camera) {
         for (const DrawItem& k : I.items)
             if (k.slot == 0)
                 if (const Outline* o = OutlineOf(*k.renderer))
-                    I.DrawOutline(k, *o, viewProj, static_cast<float>(vw), static_cast<float>(vh));
+                    I.DrawOutline(k, *o, viewProj, static_cast<float>(screenW), static_cast<float>(screenH));
     };
     // The sky fills what the opaque draws left, before anything blended goes over it.
     bool outlinesDone = false;
@@ -754,12 +879,14 @@ void GlRenderBackend::RenderFrame(World& world) {
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    impl->PrepareSceneTarget();
     impl->RenderShadows(world);
     RenderBackend::RenderFrame(world);
     Screenshot::WritePending(*this);
 }
 
 void GlRenderBackend::DrawOverlay(World& world) {
+    impl->PresentSceneTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     impl->current = nullptr;
     impl->ui.Draw(world, Screen::Width(), Screen::Height());

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 
@@ -59,17 +60,32 @@ Resources::~Resources() {
 
 void Resources::Upload(const Texture2D& t, GpuTexture& gpu, bool created) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (created || gpu.width != t.Width() || gpu.height != t.Height())
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.Data().data());
-    else
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                        t.Data().data());
+    const bool resized = created || gpu.width != t.Width() || gpu.height != t.Height();
+    auto level = [resized](int i, int w, int h, const uint8_t* pixels) {
+        if (resized)
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    };
+    level(0, t.Width(), t.Height(), t.Data().data());
     gpu.width = t.Width();
     gpu.height = t.Height();
     gpu.revision = t.Revision();
     gpu.mips = t.MipChain();
-    if (gpu.mips) glGenerateMipmap(GL_TEXTURE_2D);
+    if (gpu.mips) {
+        // The chain is made here, not by glGenerateMipmap (see MipChain.h).
+        const uint8_t* above = t.Data().data();
+        int w = t.Width(), h = t.Height();
+        for (int i = 1, n = MipLevelCount(w, h); i < n; ++i) {
+            std::vector<uint8_t>& out = mipLevels[i % 2];
+            int nextWidth = 0, nextHeight = 0;
+            NextMipLevel(above, w, h, out, nextWidth, nextHeight);
+            w = nextWidth;
+            h = nextHeight;
+            level(i, w, h, out.data());
+            above = out.data();
+        }
+    }
     ++textureUploads;
 }
 

@@ -70,6 +70,7 @@ private:
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTarget> targets;
     std::vector<float> staging;
+    std::vector<uint8_t> mipLevels[2]; // the level being made and the one above it
     GLuint white = 0;
     uint64_t textureUploads = 0;
     uint64_t meshUploads = 0;

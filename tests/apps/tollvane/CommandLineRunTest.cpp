@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +79,25 @@ TEST(CommandLineRunTest, HelpVersionAndBadOptions) {
         EXPECT_NE(r.out.find(c.fragment), std::string::npos) << c.args << ": " << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
     }
+}
+
+// The start-up benchmark's mark: one line, a moment on the clock this process reads too, between
+// starting the game and its end.
+TEST(CommandLineRunTest, TheFirstFrameIsReportedOnceOnTheMonotonicClock) {
+    testsupport::TempDir data("tollvane-run");
+    auto now = [] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    const double before = now();
+    Result r = RunTollvane("--headless --quiet --frames 3 --report-first-frame --data-dir " + data.Dir().string());
+    const double after = now();
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::regex mark(R"(tollvane: first frame shown at (\d+\.\d+) ms on the monotonic clock\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(r.out, m, mark)) << r.out;
+    const double shown = std::stod(m[1]);
+    EXPECT_GT(shown, before);
+    EXPECT_LT(shown, after);
 }
 
 // What a run's ledger says it spent on upgrades, and the money it read from the store at start.

@@ -2,9 +2,12 @@
 // resampling, looping, ending, and channel layout.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
 
 using namespace engine;
 
@@ -107,6 +110,52 @@ TEST(AudioMixerTest, AClipWithoutSamplesKeepsTimeSilently) {
     EXPECT_NEAR(mixer.Time(v), 0.006f, 1e-6f);
     mixer.Mix(out.data(), 6);
     EXPECT_FALSE(mixer.IsPlaying(v));
+}
+
+TEST(AudioMixerTest, AClipMadeLaterIsMadeOnceWhenItsVoiceStartsAndNotBefore) {
+    int made = 0;
+    AudioClipPtr later = AudioClip::Later("later", 100, 1000, 1, [&made] {
+        ++made;
+        return Ramp(100, 1000)->Samples();
+    });
+    EXPECT_EQ(later->SampleFrames(), 100);
+    EXPECT_FLOAT_EQ(later->Length(), 0.1f);
+    EXPECT_TRUE(later->HasSamples());
+    EXPECT_FALSE(later->SamplesMade());
+    EXPECT_EQ(made, 0) << "knowing its length makes nothing";
+
+    AudioMixer mixer(1000, 1);
+    mixer.Start(later, {1, 1, false}, 0);
+    EXPECT_TRUE(later->SamplesMade()) << "made on the thread that starts the voice, not the device's";
+    std::vector<float> out(4);
+    mixer.Mix(out.data(), 4);
+    EXPECT_FLOAT_EQ(out[3], 0.003f);
+    mixer.Start(later, {1, 1, false}, 0);
+    EXPECT_EQ(made, 1);
+}
+
+TEST(AudioMixerTest, AClipMadeLaterHasTheFramesItPromisedAndIsMadeOnceWhoeverAsksFirst) {
+    struct Case {
+        const char* what;
+        size_t given;
+    };
+    for (Case c : {Case{"too few: padded with silence", 3}, Case{"too many: cut", 50}, Case{"as promised", 10}}) {
+        LogCapture log;
+        std::atomic<int> made{0};
+        AudioClipPtr clip = AudioClip::Later("later", 10, 1000, 1, [&made, c] {
+            ++made;
+            return std::vector<float>(c.given, 0.5f);
+        });
+        std::thread other([&clip] { clip->Samples(); });
+        const std::vector<float>& here = clip->Samples();
+        other.join();
+        EXPECT_EQ(made.load(), 1) << c.what;
+        ASSERT_EQ(here.size(), 10u) << c.what;
+        EXPECT_EQ(here[std::min<size_t>(c.given, 10) - 1], 0.5f) << c.what;
+        EXPECT_EQ(here.back(), c.given >= 10 ? 0.5f : 0.0f) << c.what;
+        EXPECT_EQ(clip->SampleFrames(), 10) << c.what;
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.given == 10 ? 0u : 1u) << c.what;
+    }
 }
 
 } // namespace

@@ -102,6 +102,27 @@ TEST(SoundSynthTest, MusicLoopsOnWholeBarsWithNoJumpAtTheSeam) {
         EXPECT_GT(Rms(s, bar, bar + 2), 0.02f) << "bar at " << bar << " s";
 }
 
+// The clips content makes: their samples come when first asked for, and must be the very samples
+// (and as many) as making them at once gives.
+TEST(SoundSynthTest, AClipSynthesisedLaterHasTheSamplesAndLengthOfOneMadeAtOnce) {
+    std::vector<SoundRecipe> recipes = LoadSoundRecipes(std::string(TOLLVANE_SOURCE_DIR) + "/content/sounds.json");
+    for (float tempo : {61.0f, 97.0f, 133.0f}) { // bars of awkward lengths
+        SoundRecipe m = Beep();
+        m.kind = "music";
+        m.tempo = tempo;
+        m.duration = 7.3f;
+        recipes.push_back(m);
+    }
+    for (const SoundRecipe& r : recipes) {
+        AudioClipPtr later = SynthesizeSoundLater(r, RATE);
+        ASSERT_FALSE(later->SamplesMade()) << r.name;
+        AudioClipPtr now = SynthesizeSound(r, RATE);
+        EXPECT_EQ(later->SampleFrames(), now->SampleFrames()) << r.name;
+        EXPECT_EQ(later->Length(), now->Length()) << r.name;
+        EXPECT_EQ(later->Samples(), now->Samples()) << r.name;
+    }
+}
+
 TEST(SoundSynthTest, BadRecipeValuesAreRefusedNamingTheField) {
     struct Case {
         const char* field;

@@ -6,6 +6,8 @@
 #include "engine/app/BackendRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/UI.h"
 
 using namespace engine;
 using namespace engine::test;
@@ -85,6 +87,47 @@ TEST_F(GlRenderBackendTest, AnUnknownShaderDrawsAsLitWithOneWarning) {
     Color32 c = ReadScreen().At(mid.x, mid.y);
     EXPECT_GT(c.g, 200) << "drawn, as Lit would";
     EXPECT_LT(c.r, 60);
+}
+
+// Below full scale the world is drawn into a smaller target and scaled up with filtering, so a hard
+// edge in the world turns soft, while the interface over it keeps the screen's resolution (a line
+// one pixel wide stays one pixel wide); back at full scale the edge is hard again.
+TEST_F(GlRenderBackendTest, TheWorldDrawsAtTheRenderScaleAndTheInterfaceAtFullResolution) {
+    MakeCamera(Color::Black());
+    // Red over the left half of the view: its right side is the middle column's left border.
+    MakeShape(PrimitiveType::Box, {-5, 0, 5}, Colored("Unlit", Color::Red()), {10, 10, 0.1f});
+    GameObject* canvasGo = world->CreateGameObject("Canvas");
+    canvasGo->AddComponent<Canvas>();
+    RectTransform::Of(*canvasGo)->StretchToParent();
+    GameObject* lineGo = world->CreateGameObject("Line", canvasGo->transform());
+    Image* line = lineGo->AddComponent<Image>();
+    line->color = Color::White();
+    RectTransform* rt = line->GetRectTransform();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    constexpr int LINE_X = 121;
+    rt->anchoredPosition = {LINE_X, 0};
+    rt->sizeDelta = {1, HEIGHT};
+
+    struct Case {
+        float scale;
+        bool softEdge;
+    };
+    for (const Case& c : {Case{1, false}, Case{0.5f, true}, Case{0.75f, true}, Case{1, false}}) {
+        SCOPED_TRACE("render scale " + std::to_string(c.scale));
+        RenderSettings::Current().renderScale = c.scale;
+        Frames(1);
+        const Picture p = ReadScreen();
+        const int y = HEIGHT / 2;
+        EXPECT_GT(p.At(WIDTH / 4, y).r, 240) << "red on the left";
+        EXPECT_LT(p.At(WIDTH * 3 / 4, y).r, 15) << "black on the right";
+        int between = 0;
+        for (int x = WIDTH / 2 - 4; x < WIDTH / 2 + 4; ++x)
+            if (p.At(x, y).r > 30 && p.At(x, y).r < 225) ++between;
+        EXPECT_EQ(between > 0, c.softEdge) << between << " pixels between red and black at the edge";
+        EXPECT_GT(p.At(LINE_X, y).g, 240) << "the interface's line";
+        EXPECT_LT(p.At(LINE_X - 1, y).g, 15) << "left of the line";
+        EXPECT_LT(p.At(LINE_X + 1, y).g, 15) << "right of the line";
+    }
 }
 
 TEST_F(GlRenderBackendTest, TheOffscreenBackendIsRegisteredByName) {

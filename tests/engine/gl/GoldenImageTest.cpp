@@ -333,6 +333,41 @@ TEST_F(GoldenImageTest, AnUltravioletLayerGlowsOnlyWherePainted) {
     EXPECT_TRUE(e.Matches(ReadScreen()));
 }
 
+struct MipCase {
+    const char* name;
+    int width, height;
+};
+
+class MipChainGoldenTest : public GlTest, public ::testing::WithParamInterface<MipCase> {};
+
+// Red and blue checks one pixel each, far away: only a complete chain of averaged levels shows them
+// as their mean (an incomplete one samples black, level 0 alone shimmers between the two).
+TEST_P(MipChainGoldenTest, AMipmappedTextureSeenFromAfarShowsTheMeanOfItsPixels) {
+    const MipCase& c = GetParam();
+    Camera* cam = MakeCamera();
+    auto checks = Texture2D::Create(c.width, c.height, TextureFormat::RGBA32, true);
+    checks->filterMode = FilterMode::Trilinear;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            checks->SetPixel(x, y, (x + y) % 2 ? Color::Red() : Color::Blue());
+    checks->Apply();
+    MaterialPtr m = Colored("Unlit", Color::White());
+    m->SetMainTexture(checks);
+    MakeShape(PrimitiveType::Quad, {0, 0, 3}, m, {0.6f, 0.6f, 1});
+    Frames(1);
+
+    Vector2Int mid = Project(*cam, {0, 0, 3});
+    Expectation e(std::string("mip_chain_") + c.name, WIDTH, HEIGHT);
+    e.Region(mid.x - 4, mid.y - 4, mid.x + 4, mid.y + 4, Color(0.5f, 0, 0.5f, 1), 0.06f,
+             "the quad: half red, half blue", "rgb");
+    EXPECT_TRUE(e.Matches(ReadScreen()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MipChainGoldenTest,
+                         ::testing::Values(MipCase{"square", 256, 256}, MipCase{"wide", 256, 96},
+                                           MipCase{"tall_odd", 30, 250}),
+                         [](const ::testing::TestParamInfo<MipCase>& i) { return std::string(i.param.name); });
+
 TEST_F(GoldenImageTest, AScreenshotIsWrittenOnceTheFrameIsDrawn) {
     MakeCamera(Color(0.2f, 0.4f, 0.6f, 1));
     std::filesystem::path file = GoldenFolder() / "screenshot.png";

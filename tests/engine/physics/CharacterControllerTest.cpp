@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "PhysicsTestSupport.h"
 
@@ -266,6 +267,36 @@ TEST_F(Walker, AZeroMoveKeepsItGrounded) {
     ASSERT_TRUE(controller->IsGrounded());
     controller->Move({});
     EXPECT_TRUE(controller->IsGrounded());
+}
+
+// A move that starts where the last one started, the same way, among the same shapes, is the last
+// one over again; each of those changing must show in the next move.
+TEST_F(Walker, AStillMoveFollowsEveryChangeToWhereItStartsWhatItMeetsAndItsFields) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"the floor rises", [this] { floor->transform()->SetPosition({0, -0.3f, 0}); },
+         {0, SKIN + 0.2f, 0}},
+        {"it is put elsewhere", [this] { body->transform()->SetPosition({3, SKIN, 0}); },
+         {3, SKIN, 0}},
+        {"a thicker skin", [this] { controller->skinWidth = SKIN + 0.1f; }, {0, SKIN + 0.1f, 0}},
+        {"the capsule is lower on its object", [this] { controller->center = {0, 0.9f, 0}; },
+         {0, SKIN + 0.1f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Walk({}, 3);
+        ASSERT_TRUE(Near(Pos(), {0, SKIN, 0}));
+        c.change();
+        controller->Move({});
+        EXPECT_TRUE(Near(Pos(), c.expected, 2e-3f));
+        world.DestroyImmediate(floor->gameObject());
+        world.DestroyImmediate(body);
+        SetUp(); // afresh for the next case
+    }
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST_F(RandomShapes, RayHitsAgreeWithMarchingAlongTheRay) {
 TEST_F(RandomShapes, TheReachTestNeverTurnsAwayARayThatHitsAndTurnsAwayPlainMisses) {
     // Near and far origins, rays aimed at, beside and away from the shape, reaches short and long,
     // and rays that only touch: a sphere's tangent, along a box's face.
-    int hits = 0, turnedAway = 0;
+    int hits = 0, turnedAway = 0, eitherTurnedAway = 0;
     for (int i = 0; i < 3000; ++i) {
         Shape s = Random(i);
         const float far = (i % 4 == 0) ? 200.0f : 6.0f;
@@ -93,12 +93,15 @@ TEST_F(RandomShapes, TheReachTestNeverTurnsAwayARayThatHitsAndTurnsAwayPlainMiss
         Vector3 n;
         const bool hit = Raycast(s, origin, dir, reach, t, n);
         const bool may = RayMayReach(s, origin, dir, reach);
+        const bool mayBox = RayMayReach(ShapeBounds(s), origin, dir, reach);
         SCOPED_TRACE(::testing::Message() << "case " << i);
         if (hit) {
             ++hits;
             ASSERT_TRUE(may) << "hit at " << t;
+            ASSERT_TRUE(mayBox) << "hit at " << t;
         }
         turnedAway += !may;
+        eitherTurnedAway += !(may && mayBox);
     }
     const Vector3 up{0, 1, 0};
     const std::vector<std::pair<Shape, Vector3>> touching = {
@@ -110,14 +113,24 @@ TEST_F(RandomShapes, TheReachTestNeverTurnsAwayARayThatHitsAndTurnsAwayPlainMiss
         const Vector3 dir = {1, 0, 0};
         float t;
         Vector3 n;
+        const Bounds box = ShapeBounds(shape);
         if (Raycast(shape, from, dir, 10, t, n)) {
             EXPECT_TRUE(RayMayReach(shape, from, dir, 10));
+            EXPECT_TRUE(RayMayReach(box, from, dir, 10));
         }
         EXPECT_TRUE(RayMayReach(shape, from + up * 0.0005f, dir, 10)) << "within rounding of touching";
+        EXPECT_TRUE(RayMayReach(box, from + up * 0.0005f, dir, 10)) << "within rounding of touching";
         EXPECT_FALSE(RayMayReach(shape, from + up, dir, 10)) << "plainly above";
+        EXPECT_FALSE(RayMayReach(box, from + up, dir, 10)) << "plainly above";
+        EXPECT_FALSE(RayMayReach(box, from, dir, 3)) << "stops short";
     }
     EXPECT_GT(hits, 300);
     EXPECT_GT(turnedAway, 1000) << "the test must spare the exact one often to be worth asking";
+    EXPECT_GT(eitherTurnedAway, turnedAway) << "the box must spare exact tests the ball does not";
+    // Where it matters most: over a flat table the ball takes the ray in, the box does not.
+    const Shape table = Shape::Box({0, 0, 0}, Quaternion::Identity(), {2, 0.05f, 1});
+    EXPECT_TRUE(RayMayReach(table, {-5, 0.5f, 0}, {1, 0, 0}, 10));
+    EXPECT_FALSE(RayMayReach(ShapeBounds(table), {-5, 0.5f, 0}, {1, 0, 0}, 10));
 }
 
 TEST_F(RandomShapes, SegmentContactMatchesDenseSampling) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "PhysicsTestSupport.h"
@@ -428,6 +429,44 @@ TEST_F(PhysicsWorld, EveryOverloadCastsTheSameRay) {
     EXPECT_FALSE(Physics::Raycast(ray.origin, ray.direction, 6.4f));
     EXPECT_FALSE(Physics::Raycast(ray, 6.4f));
     EXPECT_TRUE(Near(ray.GetPoint(a.distance / 2), a.point)); // the direction had length 2
+}
+
+// A ray asked only whether something is in the way stops at the first hit it finds: its answer
+// must be the nearest-hit ray's, for every mask, trigger rule and distance, including a distance
+// just short of the nearest hit or just past it.
+TEST_F(PhysicsWorld, AYesOrNoRayAnswersAsTheNearestHitDoes) {
+    Box({0, 0, 2}, {1, 1, 1});
+    Object("turned", {2, 1, 0})->AddComponent<BoxCollider>(Vector3{2, 0.2f, 1})->transform()->SetRotation(
+        Quaternion::Euler(20, 35, 10));
+    Sphere({-2, 0.5f, 1}, 0.7f)->isTrigger = true;
+    Capsule({0, -1.5f, -1}, 0.3f, 2, 0);
+    Sphere({1, -1, 3}, 0.5f)->gameObject()->layer = 8;
+    Box({-1, 2, -2}, {1, 1, 1})->SetEnabled(false);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-4, 4), near(-2.5f, 2.5f);
+    const LayerMask masks[] = {LayerMask::EVERYTHING, LayerMask(~(1 << 8)), LayerMask::Of(8)};
+    const QueryTriggerInteraction rules[] = {QueryTriggerInteraction::UseGlobal,
+                                             QueryTriggerInteraction::Ignore};
+    int hits = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Vector3 origin{coordinate(random), coordinate(random), coordinate(random)};
+        // Aimed among the shapes, so that many rays meet them.
+        const Vector3 direction = Vector3{near(random), near(random), near(random)} - origin;
+        const LayerMask mask = masks[i % 3];
+        const QueryTriggerInteraction rule = rules[(i / 3) % 2];
+        RaycastHit nearest;
+        const bool far = Physics::Raycast(origin, direction, 100, mask, nearest, rule);
+        EXPECT_EQ(Physics::Raycast(origin, direction, 100, mask, rule), far) << i;
+        if (!far) continue;
+        ++hits;
+        for (float d : {nearest.distance, std::nextafter(nearest.distance, 0.0f), nearest.distance * 0.5f}) {
+            RaycastHit h;
+            EXPECT_EQ(Physics::Raycast(origin, direction, d, mask, rule),
+                      Physics::Raycast(origin, direction, d, mask, h, rule))
+                << i << " within " << d;
+        }
+    }
+    EXPECT_GT(hits, 300); // the rays meet the shapes often enough to tell
 }
 
 TEST_F(PhysicsWorld, BadRaysHitNothing) {

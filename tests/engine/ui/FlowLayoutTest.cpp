@@ -2,7 +2,10 @@
 // over children that are hidden or on their way out.
 #include "UITestSupport.h"
 
+#include <functional>
 #include <vector>
+
+#include "engine/ui/LayoutInputs.h"
 
 #include "engine/ui/FlowLayout.h"
 
@@ -68,6 +71,102 @@ TEST_F(FlowLayoutTest, AColumnStacksShownEntriesAndFitsItsHeight) {
     EXPECT_FLOAT_EQ(entries[2]->anchoredPosition.y, -115) << "closes up over the hidden entry";
     EXPECT_FLOAT_EQ(entries[2]->LocalRect().width, 380) << "keeps its stretched width";
     EXPECT_FLOAT_EQ(list->sizeDelta.y, 225);
+}
+
+// A layout is worked out again only when what it reads changed, and then always: after each change
+// below the children stand where a layout worked out afresh puts them.
+TEST_F(FlowLayoutTest, ALayoutFollowsEveryChangeOfWhatItReads) {
+    // The row box spans its parent, so its width follows the parent and the screen.
+    RectTransform* outer = Box(canvas->transform(), {600, 600});
+    RectTransform* area = Box(outer->transform(), {0, 0});
+    area->StretchToParent();
+    auto* layout = area->gameObject()->AddComponent<FlowLayout>();
+    std::vector<RectTransform*> cards;
+    for (int i = 0; i < 5; ++i) cards.push_back(Box(area->transform(), {150, 100}));
+    const auto step = [&] { world.Step(1.0f / 60.0f); };
+    step();
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a card grows", [&] { cards[0]->sizeDelta.x = 320; }},
+        {"a card switched off", [&] { cards[1]->gameObject()->SetActive(false); }},
+        {"and on", [&] { cards[1]->gameObject()->SetActive(true); }},
+        {"a card added", [&] { cards.push_back(Box(area->transform(), {200, 80})); }},
+        {"a card destroyed",
+         [&] {
+             world.Destroy(cards[2]->gameObject());
+             cards.erase(cards.begin() + 2);
+         }},
+        {"a card put first", [&] { cards.back()->transform()->SetAsFirstSibling(); }},
+        {"a card moved by something else", [&] { cards[3]->anchoredPosition = {7, 7}; }},
+        {"the parent narrowed", [&] { outer->sizeDelta.x = 350; }},
+        {"the screen narrowed", [&] {
+             outer->StretchToParent();
+             step();
+             Screen::SetMetrics(480, 1000, Rect(), ScreenOrientation::Portrait, 96);
+         }},
+        {"the canvas's scale", [&] { canvas->scaleFactor = 0.5f; }},
+        {"the spacing", [&] { layout->spacing = {40, 4}; }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        step();
+        std::vector<Vector2> placed;
+        for (RectTransform* card : cards) placed.push_back(card->anchoredPosition);
+        FlowLayout::Arrange(*area, layout->spacing);
+        for (size_t i = 0; i < cards.size(); ++i)
+            EXPECT_EQ(placed[i], cards[i]->anchoredPosition) << c.what << ": card " << i;
+    }
+}
+
+// What a layout keeps stays the same through frames that change nothing it reads, other trees
+// included, and differs after any change to a box, a shown child or the tree's shape.
+TEST_F(FlowLayoutTest, KeptInputsStayTheSameUntilSomethingTheLayoutReadsChanges) {
+    RectTransform* panel = Box(canvas->transform(), {0, 0});
+    panel->StretchToParent(); // as wide as the screen
+    RectTransform* list = Box(panel->transform(), {500, 400});
+    RectTransform* entry = Box(list->transform(), {100, 50});
+    RectTransform* hidden = Box(list->transform(), {100, 50});
+    hidden->gameObject()->SetActive(false);
+    RectTransform* grandchild = Box(entry->transform(), {10, 10});
+    GameObject* props = world.CreateGameObject("props");
+    RectTransform* const boxes[] = {panel, list};
+    RectTransform* const lists[] = {list};
+    LayoutInputs inputs;
+    EXPECT_FALSE(inputs.Same(boxes, lists)) << "nothing kept yet";
+    inputs.Keep(boxes, lists);
+    world.Step(1.0f / 60.0f);
+    world.CreateGameObject("crate", props->transform());
+    hidden->sizeDelta = {300, 300}; // not shown: not read
+    grandchild->sizeDelta = {20, 20}; // below a child: not read
+    EXPECT_TRUE(inputs.Same(boxes, lists));
+
+    struct Change {
+        const char* what;
+        std::function<void()> make, undo;
+    };
+    const Change changes[] = {
+        {"a shown child resized", [&] { entry->sizeDelta.y = 60; }, [&] { entry->sizeDelta.y = 50; }},
+        {"a shown child's pivot", [&] { entry->pivot.x = 0; }, [&] { entry->pivot.x = 0.5f; }},
+        {"+0 turned into -0", [&] { entry->anchoredPosition.x = -0.0f; }, [&] { entry->anchoredPosition.x = 0; }},
+        {"a box moved", [&] { panel->anchoredPosition.y = 3; }, [&] { panel->anchoredPosition.y = 0; }},
+        {"the screen", [&] { Screen::SetMetrics(900, 1000, Rect(), ScreenOrientation::Portrait, 96); },
+         [&] { Screen::SetMetrics(1000, 1000, Rect(), ScreenOrientation::Portrait, 96); }},
+        {"a child shown", [&] { hidden->gameObject()->SetActive(true); },
+         [&] { hidden->gameObject()->SetActive(false); }},
+        {"a child below a child made", [&] { world.CreateGameObject("new", grandchild->transform()); }, [] {}},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_FALSE(inputs.Same(boxes, lists)) << c.what;
+        c.undo();
+        inputs.Keep(boxes, lists);
+        EXPECT_TRUE(inputs.Same(boxes, lists)) << "kept again after " << c.what;
+    }
+    RectTransform* const fewer[] = {list};
+    EXPECT_FALSE(inputs.Same(fewer, lists)) << "other boxes than those kept";
 }
 
 } // namespace

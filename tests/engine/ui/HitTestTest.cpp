@@ -198,6 +198,64 @@ TEST_F(HitTestTest, AHitMapAnswersAsTheHitTestAtEveryPoint) {
     EXPECT_LT(covered, points / 2);
 }
 
+// A map taken again is kept while nothing it was worked out from changed, and follows every change
+// that moves what is over the interface: after each one it answers as the hit test does everywhere.
+TEST_F(HitTestTest, AHitMapTakenAgainFollowsEveryChangeAndIsKeptOtherwise) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    GameObject* panel = MakeRect("panel", canvas, {100, 100, 600, 600});
+    RectTransform* panelRect = panel->GetComponent<RectTransform>();
+    Image* button = MakeImage("button", panelRect, {50, 50, 200, 100});
+    GameObject* viewport = MakeRect("viewport", panelRect, {300, 300, 250, 250});
+    viewport->AddComponent<RectMask2D>();
+    Image* clipped = MakeImage("clipped", viewport->GetComponent<RectTransform>(), {-50, -50, 200, 200});
+    CanvasGroup* group = panel->AddComponent<CanvasGroup>();
+    GameObject* props = world.CreateGameObject("props");
+
+    UiHitMap map;
+    const auto answersAsTheHitTest = [&](const char* what) {
+        map.Take(world);
+        for (float y = 0; y <= 1000; y += 20)
+            for (float x = 0; x <= 1000; x += 20) {
+                const Vector2 p{x, y};
+                ASSERT_EQ(map.Covered(p), EventSystem::IsPointerOverUI(world, p))
+                    << what << ": at (" << x << ", " << y << "), hit test says " << HitAt(p);
+            }
+    };
+    answersAsTheHitTest("at first");
+    const uint64_t builds = map.Builds();
+    world.Step(1.0f / 60.0f);
+    world.CreateGameObject("crate", props->transform());
+    button->color = Color::Black();
+    answersAsTheHitTest("nothing it reads changed");
+    EXPECT_EQ(map.Builds(), builds) << "kept";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a target moved", [&] { button->GetRectTransform()->anchoredPosition.x = 400; }},
+        {"its parent resized", [&] { panelRect->sizeDelta = {800, 300}; }},
+        {"its parent scaled", [&] { panel->transform()->SetLocalScale({0.5f, 1.5f, 1}); }},
+        {"a clip moved", [&] { viewport->GetComponent<RectTransform>()->anchoredPosition = {0, 0}; }},
+        {"a target no longer a target", [&] { clipped->raycastTarget = false; }},
+        {"and again one", [&] { clipped->raycastTarget = true; }},
+        {"a group faded out", [&] { group->alpha = 0; }},
+        {"and in", [&] { group->alpha = 1; }},
+        {"a target made in the top right corner",
+         [&] {
+             RectTransform* corner = MakeImage("corner", canvas, {-150, -150, 100, 100})->GetRectTransform();
+             corner->anchorMin = corner->anchorMax = {1, 1};
+         }},
+        {"the screen", [&] { Screen::SetMetrics(600, 1000, Rect(), ScreenOrientation::Portrait, 96); }},
+        {"the canvas's scale", [&] { canvas->scaleFactor = 2; }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        answersAsTheHitTest(c.what);
+    }
+}
+
 // The walk is kept while only trees without a canvas change (the scene's people and props), and
 // follows every change to a tree that holds one, wherever that tree came from.
 TEST_F(HitTestTest, TheWalkFollowsTreesWithACanvasAndIsKeptWhileOnlyOtherTreesChange) {

@@ -58,6 +58,8 @@ TEST(LookConfigTest, FaultsAreRefusedNamingTheFileAndTheField) {
              Case{R"({"sky": {"clouds": "fluff"}})", "/sky/clouds"},
              Case{R"({"fog": {"density": -1}})", "/fog/density"},
              Case{R"({"exposure": 0})", "/exposure"},
+             Case{R"({"renderScale": 0.5})", "/renderScale"},
+             Case{R"({"renderScale": 1.5})", "/renderScale"},
              Case{R"({"surfaces": [{"name": ""}]})", "/surfaces/0/name"},
              Case{R"({"surfaces": [{"name": "a"}, {"name": "a"}]})", "/surfaces/1/name"},
              Case{R"({"surfaces": [{"name": "a", "texture": "tarmac"}]})", "/surfaces/0/texture"},
@@ -86,7 +88,7 @@ TEST(LookConfigTest, ApplyingALookSetsTheSunSkyAndFog) {
     const LookConfig look = ParseLookConfig(
         R"({"sun": {"pitch": 40, "yaw": 10, "shadowStrength": 0.5, "shadowRadius": 9},
             "fog": {"color": "#808080", "density": 0.02, "start": 5},
-            "sky": {"clouds": "clouds", "cloudCover": 0.7}, "exposure": 1.2})",
+            "sky": {"clouds": "clouds", "cloudCover": 0.7}, "exposure": 1.2, "renderScale": 0.8})",
         "environment.json", SomeTextures());
     World world;
     Light* sun = world.CreateGameObject("Sun")->AddComponent<Light>();
@@ -95,6 +97,7 @@ TEST(LookConfigTest, ApplyingALookSetsTheSunSkyAndFog) {
     EXPECT_FLOAT_EQ(rs.fogDensity, 0.02f);
     EXPECT_FLOAT_EQ(rs.fogStart, 5);
     EXPECT_FLOAT_EQ(rs.exposure, 1.2f);
+    EXPECT_FLOAT_EQ(rs.renderScale, 0.8f);
     ASSERT_TRUE(rs.skyMaterial);
     EXPECT_FLOAT_EQ(rs.skyMaterial->GetFloat("_CloudCover"), 0.7f);
     EXPECT_EQ(sun->shadows, LightShadows::Soft);

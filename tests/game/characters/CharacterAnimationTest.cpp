@@ -210,6 +210,19 @@ TEST_F(CharacterAnimationTest, TheSkinFollowsTheJoints) {
     EXPECT_LT(Vector3::Distance(bent.vertices[ankle], expected), 1e-3f);
 }
 
+// Parts bind one after another to the same joints, and a bind takes again the inverses of the one
+// before where a joint stands as it did: a joint that moved in between must be worked out afresh.
+TEST_F(CharacterAnimationTest, APartBoundInANewPoseTakesThatPoseAsItsRest) {
+    SkinDeformer* legs = parts.legs->GetComponent<SkinDeformer>();
+    legs->Bind(Meshes().legs.mesh, Meshes().legs.weights); // the rest pose, as the builder bound it
+    parts.Joint(HumanJoint::KneeL)->SetLocalRotation(Quaternion::Euler(40, 0, 0));
+    legs->Bind(Meshes().legs.mesh, Meshes().legs.weights);
+    EXPECT_FALSE(legs->Deform()) << "bound where it stands: nothing to bend";
+    EXPECT_FALSE(legs->OwnsMesh());
+    parts.Joint(HumanJoint::KneeL)->SetLocalRotation(Quaternion::Identity());
+    EXPECT_TRUE(legs->Deform()) << "the knee left the pose it was bound in";
+}
+
 TEST_F(CharacterAnimationTest, AnimatingDrawsNoRandomNumbers) {
     Random::InitState(99);
     for (const char* s : CA::ALL) {
