@@ -17,15 +17,6 @@ bool Finite(Rect r) {
 }
 } // namespace
 
-LayoutInputs::Fields LayoutInputs::Fields::Of(const RectTransform& rt) {
-    return {{rt.anchorMin.x, rt.anchorMin.y, rt.anchorMax.x, rt.anchorMax.y, rt.pivot.x, rt.pivot.y,
-             rt.anchoredPosition.x, rt.anchoredPosition.y, rt.sizeDelta.x, rt.sizeDelta.y}};
-}
-
-bool LayoutInputs::Fields::operator==(const Fields& o) const {
-    return std::memcmp(values, o.values, sizeof(values)) == 0;
-}
-
 void LayoutInputs::Shown(const RectTransform& box, std::vector<RectTransform*>& out) {
     out.clear();
     for (Transform* child : box.transform()->Children()) {
@@ -44,7 +35,7 @@ bool LayoutInputs::Same(std::span<RectTransform* const> now, std::span<RectTrans
         if (now[i] != boxes[i].rect || World::TreeVersion(*now[i]->gameObject()) != boxes[i].treeVersion)
             return false;
     for (const Kept& k : rects)
-        if (!(Fields::Of(*k.rect) == k.fields)) return false;
+        if (!(k.rect->PlaceFields(false) == k.fields)) return false;
     const Vector2 size = Canvas::ScreenSize();
     if (std::memcmp(&size, &screen, sizeof(Vector2)) != 0) return false;
     for (const Scale& s : scales) {
@@ -62,7 +53,7 @@ void LayoutInputs::Keep(std::span<RectTransform* const> now, std::span<RectTrans
     const auto keep = [this](const RectTransform* rt) {
         for (const Kept& k : rects)
             if (k.rect == rt) return false;
-        rects.push_back({rt, Fields::Of(*rt)});
+        rects.push_back({rt, rt->PlaceFields(false)});
         return true;
     };
     for (RectTransform* box : now) {

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 class Canvas;
-class RectTransform;
 
 class LayoutInputs {
 public:
@@ -35,19 +35,13 @@ public:
     static void Shown(const RectTransform& box, std::vector<RectTransform*>& out);
 
 private:
-    // A rectangle's own fields as they were, bit for bit.
-    struct Fields {
-        float values[10];
-        static Fields Of(const RectTransform& rt);
-        bool operator==(const Fields& o) const;
-    };
     struct Box {
         RectTransform* rect;
         uint64_t treeVersion;
     };
     struct Kept {
         const RectTransform* rect;
-        Fields fields;
+        RectTransform::Fields fields; // without the scale: a layout reads sizes, not scales
     };
     struct Scale {
         const Canvas* canvas;

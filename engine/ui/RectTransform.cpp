@@ -1,11 +1,22 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
+
+RectTransform::Fields RectTransform::PlaceFields(bool withScale) const {
+    const Vector3 scale = withScale ? transform()->LocalScale() : Vector3{0, 0, 0};
+    return {{anchorMin.x, anchorMin.y, anchorMax.x, anchorMax.y, pivot.x, pivot.y, anchoredPosition.x,
+             anchoredPosition.y, sizeDelta.x, sizeDelta.y, scale.x, scale.y}};
+}
+
+bool RectTransform::Fields::operator==(const Fields& o) const {
+    return std::memcmp(values, o.values, sizeof(values)) == 0;
+}
 
 namespace {
 using Frame = RectTransform::Placement;

@@ -68,6 +68,15 @@ public:
         ReadingScope& operator=(const ReadingScope&) = delete;
     };
 
+    // Its placing fields as they are (anchors, pivot, anchored position, size and, with `withScale`,
+    // its object's local scale x and y; zero without), compared bit for bit: what a cache of
+    // worked-out places keeps to know whether this rectangle has moved since.
+    struct Fields {
+        float values[12];
+        bool operator==(const Fields& o) const;
+    };
+    Fields PlaceFields(bool withScale) const;
+
     // Where this element's local space lies in its root canvas: point = origin + local point × scale.
     struct Placement {
         Vector2 origin;

@@ -206,17 +206,6 @@ const UiItem* UiWalk::Hit(Vector2 screenPoint) const {
     return nullptr;
 }
 
-UiHitMap::Placed UiHitMap::Placed::Of(const RectTransform* rt) {
-    const Vector3 scale = rt->transform()->LocalScale();
-    return {rt,
-            {rt->anchorMin.x, rt->anchorMin.y, rt->anchorMax.x, rt->anchorMax.y, rt->pivot.x, rt->pivot.y,
-             rt->anchoredPosition.x, rt->anchoredPosition.y, rt->sizeDelta.x, rt->sizeDelta.y, scale.x, scale.y}};
-}
-
-bool UiHitMap::Placed::operator==(const Placed& o) const {
-    return rect == o.rect && std::memcmp(values, o.values, sizeof(values)) == 0;
-}
-
 bool UiHitMap::Current(const UiWalk& walk) const {
     // The walk first: while it is the same build, the objects it holds are alive.
     if (walk.stamp != walkStamp) return false;
@@ -232,7 +221,7 @@ bool UiHitMap::Current(const UiWalk& walk) const {
     for (size_t i = 0; i < walk.items.size(); ++i)
         if (raycast[i] != walk.items[i].graphic->raycastTarget) return false;
     for (const Placed& p : placed)
-        if (!(Placed::Of(p.rect) == p)) return false;
+        if (!(p.rect->PlaceFields(true) == p.fields)) return false;
     return true;
 }
 
@@ -249,7 +238,7 @@ void UiHitMap::Take(World& world) {
     clipOuter.clear();
     placed.clear();
     const auto place = [this](const RectTransform* rt) {
-        for (; rt; rt = rt->ParentRect()) placed.push_back(Placed::Of(rt));
+        for (; rt; rt = rt->ParentRect()) placed.push_back({rt, rt->PlaceFields(true)});
     };
     for (const UiWalk::Clip& c : walk.clips) {
         clipRects.push_back(c.rect->GetScreenRect());

@@ -23,13 +23,13 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 class Canvas;
 class GameObject;
 class Graphic;
-class RectTransform;
 class ScrollRect;
 class World;
 
@@ -135,9 +135,7 @@ private:
     // A rectangle's place in its parent as it was: its fields and its object's scale, bit for bit.
     struct Placed {
         const RectTransform* rect;
-        float values[12];
-        static Placed Of(const RectTransform* rect);
-        bool operator==(const Placed& o) const;
+        RectTransform::Fields fields; // with the scale
     };
     std::vector<Target> targets;
     std::vector<Rect> clipRects; // each clip's own rectangle, unclipped
